@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+namespace kestrelle {
+
+inline constexpr char kSeparatorSubrole[] = "AXSeparatorDockItem";
+inline constexpr char kSpacerSubrole[] = "AXSpacerDockItem";
+
+// One item of the running Dock, in the order the Dock shows its items.
+struct DockItem {
+  QString key;                  // the item key: the standardised path, or "title:" + title
+  QString title;                // empty when the item has none
+  QString subrole;              // empty when none
+  std::optional<QString> path;  // present exactly when the item has a URL
+  QRectF frame;                 // accessibility space, points
+
+  bool isSeparator() const { return subrole == QLatin1String(kSeparatorSubrole); }
+  bool isSpacer() const { return subrole == QLatin1String(kSpacerSubrole); }
+  bool operator==(const DockItem&) const = default;
+};
+
+}  // namespace kestrelle

@@ -1,0 +1,24 @@
+#include "dock/item_key.h"
+
+#include <QUrl>
+
+namespace kestrelle {
+
+std::optional<QString> standardizedPath(const QString& urlString) {
+  if (urlString.isEmpty()) return std::nullopt;
+  const QUrl url(urlString, QUrl::StrictMode);
+  if (!url.isValid()) return std::nullopt;
+  QString path = url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyDecoded);
+  if (path.isEmpty()) return std::nullopt;
+  while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+  return path;
+}
+
+bool scalarLess(const QString& a, const QString& b) {
+  const QString na = a.normalized(QString::NormalizationForm_C);
+  const QString nb = b.normalized(QString::NormalizationForm_C);
+  // UTF-32 order equals UTF-8 byte order, and UTF-8 is cheaper to build.
+  return na.toUtf8() < nb.toUtf8();
+}
+
+}  // namespace kestrelle

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <map>
+#include <optional>
+
+// The look of a line: the global settings and the per-line overrides, with their colour codes.
+// Nothing is cached; every read goes to the program's own preference domain.
+namespace kestrelle {
+
+// A colour in sRGB, each component 0...1.
+struct Rgba {
+  double r = 1.0;
+  double g = 1.0;
+  double b = 1.0;
+  double a = 1.0;
+  bool operator==(const Rgba&) const = default;
+};
+
+// Reads a colour code ("#RRGGBBAA"); absent when it does not read.
+std::optional<Rgba> colorFromHex(const QString& code);
+// Writes a colour code, upper case, always nine characters.
+QString hexRGBA(const Rgba& color);
+
+// The shortest decimal text that reads back as the same double, always with a fractional part
+// (1.0, 0.5, 2.26). Used in every signature.
+QString formatNumber(double value);
+
+inline constexpr char kDefaultsKey[] = "lineAfter";  // the stored line set
+
+namespace LineSettings {
+inline constexpr char colorKey[] = "lineColor";
+inline constexpr char thicknessKey[] = "lineThickness";
+inline constexpr char heightKey[] = "lineHeight";
+inline constexpr char defaultColor[] = "#FFFFFFFF";
+inline constexpr double defaultThickness = 1.0;
+inline constexpr double minThickness = 0.5;
+inline constexpr double maxThickness = 6.0;
+inline constexpr double defaultHeight = 1.0;
+
+// Pure rules over raw stored numbers (0 when missing).
+double thicknessFrom(double stored);
+double heightFrom(double stored);
+
+QString colorHex();  // the stored code, unchecked; the default when missing
+Rgba color();        // the global colour; opaque white when the code does not read
+double thickness();
+double height();
+}  // namespace LineSettings
+
+struct LineStyle {
+  std::optional<QString> colorHex;
+  std::optional<double> thickness;
+  std::optional<double> height;
+
+  bool isEmpty() const { return !colorHex && !thickness && !height; }
+  bool operator==(const LineStyle&) const = default;
+};
+
+using StyleMap = std::map<QString, LineStyle>;
+
+namespace LineStyles {
+inline constexpr char key[] = "lineStyles";
+
+// Pure halves, used by the render plan with values read once.
+StyleMap fromStored(const std::optional<QVariantMap>& stored);
+double heightFor(const LineStyle* style, double globalHeight);
+double thicknessFor(const LineStyle* style, double globalThickness);
+Rgba colorFor(const LineStyle* style, const Rgba& globalColor);
+QString signatureOf(const StyleMap& styles);
+
+StyleMap all();
+void save(const StyleMap& styles);
+template <typename Edit>
+void update(const QString& itemKey, Edit&& edit);
+void remove(const QString& itemKey);
+void move(const QString& from, const QString& to);
+double height(const QString& itemKey);
+double thickness(const QString& itemKey);
+Rgba color(const QString& itemKey);
+QString signature();
+
+template <typename Edit>
+void update(const QString& itemKey, Edit&& edit) {
+  StyleMap styles = all();
+  LineStyle style = styles.count(itemKey) ? styles[itemKey] : LineStyle{};
+  edit(style);
+  styles[itemKey] = style;
+  save(styles);
+}
+}  // namespace LineStyles
+
+}  // namespace kestrelle

@@ -1,0 +1,64 @@
+#include "settings/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtGlobal>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrelle::Paths {
+namespace {
+
+QString envOr(const char* name, const QString& fallback) {
+  const QString v = qEnvironmentVariable(name);
+  return v.isEmpty() ? fallback : v;
+}
+
+}  // namespace
+
+QString configHome() { return envOr("XDG_CONFIG_HOME", QDir::homePath() + "/.config"); }
+
+QString dataHome() { return envOr("XDG_DATA_HOME", QDir::homePath() + "/.local/share"); }
+
+QString preferencesDir() { return configHome() + "/kestrelle/Preferences"; }
+
+QString applicationSupportDir() { return dataHome(); }
+
+QString simRoot() { return envOr("KESTRELLE_SIM_ROOT", dataHome() + "/kestrelle/sim-root"); }
+
+QString runtimeDir() {
+  const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!xdg.isEmpty()) return xdg;
+  const QString dir = QStringLiteral("/tmp/kestrelle-%1").arg(getuid());
+  const QByteArray native = QFile::encodeName(dir);
+  // A private folder: created 0700, and refused if someone else owns it.
+  ::mkdir(native.constData(), 0700);
+  struct stat st {};
+  if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+    return QDir::homePath();
+  ::chmod(native.constData(), 0700);
+  return dir;
+}
+
+QString dockSocketPath() { return runtimeDir() + "/kestrelle-dock.socket"; }
+
+QString dockPidPath() { return runtimeDir() + "/kestrelle-dock.pid"; }
+
+QString autostartDir() { return configHome() + "/autostart"; }
+
+QString simPath(const QString& macPath) {
+  if (!macPath.startsWith('/')) return {};
+  const QString clean = QDir::cleanPath(macPath);
+  if (clean.startsWith("/..") || clean.contains("/../")) return {};
+  return QDir::cleanPath(simRoot() + clean);
+}
+
+bool isValidDomainName(const QString& name) {
+  static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]{0,199}$"));
+  return valid.match(name).hasMatch() && !name.contains("..");
+}
+
+}  // namespace kestrelle::Paths

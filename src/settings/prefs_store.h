@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <sys/types.h>
+
+namespace kestrelle {
+
+// One preference domain: the file <preferences folder>/<name>.plist. The parsed domain is kept
+// in memory and re-read whenever the file changed on disk, so every read sees the latest write of
+// any process; every change is written through at once, atomically. A damaged file reads as an
+// empty domain and is never rewritten by a read; the first write over it moves the damaged bytes
+// aside to <name>.plist.damaged so that nothing the user had is lost.
+class PrefsDomain {
+ public:
+  PrefsDomain(QString name, QString path);
+
+  const QString& name() const { return name_; }
+  const QString& path() const { return path_; }
+
+  // Typed reads, with the fallbacks that callers rely on.
+  QVariant objectForKey(const QString& key);                         // invalid when missing
+  std::optional<QString> stringForKey(const QString& key);           // absent unless a string
+  double doubleForKey(const QString& key);                           // 0 unless a number
+  bool boolForKey(const QString& key);                               // false when missing
+  std::optional<QStringList> stringArrayForKey(const QString& key);  // absent unless all strings
+  std::optional<QVariantMap> dictionaryForKey(const QString& key);   // absent unless a dictionary
+
+  // Writes; each posts the change notification synchronously once the file is written. A value
+  // that a property list cannot carry is refused (false) and nothing changes.
+  bool setObject(const QString& key, const QVariant& value);
+  bool setBool(const QString& key, bool value) { return setObject(key, QVariant(value)); }
+  bool removeObject(const QString& key);
+
+  // The whole domain, or absent when it holds nothing.
+  std::optional<QVariantMap> persistentDomain();
+
+  // Re-reads the file if it changed on disk. Writes are never pending, so nothing is flushed.
+  void synchronize();
+
+ private:
+  struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  FileStamp stampNow() const;
+  bool write();
+
+  QString name_;
+  QString path_;
+  QVariantMap values_;
+  std::optional<FileStamp> loaded_;
+  bool damaged_ = false;
+};
+
+// The registry of domains and the change notification.
+class Preferences : public QObject {
+  Q_OBJECT
+ public:
+  static Preferences& instance();
+
+  // The running program's own domain (the standard user defaults).
+  static PrefsDomain& standard();
+  // Any named domain in the preferences folder; the Dock's is kDockDomain.
+  static PrefsDomain& domain(const QString& name);
+  // A domain by a name that came from outside: null when the name is not a safe file name.
+  static PrefsDomain* suite(const QString& name);
+
+  // Forgets every domain held in memory (tests point the folders elsewhere between cases).
+  static void reset();
+
+ signals:
+  // Posted synchronously from inside every write made in this process.
+  void changed(const QString& domain);
+
+ private:
+  friend class PrefsDomain;
+  std::map<QString, std::unique_ptr<PrefsDomain>> domains_;
+};
+
+}  // namespace kestrelle
