@@ -92,12 +92,14 @@ std::optional<QVariantMap> PrefsDomain::dictionaryForKey(const QString& key) {
 }
 
 bool PrefsDomain::setObject(const QString& key, const QVariant& value) {
-  QVariant stored = value;
-  if (value.typeId() == QMetaType::QStringList) stored = QVariant(QVariantList(
-      value.toStringList().cbegin(), value.toStringList().cend()));
-  if (!plist::isPropertyListValue(stored)) return false;
+  // Keep in memory exactly what the file will hold once read back: a QStringList becomes a
+  // list, an int a qlonglong, a date whole seconds. Otherwise a reader in this process would see
+  // other types than a reader after the next change on disk.
+  const std::optional<QByteArray> xml = plist::toXml(value);
+  const std::optional<QVariant> stored = xml ? plist::parse(*xml) : std::nullopt;
+  if (!stored) return false;
   synchronize();
-  values_.insert(key, stored);
+  values_.insert(key, *stored);
   const bool ok = write();
   emit Preferences::instance().changed(name_);
   return ok;

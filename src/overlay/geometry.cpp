@@ -1,0 +1,101 @@
+#include "overlay/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrelle::Geometry {
+namespace {
+
+// Edges and sizes of a rectangle whatever the sign of its width and height, as rectangle
+// arithmetic on the Mac reads them.
+double minX(const QRectF& r) { return std::min(r.x(), r.x() + r.width()); }
+double maxX(const QRectF& r) { return std::max(r.x(), r.x() + r.width()); }
+double minY(const QRectF& r) { return std::min(r.y(), r.y() + r.height()); }
+double maxY(const QRectF& r) { return std::max(r.y(), r.y() + r.height()); }
+double width(const QRectF& r) { return std::fabs(r.width()); }
+double height(const QRectF& r) { return std::fabs(r.height()); }
+double midX(const QRectF& r) { return minX(r) + width(r) * 0.5; }
+double midY(const QRectF& r) { return minY(r) + height(r) * 0.5; }
+
+}  // namespace
+
+QRectF toAppKit(const QRectF& axRect, double mainHeight) {
+  return QRectF(axRect.x(), mainHeight - axRect.y() - height(axRect), axRect.width(),
+                axRect.height());
+}
+
+QPointF toAX(const QPointF& windowPoint, double mainHeight) {
+  return QPointF(windowPoint.x(), mainHeight - windowPoint.y());
+}
+
+QRectF toScreen(const QRectF& windowRect, double mainHeight) {
+  // The window system counts from the top like accessibility space, so this is the same mirror.
+  return toAppKit(windowRect, mainHeight);
+}
+
+std::vector<Gap> gaps(const std::vector<DockItem>& items, bool horizontal) {
+  std::vector<Gap> result;
+  for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+    const DockItem& left = items[i];
+    const DockItem& right = items[i + 1];
+    if (left.isSeparator() || right.isSeparator() || left.isSpacer()) continue;
+
+    const QRectF& l = left.frame;
+    const QRectF& r = right.frame;
+    Gap gap;
+    gap.leftKey = left.key;
+    if (horizontal) {
+      gap.center = right.isSpacer() ? midX(r) : (maxX(l) + minX(r)) * 0.5;
+      gap.crossMin = minY(l);
+      gap.crossSpan = height(l);
+    } else {
+      gap.center = right.isSpacer() ? midY(r) : (maxY(l) + minY(r)) * 0.5;
+      gap.crossMin = minX(l);
+      gap.crossSpan = width(l);
+    }
+    gap.iconSize = std::min(width(l), height(l));
+    result.push_back(gap);
+  }
+  return result;
+}
+
+QRectF lineHitRect(const Gap& gap, bool horizontal, double thickness, double length) {
+  // Never thinner than 10 points across, so that the pointer can hit a hairline.
+  const double t = std::max(thickness, 10.0);
+  if (horizontal) return QRectF(gap.center - t * 0.5, gap.crossMid() - length * 0.5, t, length);
+  return QRectF(gap.crossMid() - length * 0.5, gap.center - t * 0.5, length, t);
+}
+
+QRectF zoneRect(const Gap& gap, bool horizontal) {
+  if (horizontal) return QRectF(gap.center - 7, gap.crossMin, 14, gap.crossSpan);
+  return QRectF(gap.crossMin, gap.center - 7, gap.crossSpan, 14);
+}
+
+bool isHorizontal(const std::vector<DockItem>& items) {
+  if (items.size() < 2) return true;
+  return std::fabs(midY(items[0].frame) - midY(items[1].frame)) < 1;
+}
+
+std::optional<double> iconSize(const std::vector<DockItem>& items) {
+  for (const DockItem& item : items) {
+    if (item.isSeparator() || item.isSpacer()) continue;
+    return std::min(width(item.frame), height(item.frame));
+  }
+  return std::nullopt;
+}
+
+QRectF unionOfFrames(const std::vector<DockItem>& items) {
+  // QRectF::united skips empty rectangles; a zero-sized frame still marks a place in the Dock.
+  if (items.empty()) return QRectF();
+  double x0 = minX(items[0].frame), y0 = minY(items[0].frame);
+  double x1 = maxX(items[0].frame), y1 = maxY(items[0].frame);
+  for (const DockItem& item : items) {
+    x0 = std::min(x0, minX(item.frame));
+    y0 = std::min(y0, minY(item.frame));
+    x1 = std::max(x1, maxX(item.frame));
+    y1 = std::max(y1, maxY(item.frame));
+  }
+  return QRectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace kestrelle::Geometry

@@ -1,0 +1,246 @@
+#include "settings/line_settings.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "dock/item_key.h"
+#include "settings/prefs_store.h"
+
+namespace kestrelle {
+namespace {
+
+constexpr Rgba kWhite{1.0, 1.0, 1.0, 1.0};
+
+bool isTrimmable(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+int hexDigit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+  return -1;
+}
+
+int byteOf(double c) {
+  // A component that is not a number carries no colour; treat it like one below range.
+  if (!(c > 0)) return 0;
+  return static_cast<int>(std::round(std::min(c, 1.0) * 255.0));
+}
+
+std::optional<double> numberIn(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      return v.toDouble();
+    default:
+      return std::nullopt;
+  }
+}
+
+const LineStyle* find(const StyleMap& styles, const QString& key) {
+  const auto it = styles.find(key);
+  return it == styles.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+std::optional<Rgba> colorFromHex(const QString& code) {
+  qsizetype begin = 0;
+  qsizetype end = code.size();
+  while (begin < end && isTrimmable(code[begin])) ++begin;
+  while (end > begin && isTrimmable(code[end - 1])) --end;
+  if (begin < end && code[begin] == u'#') ++begin;
+  if (end - begin != 8) return std::nullopt;
+
+  const QStringView digits = QStringView(code).mid(begin, 8);
+  std::uint32_t value = 0;
+  bool negative = false;
+  for (qsizetype i = 0; i < 8; ++i) {
+    if (i == 0 && (digits[0] == u'+' || digits[0] == u'-')) {
+      negative = digits[0] == u'-';
+      continue;
+    }
+    const int d = hexDigit(digits[i]);
+    if (d < 0) return std::nullopt;
+    value = (value << 4) | static_cast<std::uint32_t>(d);
+  }
+  // An unsigned reading takes a minus sign only in front of zero.
+  if (negative && value != 0) return std::nullopt;
+
+  auto component = [value](int shift) { return double((value >> shift) & 0xFF) / 255.0; };
+  return Rgba{component(24), component(16), component(8), component(0)};
+}
+
+QString hexRGBA(const Rgba& color) {
+  return QString::asprintf("#%02X%02X%02X%02X", byteOf(color.r), byteOf(color.g), byteOf(color.b),
+                           byteOf(color.a));
+}
+
+QString formatNumber(double value) {
+  // Plain digits in the everyday range, exponent form outside it; to_chars never looks at the
+  // locale, so a German desktop writes the same text.
+  char buffer[64];
+  const double magnitude = std::fabs(value);
+  const bool fixed = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value,
+                    fixed ? std::chars_format::fixed : std::chars_format::scientific);
+  QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+  if (fixed && std::isfinite(value) && !text.contains(u'.')) text += QLatin1String(".0");
+  return text;
+}
+
+namespace LineSettings {
+
+double thicknessFrom(double stored) {
+  if (!(stored > 0)) return defaultThickness;
+  return std::clamp(stored, minThickness, maxThickness);
+}
+
+double heightFrom(double stored) {
+  if (!(stored > 0)) return defaultHeight;
+  return std::min(stored, 1.0);
+}
+
+QString colorHex() {
+  return Preferences::standard()
+      .stringForKey(QString::fromLatin1(colorKey))
+      .value_or(QString::fromLatin1(defaultColor));
+}
+
+Rgba color() { return colorFromHex(colorHex()).value_or(kWhite); }
+
+double thickness() {
+  return thicknessFrom(Preferences::standard().doubleForKey(QString::fromLatin1(thicknessKey)));
+}
+
+double height() {
+  return heightFrom(Preferences::standard().doubleForKey(QString::fromLatin1(heightKey)));
+}
+
+}  // namespace LineSettings
+
+namespace LineStyles {
+
+StyleMap fromStored(const std::optional<QVariantMap>& stored) {
+  StyleMap styles;
+  if (!stored) return styles;
+  for (auto it = stored->cbegin(); it != stored->cend(); ++it) {
+    // One foreign entry makes the whole value untrustworthy.
+    if (it.value().typeId() != QMetaType::QVariantMap) return {};
+    const QVariantMap fields = it.value().toMap();
+    LineStyle style;
+    const QVariant color = fields.value(QStringLiteral("color"));
+    if (color.typeId() == QMetaType::QString) style.colorHex = color.toString();
+    style.thickness = numberIn(fields.value(QStringLiteral("thickness")));
+    style.height = numberIn(fields.value(QStringLiteral("height")));
+    styles.emplace(it.key(), style);
+  }
+  return styles;
+}
+
+double heightFor(const LineStyle* style, double globalHeight) {
+  if (style && style->height && *style->height > 0) return std::min(*style->height, 1.0);
+  return globalHeight;
+}
+
+double thicknessFor(const LineStyle* style, double globalThickness) {
+  // No "> 0" test: a stored 0 or below means the thinnest line, not the global one. Only a value
+  // that is not a number counts as missing.
+  if (style && style->thickness && !std::isnan(*style->thickness))
+    return std::clamp(*style->thickness, LineSettings::minThickness, LineSettings::maxThickness);
+  return globalThickness;
+}
+
+Rgba colorFor(const LineStyle* style, const Rgba& globalColor) {
+  if (style && style->colorHex) {
+    if (const std::optional<Rgba> own = colorFromHex(*style->colorHex)) return *own;
+  }
+  return globalColor;
+}
+
+QString signatureOf(const StyleMap& styles) {
+  std::vector<const StyleMap::value_type*> entries;
+  entries.reserve(styles.size());
+  for (const auto& entry : styles) entries.push_back(&entry);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto* a, const auto* b) { return scalarLess(a->first, b->first); });
+
+  auto number = [](const std::optional<double>& v) {
+    return v ? formatNumber(*v) : QStringLiteral("-");
+  };
+  QStringList parts;
+  parts.reserve(qsizetype(entries.size()));
+  for (const auto* entry : entries) {
+    const LineStyle& s = entry->second;
+    parts.append(entry->first + u'=' + s.colorHex.value_or(QStringLiteral("-")) + u',' +
+                 number(s.thickness) + u',' + number(s.height));
+  }
+  return parts.join(u';');
+}
+
+StyleMap all() {
+  return fromStored(Preferences::standard().dictionaryForKey(QString::fromLatin1(key)));
+}
+
+void save(const StyleMap& styles) {
+  QVariantMap stored;
+  for (const auto& [itemKey, style] : styles) {
+    if (style.isEmpty()) continue;
+    QVariantMap fields;
+    if (style.colorHex) fields.insert(QStringLiteral("color"), *style.colorHex);
+    if (style.thickness) fields.insert(QStringLiteral("thickness"), *style.thickness);
+    if (style.height) fields.insert(QStringLiteral("height"), *style.height);
+    stored.insert(itemKey, fields);
+  }
+  // Always written, even when empty: the key itself is never removed.
+  Preferences::standard().setObject(QString::fromLatin1(key), stored);
+}
+
+void remove(const QString& itemKey) {
+  StyleMap styles = all();
+  styles.erase(itemKey);
+  save(styles);
+}
+
+void move(const QString& from, const QString& to) {
+  StyleMap styles = all();
+  std::optional<LineStyle> moving;
+  if (auto it = styles.find(from); it != styles.end()) {
+    moving = it->second;
+    styles.erase(it);
+  }
+  // The destination ends with exactly the source's style, or with none.
+  if (moving) {
+    styles[to] = *moving;
+  } else {
+    styles.erase(to);
+  }
+  save(styles);
+}
+
+double height(const QString& itemKey) {
+  const StyleMap styles = all();
+  return heightFor(find(styles, itemKey), LineSettings::height());
+}
+
+double thickness(const QString& itemKey) {
+  const StyleMap styles = all();
+  return thicknessFor(find(styles, itemKey), LineSettings::thickness());
+}
+
+Rgba color(const QString& itemKey) {
+  const StyleMap styles = all();
+  return colorFor(find(styles, itemKey), LineSettings::color());
+}
+
+QString signature() { return signatureOf(all()); }
+
+}  // namespace LineStyles
+}  // namespace kestrelle
