@@ -3,11 +3,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "dock/item_key.h"
 #include "overlay/ui/line_window.h"
 #include "overlay/ui/x11_support.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
-#include "dock/item_key.h"
 
 namespace kestrelle {
 
@@ -47,12 +47,14 @@ void AppController::screensChanged() {
   refresh();
 }
 
-void AppController::defaultsChanged() { refresh(); }
+void AppController::defaultsChanged() {
+  refresh();
+}
 
 QSet<QString> AppController::selected() const {
-  const QStringList keys =
-      Preferences::standard().stringArrayForKey(QString::fromLatin1(kDefaultsKey)).value_or(
-          QStringList{});
+  const QStringList keys = Preferences::standard()
+                               .stringArrayForKey(QString::fromLatin1(kDefaultsKey))
+                               .value_or(QStringList{});
   return QSet<QString>(keys.cbegin(), keys.cend());
 }
 
@@ -62,7 +64,9 @@ void AppController::setSelected(const QSet<QString>& keys) {
   Preferences::standard().setObject(QString::fromLatin1(kDefaultsKey), sorted);
 }
 
-QMenu* AppController::lineMenu(const QString&) { return nullptr; }
+QMenu* AppController::lineMenu(const QString&) {
+  return nullptr;
+}
 
 double AppController::mainHeight() const {
   if (services_.mainHeight) return services_.mainHeight();

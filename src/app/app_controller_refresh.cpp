@@ -81,8 +81,7 @@ void AppController::render() {
   x11::flush();
 }
 
-void AppController::applyLine(LineWindow* window, const LinePlacement& placement,
-                              bool compositor) {
+void AppController::applyLine(LineWindow* window, const LinePlacement& placement, bool compositor) {
   // Undoes the dimming of a line that a drag had marked for removal.
   window->setWindowOpacity(1.0);
   LineView* view = window->line();
@@ -90,13 +89,15 @@ void AppController::applyLine(LineWindow* window, const LinePlacement& placement
   view->key = placement.key;
   view->horizontal = horizontal_;
   view->lineLength = placement.lineLength;
-  view->color = QColor::fromRgbF(static_cast<float>(placement.color.r),
-                                 static_cast<float>(placement.color.g),
-                                 static_cast<float>(placement.color.b),
-                                 static_cast<float>(placement.color.a));
+  view->color = QColor::fromRgbF(
+      static_cast<float>(placement.color.r), static_cast<float>(placement.color.g),
+      static_cast<float>(placement.color.b), static_cast<float>(placement.color.a));
   view->thickness = placement.thickness;
   window->setIgnoresMouseEvents(placement.ignoresMouse);
-  window->setFrame(Geometry::toScreen(placement.frame, mainHeight()).toAlignedRect());
+  // Rounded position and size, not the enclosing pixels: a 10-point window stays 10 pixels wide.
+  const QRectF frame = Geometry::toScreen(placement.frame, mainHeight());
+  window->setFrame(
+      QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height())));
   window->updateShape(compositor);
   windowOps_ += 4;
 }

@@ -18,7 +18,8 @@ std::optional<DockItem> itemFrom(const std::vector<ax::Value>& values) {
   const auto* origin = std::get_if<QPointF>(&values[2]);
   const auto* size = std::get_if<QSizeF>(&values[3]);
   if (!origin || !size) return std::nullopt;
-  if (const auto* url = std::get_if<ax::UrlValue>(&values[4])) item.path = standardizedPath(url->url);
+  if (const auto* url = std::get_if<ax::UrlValue>(&values[4]))
+    item.path = standardizedPath(url->url);
   item.key = item.path ? *item.path : QStringLiteral("title:") + item.title;
   item.frame = QRectF(*origin, *size);
   return item;

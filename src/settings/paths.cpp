@@ -19,15 +19,25 @@ QString envOr(const char* name, const QString& fallback) {
 
 }  // namespace
 
-QString configHome() { return envOr("XDG_CONFIG_HOME", QDir::homePath() + "/.config"); }
+QString configHome() {
+  return envOr("XDG_CONFIG_HOME", QDir::homePath() + "/.config");
+}
 
-QString dataHome() { return envOr("XDG_DATA_HOME", QDir::homePath() + "/.local/share"); }
+QString dataHome() {
+  return envOr("XDG_DATA_HOME", QDir::homePath() + "/.local/share");
+}
 
-QString preferencesDir() { return configHome() + "/kestrelle/Preferences"; }
+QString preferencesDir() {
+  return configHome() + "/kestrelle/Preferences";
+}
 
-QString applicationSupportDir() { return dataHome(); }
+QString applicationSupportDir() {
+  return dataHome();
+}
 
-QString simRoot() { return envOr("KESTRELLE_SIM_ROOT", dataHome() + "/kestrelle/sim-root"); }
+QString simRoot() {
+  return envOr("KESTRELLE_SIM_ROOT", dataHome() + "/kestrelle/sim-root");
+}
 
 QString runtimeDir() {
   const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -43,11 +53,17 @@ QString runtimeDir() {
   return dir;
 }
 
-QString dockSocketPath() { return runtimeDir() + "/kestrelle-dock.socket"; }
+QString dockSocketPath() {
+  return runtimeDir() + "/kestrelle-dock.socket";
+}
 
-QString dockPidPath() { return runtimeDir() + "/kestrelle-dock.pid"; }
+QString dockPidPath() {
+  return runtimeDir() + "/kestrelle-dock.pid";
+}
 
-QString autostartDir() { return configHome() + "/autostart"; }
+QString autostartDir() {
+  return configHome() + "/autostart";
+}
 
 QString simPath(const QString& macPath) {
   if (!macPath.startsWith('/')) return {};

@@ -16,15 +16,15 @@ inline constexpr char kPrivacyAccessibilityKey[] = "accessibility";
 
 namespace Paths {
 
-QString configHome();              // $XDG_CONFIG_HOME or ~/.config
-QString dataHome();                // $XDG_DATA_HOME or ~/.local/share
-QString preferencesDir();          // <configHome>/kestrelle/Preferences
-QString applicationSupportDir();   // the user's Application Support folder: <dataHome>
-QString simRoot();                 // $KESTRELLE_SIM_ROOT or <dataHome>/kestrelle/sim-root
-QString runtimeDir();              // $XDG_RUNTIME_DIR or a private /tmp/kestrelle-<uid>
-QString dockSocketPath();          // <runtimeDir>/kestrelle-dock.socket
-QString dockPidPath();             // <runtimeDir>/kestrelle-dock.pid
-QString autostartDir();            // <configHome>/autostart
+QString configHome();             // $XDG_CONFIG_HOME or ~/.config
+QString dataHome();               // $XDG_DATA_HOME or ~/.local/share
+QString preferencesDir();         // <configHome>/kestrelle/Preferences
+QString applicationSupportDir();  // the user's Application Support folder: <dataHome>
+QString simRoot();                // $KESTRELLE_SIM_ROOT or <dataHome>/kestrelle/sim-root
+QString runtimeDir();             // $XDG_RUNTIME_DIR or a private /tmp/kestrelle-<uid>
+QString dockSocketPath();         // <runtimeDir>/kestrelle-dock.socket
+QString dockPidPath();            // <runtimeDir>/kestrelle-dock.pid
+QString autostartDir();           // <configHome>/autostart
 
 // A Mac path such as /Applications/Mail.app as a path inside the simulated root. Absent (empty)
 // when the path is not absolute or climbs out of the root with "..".

@@ -137,13 +137,16 @@ Preferences& Preferences::instance() {
   return prefs;
 }
 
-PrefsDomain& Preferences::standard() { return domain(QString::fromLatin1(kBundleIdentifier)); }
+PrefsDomain& Preferences::standard() {
+  return domain(QString::fromLatin1(kBundleIdentifier));
+}
 
 PrefsDomain& Preferences::domain(const QString& name) {
   const QString path = Paths::preferencesDir() + '/' + name + ".plist";
   auto& domains = instance().domains_;
   auto it = domains.find(path);
-  if (it == domains.end()) it = domains.emplace(path, std::make_unique<PrefsDomain>(name, path)).first;
+  if (it == domains.end())
+    it = domains.emplace(path, std::make_unique<PrefsDomain>(name, path)).first;
   return *it->second;
 }
 
@@ -152,6 +155,8 @@ PrefsDomain* Preferences::suite(const QString& name) {
   return &domain(name);
 }
 
-void Preferences::reset() { instance().domains_.clear(); }
+void Preferences::reset() {
+  instance().domains_.clear();
+}
 
 }  // namespace kestrelle

@@ -20,8 +20,8 @@ TempEnv::TempEnv() {
     saved_[i] = qgetenv(kVars[i]);
     const QString sub = dir_.path() + '/' + kSubdirs[i];
     QDir().mkpath(sub);
-    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(sub,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv(kVars[i], QFile::encodeName(sub));
   }
   kestrelle::Preferences::reset();

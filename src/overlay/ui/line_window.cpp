@@ -57,7 +57,9 @@ void LineView::mousePressEvent(QMouseEvent* event) {
   event->ignore();
 }
 
-void LineView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+void LineView::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+}
 
 LineWindow::LineWindow() : QWidget(nullptr), view_(new LineView(this)) {
   setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
@@ -107,7 +109,9 @@ void LineWindow::orderFront() {
   raise();
 }
 
-void LineWindow::orderOut() { hide(); }
+void LineWindow::orderOut() {
+  hide();
+}
 
 void LineWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

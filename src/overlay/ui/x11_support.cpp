@@ -59,8 +59,7 @@ ForeignMapWatcher::ForeignMapWatcher(std::function<void()> onForeignMap)
   // Add to whatever Qt already selected on the root window rather than replace it.
   xcb_get_window_attributes_reply_t* attrs =
       xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, screen->root), nullptr);
-  const uint32_t mask =
-      (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  const uint32_t mask = (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   std::free(attrs);
   xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(c);

@@ -1,0 +1,128 @@
+// An unchanged refresh tick against a running kestrelle-dock with 20 items, next to the same
+// number of bare socket round trips. The Dock and the controller both run on the offscreen
+// platform, so no display is needed.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QThread>
+#include <clocale>
+#include <csignal>
+#include <memory>
+
+#include "app/app_controller.h"
+#include "dock/dock_reader.h"
+#include "platform/socket_ax_client.h"
+#include "platform/trust.h"
+#include "settings/line_settings.h"
+#include "settings/paths.h"
+#include "settings/prefs_store.h"
+#include "temp_env.h"
+
+using namespace kestrelle;
+
+namespace {
+
+struct Fixture {
+  std::unique_ptr<TempEnv> env;
+  std::unique_ptr<QProcess> dock;
+  std::unique_ptr<SocketAxClient> client;
+  std::unique_ptr<AppController> controller;
+  int requestsPerTick = 0;
+};
+Fixture* fixture = nullptr;
+
+QVariantMap appTile(int i) {
+  const QString name = QStringLiteral("Bench App %1").arg(i);
+  return {{"tile-type", "file-tile"},
+          {"tile-data",
+           QVariantMap{
+               {"file-label", name},
+               {"file-data", QVariantMap{{"_CFURLString", "file:///Applications/Bench%20App%20" +
+                                                              QString::number(i) + ".app/"}}}}}};
+}
+
+bool setUp() {
+  fixture->env = std::make_unique<TempEnv>();
+  // Finder, 17 apps, the separator and the Trash: 20 items.
+  QVariantList apps;
+  for (int i = 0; i < 17; ++i) apps.append(appTile(i));
+  fixture->env->writeDomainFile(
+      kDockDomain, QVariantMap{{"persistent-apps", apps}, {"tilesize", qlonglong(48)}});
+  Trust::setTrusted(kBundleIdentifier, true);
+
+  fixture->dock = std::make_unique<QProcess>();
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("QT_QPA_PLATFORM", "offscreen");
+  fixture->dock->setProcessEnvironment(e);
+  fixture->dock->start(KESTRELLE_DOCK_BIN, {});
+  fixture->client = std::make_unique<SocketAxClient>();
+  for (int i = 0; i < 100; ++i) {
+    const auto items = DockReader::items(*fixture->client);
+    if (items && items->size() == 20) break;
+    QThread::msleep(100);
+  }
+  Preferences::standard().setObject(
+      kDefaultsKey, QStringList{"/Applications/Bench App 3.app", "/Applications/Bench App 9.app"});
+  fixture->controller = std::make_unique<AppController>(
+      ControllerServices{.accessibility = fixture->client.get(),
+                         .isTrusted = [] { return Trust::isProcessTrusted(); }});
+  fixture->controller->refresh();
+  return fixture->controller->lineWindows().size() == 2;
+}
+
+void tearDown() {
+  fixture->controller.reset();
+  fixture->client.reset();
+  if (fixture->dock) {
+    fixture->dock->terminate();
+    fixture->dock->waitForFinished(3000);
+  }
+  fixture->env.reset();
+}
+
+void BM_UnchangedRefreshTick(benchmark::State& state) {
+  AppController& c = *fixture->controller;
+  SocketAxClient& client = *fixture->client;
+  const quint64 requests0 = client.requestCount();
+  const quint64 ops0 = c.windowOperations();
+  for (auto _ : state) c.refresh();
+  const double ticks = double(state.iterations());
+  const double requests = double(client.requestCount() - requests0) / ticks;
+  fixture->requestsPerTick = int(requests + 0.5);
+  state.counters["ax_requests_per_tick"] = requests;
+  state.counters["window_ops_per_tick"] = double(c.windowOperations() - ops0) / ticks;
+  state.counters["dock_items"] = double(c.items().size());
+}
+BENCHMARK(BM_UnchangedRefreshTick)->Unit(benchmark::kMicrosecond);
+
+void BM_BareRoundTrips(benchmark::State& state) {
+  SocketAxClient& client = *fixture->client;
+  const int n = fixture->requestsPerTick > 0 ? fixture->requestsPerTick : 23;
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(client.ping());
+  }
+  state.counters["round_trips_per_iteration"] = n;
+}
+BENCHMARK(BM_BareRoundTrips)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qunsetenv("QT_QPA_PLATFORMTHEME");
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  benchmark::Initialize(&argc, argv);
+  Fixture f;
+  fixture = &f;
+  if (!setUp()) {
+    tearDown();
+    fprintf(stderr, "could not start the simulated Dock with 20 items\n");
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  tearDown();
+  return 0;
+}

@@ -1,0 +1,185 @@
+#include "desktop.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <QRegularExpression>
+
+#include <unistd.h>
+#include <csignal>
+
+#include "settings/paths.h"
+
+namespace {
+
+bool displayFree(int n) {
+  return !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+         !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n));
+}
+
+}  // namespace
+
+Desktop::Desktop(bool compositor) {
+  for (int n = 90 + static_cast<int>(::getpid() % 50); n < 400; ++n) {
+    if (!displayFree(n)) continue;
+    auto xvfb = std::make_unique<QProcess>();
+    xvfb->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    xvfb->start("Xvfb",
+                {QStringLiteral(":%1").arg(n), "-screen", "0", "1440x900x24", "-nolisten", "tcp"});
+    if (!xvfb->waitForStarted(5000)) return;
+    const bool up =
+        waitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
+                std::chrono::milliseconds(5000));
+    if (!up) {
+      xvfb->kill();
+      xvfb->waitForFinished(2000);
+      continue;
+    }
+    processes_.push_back(std::move(xvfb));
+    display_ = n;
+    break;
+  }
+  if (!ok()) return;
+  if (compositor) {
+    auto xcompmgr = std::make_unique<QProcess>();
+    xcompmgr->setProcessEnvironment(environment());
+    xcompmgr->start("xcompmgr", {});
+    xcompmgr->waitForStarted(5000);
+    processes_.push_back(std::move(xcompmgr));
+    QThread::msleep(200);
+  }
+}
+
+Desktop::~Desktop() {
+  // Newest first: the app, the Dock's supervisor (which stops its Dock), the compositor, Xvfb.
+  for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
+    QProcess& p = **it;
+    if (p.state() == QProcess::NotRunning) continue;
+    p.terminate();
+    if (!p.waitForFinished(3000)) {
+      p.kill();
+      p.waitForFinished(2000);
+    }
+  }
+  if (const qint64 pid = dockPid(); pid > 1) ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+QProcessEnvironment Desktop::environment() const {
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("DISPLAY", QStringLiteral(":%1").arg(display_));
+  for (const char* var :
+       {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "KESTRELLE_SIM_ROOT"}) {
+    e.insert(var, qEnvironmentVariable(var));
+  }
+  e.insert("QT_QPA_PLATFORM", "xcb");
+  e.remove("QT_QPA_PLATFORMTHEME");
+  e.remove("KESTRELLE_FORCE_EDIT");
+  return e;
+}
+
+void Desktop::startDock() {
+  auto dock = std::make_unique<QProcess>();
+  dock->setProcessEnvironment(environment());
+  dock->setProcessChannelMode(QProcess::ForwardedChannels);
+  dock->start(KESTRELLE_DOCK_BIN, {});
+  dock->waitForStarted(5000);
+  processes_.push_back(std::move(dock));
+  waitFor([&] { return !listDock().empty(); }, std::chrono::milliseconds(10000));
+}
+
+void Desktop::startApp() {
+  auto app = std::make_unique<QProcess>();
+  app->setProcessEnvironment(environment());
+  app->setProcessChannelMode(QProcess::ForwardedChannels);
+  app->start(KESTRELLE_BIN, {});
+  app->waitForStarted(5000);
+  app_ = app.get();
+  processes_.push_back(std::move(app));
+}
+
+bool Desktop::appRunning() const {
+  return app_ && app_->state() == QProcess::Running;
+}
+
+QString Desktop::run(const QString& program, const QStringList& args, int* exitCode,
+                     int timeoutMs) const {
+  QProcess p;
+  p.setProcessEnvironment(environment());
+  p.start(program, args);
+  if (!p.waitForFinished(timeoutMs)) {
+    p.kill();
+    p.waitForFinished(1000);
+    if (exitCode) *exitCode = -1;
+    return {};
+  }
+  if (exitCode) *exitCode = p.exitCode();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString Desktop::dockCommand(const QStringList& args, int* exitCode) const {
+  return run(KESTRELLE_DOCK_BIN, args, exitCode);
+}
+
+std::vector<Desktop::Item> Desktop::listDock() const {
+  int code = 0;
+  const QString out = dockCommand({"--list"}, &code);
+  std::vector<Item> items;
+  if (code != 0) return items;
+  for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+    const QStringList f = line.split('\t');
+    if (f.size() != 6) continue;
+    items.push_back(
+        {f[0], f[1], QRectF(f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble())});
+  }
+  return items;
+}
+
+std::optional<Desktop::Item> Desktop::item(const QString& key) const {
+  for (const Item& i : listDock()) {
+    if (i.key == key) return i;
+  }
+  return std::nullopt;
+}
+
+qint64 Desktop::dockPid() const {
+  QFile f(kestrelle::Paths::dockPidPath());
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  return f.readAll().trimmed().toLongLong();
+}
+
+std::optional<QRect> Desktop::windowGeometry(const QString& title) const {
+  const QString pattern = '^' + QRegularExpression::escape(title) + '$';
+  const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", pattern})
+                              .split('\n', Qt::SkipEmptyParts);
+  if (ids.size() != 1) return std::nullopt;
+  const QString shell = run("xdotool", {"getwindowgeometry", "--shell", ids.first()});
+  QRect r;
+  for (const QString& line : shell.split('\n', Qt::SkipEmptyParts)) {
+    const QStringList kv = line.split('=');
+    if (kv.size() != 2) continue;
+    const int v = kv[1].toInt();
+    if (kv[0] == "X") r.moveLeft(v);
+    if (kv[0] == "Y") r.moveTop(v);
+    if (kv[0] == "WIDTH") r.setWidth(v);
+    if (kv[0] == "HEIGHT") r.setHeight(v);
+  }
+  return r;
+}
+
+QImage Desktop::screenshot() const {
+  const QString path = env_.root() + "/screen.png";
+  run("import", {"-display", QStringLiteral(":%1").arg(display_), "-window", "root", path});
+  return QImage(path);
+}
+
+bool Desktop::waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
+  QElapsedTimer t;
+  t.start();
+  for (;;) {
+    if (predicate()) return true;
+    if (t.elapsed() > timeout.count()) return false;
+    QThread::msleep(50);
+  }
+}

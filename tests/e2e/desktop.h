@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "temp_env.h"
+
+// A private X display (Xvfb, optionally with xcompmgr) and a private simulated Mac in a temporary
+// folder, on which the real kestrelle-dock and kestrelle run as a user would run them.
+class Desktop {
+ public:
+  explicit Desktop(bool compositor);
+  ~Desktop();
+
+  bool ok() const { return display_ > 0; }
+  QProcessEnvironment environment() const;
+  TempEnv& env() { return env_; }
+
+  void startDock();
+  void startApp();
+  bool appRunning() const;
+
+  // kestrelle-dock with arguments (--list, --privacy ...): its standard output, empty on failure.
+  QString dockCommand(const QStringList& args, int* exitCode = nullptr) const;
+
+  struct Item {
+    QString key;
+    QString subrole;
+    QRectF frame;
+  };
+  std::vector<Item> listDock() const;
+  std::optional<Item> item(const QString& key) const;
+  // The Dock process itself (not its supervisor), from its pid file.
+  qint64 dockPid() const;
+
+  // Geometry of the visible window with exactly this title, found with xdotool.
+  std::optional<QRect> windowGeometry(const QString& title) const;
+  QImage screenshot() const;
+
+  // Polls until the predicate holds or the timeout runs out.
+  static bool waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout);
+
+ private:
+  QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
+              int timeoutMs = 10000) const;
+
+  TempEnv env_;
+  int display_ = 0;
+  std::vector<std::unique_ptr<QProcess>> processes_;
+  QProcess* app_ = nullptr;
+};

@@ -1,0 +1,156 @@
+// The real kestrelle-dock and kestrelle on a private X display, checked through the preference
+// files, the window list and screenshots.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QVariantMap>
+#include <cmath>
+#include <thread>
+
+#include <csignal>
+
+#include "desktop.h"
+#include "settings/paths.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kMail = "/Applications/Mail.app";
+const QString kSafari = "/Applications/Safari.app";
+const QString kNotes = "/Applications/Notes.app";
+const QString kApp = "org.kestrelle.Kestrelle";
+
+QVariantMap appTile(const QString& name) {
+  return {{"tile-type", "file-tile"},
+          {"GUID", qlonglong(1000 + name.size())},
+          {"tile-data",
+           QVariantMap{
+               {"file-label", name},
+               {"file-data", QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"},
+                                         {"_CFURLStringType", qlonglong(15)}}}}}};
+}
+
+QVariantMap dockDomain(int tilesize) {
+  return {{"persistent-apps", QVariantList{appTile("Mail"), appTile("Safari"), appTile("Notes")}},
+          {"tilesize", qlonglong(tilesize)},
+          {"orientation", "bottom"}};
+}
+
+void writeOwnSettings(Desktop& d, const QVariantMap& values) {
+  d.env().writeDomainFile(kApp, values);
+}
+
+QString lineTitle(const QString& key) {
+  return "kestrelle-line " + key;
+}
+
+// Where the line after `left` must stand: centred on the gap between the two frames.
+double expectedCenter(const Desktop& d, const QString& left, const QString& right) {
+  const auto l = d.item(left);
+  const auto r = d.item(right);
+  if (!l || !r) return -1;
+  return (l->frame.right() + r->frame.left()) * 0.5;
+}
+
+class LineOverlay : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LineOverlay, FollowsTheDockTheSettingsAndTrust) {
+  Desktop d(/*compositor=*/GetParam());
+  ASSERT_TRUE(d.ok()) << "no X display could be started";
+  d.env().writeDomainFile("com.apple.dock", dockDomain(48));
+  writeOwnSettings(d, {{"lineAfter", QStringList{kMail}}, {"lineThickness", 2.0}});
+  d.dockCommand({"--privacy", "grant", kApp});
+  d.startDock();
+  ASSERT_FALSE(d.listDock().empty());
+  d.startApp();
+
+  // The line appears within 2 s, centred on the gap, 10 points wide and 1.227 x 48 - 4 long.
+  std::optional<QRect> g;
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(g = d.windowGeometry(lineTitle(kMail))); }, 2s));
+  const double center = expectedCenter(d, kMail, kSafari);
+  EXPECT_NEAR(g->x() + g->width() / 2.0, center, 1.0);
+  EXPECT_EQ(g->width(), 10);
+  EXPECT_NEAR(g->height(), 1.227 * 48 - 4, 1.0);
+  const auto mail = d.item(kMail);
+  ASSERT_TRUE(mail);
+  EXPECT_NEAR(g->y() + g->height() / 2.0, mail->frame.center().y(), 1.0);
+
+  // The line over the Dock, with no dark box around it: beside the 2-point line, inside its
+  // 10-point window, the screen shows the Dock, not black.
+  QImage shot = d.screenshot();
+  ASSERT_FALSE(shot.isNull());
+  const QPoint mid = g->center();
+  EXPECT_GT(QColor(shot.pixel(mid)).lightness(), 200) << "the line itself is white";
+  const QColor beside(shot.pixel(g->left() + 1, mid.y()));
+  const QColor dockBackground(shot.pixel(g->left() - 3, mid.y()));
+  EXPECT_EQ(beside, dockBackground) << "a dark box stands around the line";
+  shot.save(d.env().root() + "/line.png");
+
+  // A thickness written into the domain file by another process is picked up.
+  writeOwnSettings(d, {{"lineAfter", QStringList{kMail}}, {"lineThickness", 12.0}});
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        g = d.windowGeometry(lineTitle(kMail));
+        return g && g->width() == 12;
+      },
+      2s));
+
+  // A new tilesize and a Dock restart move the line to the new gap.
+  d.env().writeDomainFile("com.apple.dock", dockDomain(64));
+  ::kill(static_cast<pid_t>(d.dockPid()), SIGTERM);
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        const auto m = d.item(kMail);
+        return m && std::abs(m->frame.width() - 64) < 0.5;
+      },
+      5s));
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        g = d.windowGeometry(lineTitle(kMail));
+        return g && std::abs(g->x() + g->width() / 2.0 - expectedCenter(d, kMail, kSafari)) <= 1 &&
+               std::abs(g->height() - (1.227 * 64 - 4)) <= 1;
+      },
+      3s));
+
+  // Revoking trust hides the line within a tick; granting it brings it back.
+  d.dockCommand({"--privacy", "revoke", kApp});
+  EXPECT_TRUE(Desktop::waitFor([&] { return !d.windowGeometry(lineTitle(kMail)); }, 1500ms));
+  d.dockCommand({"--privacy", "grant", kApp});
+  EXPECT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry(lineTitle(kMail))); }, 1500ms));
+
+  // A Dock that hangs and then dies mid-request leaves kestrelle running, and the line comes
+  // back with the next Dock.
+  const qint64 hung = d.dockPid();
+  ::kill(static_cast<pid_t>(hung), SIGSTOP);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(d.appRunning());
+  ::kill(static_cast<pid_t>(hung), SIGKILL);
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] { return d.dockPid() != hung && bool(d.windowGeometry(lineTitle(kMail))); }, 5s));
+  EXPECT_TRUE(d.appRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, LineOverlay, ::testing::Values(true, false),
+                         [](const auto& info) {
+                           return info.param ? "WithCompositor" : "WithoutCompositor";
+                         });
+
+TEST(LineOverlayE2E, StoredLinesWithoutAGapGetNoWindow) {
+  Desktop d(/*compositor=*/true);
+  ASSERT_TRUE(d.ok());
+  d.env().writeDomainFile("com.apple.dock", dockDomain(48));
+  // Notes is the last app (a separator follows), the Trash is the Dock's last item, and the
+  // third key names nothing in the Dock. Safari's line is the control.
+  writeOwnSettings(
+      d, {{"lineAfter", QStringList{kNotes, "title:Trash", "/Applications/Missing.app", kSafari}}});
+  d.dockCommand({"--privacy", "grant", kApp});
+  d.startDock();
+  d.startApp();
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry(lineTitle(kSafari))); }, 3s));
+  EXPECT_FALSE(d.windowGeometry(lineTitle(kNotes)));
+  EXPECT_FALSE(d.windowGeometry(lineTitle("title:Trash")));
+  EXPECT_FALSE(d.windowGeometry(lineTitle("/Applications/Missing.app")));
+}
+
+}  // namespace

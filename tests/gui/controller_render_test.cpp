@@ -1,0 +1,220 @@
+// The controller's refresh and render on the offscreen platform, with the Dock's accessibility
+// tree held in memory.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWindow>
+
+#include "app/app_controller.h"
+#include "fake_ax.h"
+#include "overlay/ui/line_window.h"
+#include "settings/line_settings.h"
+#include "settings/prefs_store.h"
+#include "temp_env.h"
+
+using namespace kestrelle;
+
+namespace {
+
+const QString kMail = "/Applications/Mail.app";
+const QString kSafari = "/Applications/Safari.app";
+const QString kNotes = "/Applications/Notes.app";
+
+// A bottom Dock at tilesize 48 on a 900-point-high screen: frames 48 wide, 58.9 high, 0.6 apart.
+class ControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    list_ = ax_.buildDock();
+    addApp("Finder", "file:///System/Library/CoreServices/Finder.app/");
+    addApp("Mail", "file:///Applications/Mail.app/");
+    addApp("Safari", "file:///Applications/Safari.app/");
+    addApp("Notes", "file:///Applications/Notes.app/");
+    ax_.addItem(list_, "", "AXSeparatorDockItem", nextFrame(12));
+    ax_.addItem(list_, "Trash", "AXTrashDockItem", nextFrame(48));
+  }
+
+  void addApp(const QString& title, const QString& url) {
+    ax_.addItem(list_, title, "AXApplicationDockItem", nextFrame(48), url);
+  }
+  QRectF nextFrame(double length) {
+    const QRectF f(x_, 900 - 58.896, length, 58.896);
+    x_ += length + 0.624;
+    return f;
+  }
+  void store(const QStringList& lines) { Preferences::standard().setObject(kDefaultsKey, lines); }
+  ControllerServices services() {
+    return {.accessibility = &ax_,
+            .isTrusted = [this] { return trusted_; },
+            .mainHeight = [] { return 900.0; }};
+  }
+
+  TempEnv env_;
+  FakeAxClient ax_;
+  FakeAxClient::Element list_ = 0;
+  double x_ = 400;
+  bool trusted_ = true;
+};
+
+TEST_F(ControllerTest, PlacesOneWindowPerStoredLineWithAGap) {
+  store({kMail, kNotes, "/Applications/Gone.app"});
+  AppController c(services());
+  c.refresh();
+
+  // Notes is followed by the separator and Gone is not in the Dock: only Mail gets a window.
+  ASSERT_EQ(c.lineWindows().size(), 1u);
+  LineWindow* w = c.lineWindows().at(kMail);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->windowTitle(), "kestrelle-line " + kMail);
+  const double mailRight = 400 + 48 + 0.624 + 48;
+  const double safariLeft = mailRight + 0.624;
+  EXPECT_NEAR(w->geometry().x() + w->width() / 2.0, (mailRight + safariLeft) / 2, 1.0);
+  EXPECT_EQ(w->width(), 10);
+  EXPECT_NEAR(w->height(), 58.896 - 4, 1.0);
+  EXPECT_EQ(w->line()->key, kMail);
+  EXPECT_FALSE(w->windowHandle()->flags() & Qt::WindowTransparentForInput);
+}
+
+TEST_F(ControllerTest, AnUnchangedTickDoesNoWindowWork) {
+  store({kMail, kSafari});
+  AppController c(services());
+  c.refresh();
+  const quint64 after = c.windowOperations();
+  ASSERT_GT(after, 0u);
+  c.refresh();
+  EXPECT_EQ(c.windowOperations(), after);
+
+  // The same set stored in another order is no change either.
+  store({kSafari, kMail, kMail});
+  c.refresh();
+  EXPECT_EQ(c.windowOperations(), after);
+
+  // A new style is.
+  Preferences::standard().setObject(LineSettings::thicknessKey, 3.0);
+  c.refresh();
+  EXPECT_GT(c.windowOperations(), after);
+  EXPECT_DOUBLE_EQ(c.lineWindows().at(kMail)->line()->thickness, 3.0);
+}
+
+TEST_F(ControllerTest, ReusesWindowsByKeyAndDropsThoseThatLostTheirGap) {
+  store({kMail, kSafari});
+  AppController c(services());
+  c.refresh();
+  LineWindow* mail = c.lineWindows().at(kMail);
+  LineWindow* safari = c.lineWindows().at(kSafari);
+
+  store({kMail});
+  c.refresh();
+  EXPECT_EQ(c.lineWindows().size(), 1u);
+  EXPECT_EQ(c.lineWindows().at(kMail), mail);
+  EXPECT_FALSE(safari->isVisible());
+}
+
+TEST_F(ControllerTest, WithoutTrustEveryLineHidesAndComesBack) {
+  store({kMail});
+  AppController c(services());
+  c.refresh();
+  LineWindow* mail = c.lineWindows().at(kMail);
+  const double iconSize = c.iconSize();
+
+  trusted_ = false;
+  c.refresh();
+  EXPECT_TRUE(c.lineWindows().empty());
+  EXPECT_FALSE(mail->isVisible());
+  EXPECT_TRUE(c.items().empty());
+  EXPECT_DOUBLE_EQ(c.iconSize(), iconSize);
+  EXPECT_EQ(c.selected(), QSet<QString>{kMail}) << "the stored lines stay";
+
+  trusted_ = true;
+  c.refresh();
+  ASSERT_EQ(c.lineWindows().size(), 1u);
+  EXPECT_TRUE(c.lineWindows().at(kMail)->isVisible());
+}
+
+TEST_F(ControllerTest, ADockThatCannotBeReadCountsAsNoItems) {
+  store({kMail});
+  AppController c(services());
+  c.refresh();
+  ax_.failing[*ax_.app].insert("AXChildren");
+  c.refresh();
+  EXPECT_TRUE(c.lineWindows().empty());
+  EXPECT_DOUBLE_EQ(c.iconSize(), 48.0);
+}
+
+TEST_F(ControllerTest, IconSizeStaysAtItsDefaultUntilARealItemIsRead) {
+  AppController c(services());
+  EXPECT_DOUBLE_EQ(c.iconSize(), 46.0);
+  trusted_ = false;
+  c.refresh();
+  EXPECT_DOUBLE_EQ(c.iconSize(), 46.0);
+  trusted_ = true;
+  c.refresh();
+  EXPECT_DOUBLE_EQ(c.iconSize(), 48.0);
+  EXPECT_TRUE(c.horizontal());
+}
+
+TEST_F(ControllerTest, ScreenChangeForcesAFullRender) {
+  store({kMail});
+  AppController c(services());
+  c.refresh();
+  const quint64 before = c.windowOperations();
+  c.screensChanged();
+  EXPECT_GT(c.windowOperations(), before);
+}
+
+TEST_F(ControllerTest, ASettingsWriteRefreshesAtOnceAfterLaunch) {
+  AppController c(services());
+  c.applicationDidFinishLaunching();
+  EXPECT_TRUE(c.lineWindows().empty());
+  store({kSafari});  // posts the change notification, which refreshes inside the write
+  EXPECT_EQ(c.lineWindows().size(), 1u);
+}
+
+// Grabs the view and reports the columns (or rows) in which the capsule shows.
+struct Extent {
+  int first = -1;
+  int last = -1;
+};
+Extent opaqueExtent(const QImage& img, bool alongX) {
+  Extent e;
+  const int n = alongX ? img.width() : img.height();
+  for (int i = 0; i < n; ++i) {
+    const QPoint p = alongX ? QPoint(i, img.height() / 2) : QPoint(img.width() / 2, i);
+    if (qAlpha(img.pixel(p)) > 128) {
+      if (e.first < 0) e.first = i;
+      e.last = i;
+    }
+  }
+  return e;
+}
+
+TEST(LineViewDrawing, DrawsACentredCapsuleInEitherOrientation) {
+  LineWindow w;
+  LineView* v = w.line();
+  v->color = Qt::red;
+  v->thickness = 4;
+  v->lineLength = 40;
+  w.setFrame(QRect(0, 0, 10, 40));
+  QImage upright = v->grab().toImage();
+  Extent across = opaqueExtent(upright, true);
+  EXPECT_EQ(across.first, 3);
+  EXPECT_EQ(across.last, 6);
+  EXPECT_EQ(QColor(upright.pixel(5, 20)), QColor(Qt::red));
+
+  v->horizontal = false;
+  w.setFrame(QRect(0, 0, 40, 10));
+  QImage lying = v->grab().toImage();
+  across = opaqueExtent(lying, false);
+  EXPECT_EQ(across.first, 3);
+  EXPECT_EQ(across.last, 6);
+  const Extent along = opaqueExtent(lying, true);
+  EXPECT_EQ(along.first, 0);
+  EXPECT_EQ(along.last, 39);
+}
+
+TEST(LineViewDrawing, OffersNoMenuWithoutAController) {
+  LineWindow w;
+  w.line()->key = "/Applications/Mail.app";
+  EXPECT_EQ(w.line()->menuForLine(), nullptr);
+}
+
+}  // namespace
