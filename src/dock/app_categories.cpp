@@ -33,8 +33,8 @@ std::optional<QString> stringIn(const QVariantMap& map, const char* key) {
 }  // namespace
 
 const QStringList& order() {
-  static const QStringList names{"Web",   "Communication", "Productivity", "Finance",
-                                 "IT & Remote", "Media", "Places", "Utilities",
+  static const QStringList names{"Web",         "Communication", "Productivity", "Finance",
+                                 "IT & Remote", "Media",         "Places",       "Utilities",
                                  "Developer",   "Other"};
   return names;
 }
@@ -50,8 +50,7 @@ const QHash<QString, QString>& byBundle() {
            {"com.apple.mail", "com.microsoft.Outlook", "com.apple.MobileSMS", "com.apple.FaceTime",
             "com.apple.mobilephone", "com.apple.AddressBook", "com.microsoft.teams2",
             "com.microsoft.teams", "com.tinyspeck.slackmacgap", "us.zoom.xos", "com.hnc.Discord",
-            "net.whatsapp.WhatsApp", "ru.keepcoder.Telegram",
-            "org.whispersystems.signal-desktop"}},
+            "net.whatsapp.WhatsApp", "ru.keepcoder.Telegram", "org.whispersystems.signal-desktop"}},
           {"Productivity",
            {"com.apple.iCal", "com.apple.reminders", "com.apple.Notes", "com.microsoft.Excel",
             "com.microsoft.Word", "com.microsoft.Powerpoint", "com.microsoft.onenote.mac",
@@ -59,14 +58,13 @@ const QHash<QString, QString>& byBundle() {
             "com.apple.freeform", "com.microsoft.m365copilot", "com.anthropic.claudefordesktop",
             "com.openai.chat", "com.coteditor.CotEditor", "com.barebones.bbedit",
             "com.apple.TextEdit"}},
-          {"Finance", {"com.electron.quickbooks-online", "com.intuit.QuickBooks",
-                       "com.quicken.Quicken"}},
+          {"Finance",
+           {"com.electron.quickbooks-online", "com.intuit.QuickBooks", "com.quicken.Quicken"}},
           {"IT & Remote",
-           {"com.microsoft.rdc.macos", "com.p5sys.jump.mac.viewer",
-            "com.p5sys.jump.mac.viewer.web", "com.apple.RemoteDesktop",
-            "com.devolutions.remotedesktopmanager", "com.apple.ScreenContinuity",
-            "com.apple.ScreenSharing", "com.utmapp.UTM", "com.vmware.fusion",
-            "com.teamviewer.TeamViewer", "com.philandro.anydesk"}},
+           {"com.microsoft.rdc.macos", "com.p5sys.jump.mac.viewer", "com.p5sys.jump.mac.viewer.web",
+            "com.apple.RemoteDesktop", "com.devolutions.remotedesktopmanager",
+            "com.apple.ScreenContinuity", "com.apple.ScreenSharing", "com.utmapp.UTM",
+            "com.vmware.fusion", "com.teamviewer.TeamViewer", "com.philandro.anydesk"}},
           {"Media",
            {"com.apple.Photos", "com.apple.Music", "com.apple.TV", "com.apple.podcasts",
             "com.spotify.client", "org.videolan.vlc", "com.apple.Preview", "com.apple.PhotoBooth"}},
@@ -92,11 +90,10 @@ const Pairs& byBundlePrefix() {
 }
 
 const Pairs& byName() {
-  static const Pairs pairs{{"youtube", "Media"},       {"plex", "Media"},
-                           {"spotify", "Media"},       {"netflix", "Media"},
-                           {"unifi", "IT & Remote"},   {"quickbooks", "Finance"},
-                           {"quicken", "Finance"},     {"copilot", "Productivity"},
-                           {"chatgpt", "Productivity"}};
+  static const Pairs pairs{
+      {"youtube", "Media"},   {"plex", "Media"},           {"spotify", "Media"},
+      {"netflix", "Media"},   {"unifi", "IT & Remote"},    {"quickbooks", "Finance"},
+      {"quicken", "Finance"}, {"copilot", "Productivity"}, {"chatgpt", "Productivity"}};
   return pairs;
 }
 
@@ -108,8 +105,7 @@ const QHash<QString, QString>& byTag() {
           {"Developer", {"developer-tools"}},
           {"Utilities", {"utilities"}},
           {"Communication", {"social-networking"}},
-          {"Media",
-           {"photography", "video", "music", "entertainment", "graphics-design", "games"}},
+          {"Media", {"photography", "video", "music", "entertainment", "graphics-design", "games"}},
           {"Places", {"travel", "navigation", "weather"}},
       },
       tagPrefix);

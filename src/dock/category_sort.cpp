@@ -28,6 +28,12 @@ QSet<QString> stringSet(const QVariant& value) {
   return out;
 }
 
+// Nested values must be plain property-list arrays, not QStringList.
+QVariantList sortedArray(const QSet<QString>& keys) {
+  const QStringList sorted = DockSpacers::sortedKeys(keys);
+  return QVariantList(sorted.cbegin(), sorted.cend());
+}
+
 }  // namespace
 
 SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
@@ -42,9 +48,9 @@ SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
   const QSet<QString> lines(storedLines.cbegin(), storedLines.cend());
   plan.snapshot = QVariantMap{
       {appsField, apps},
-      {linesField, DockSpacers::sortedKeys(lines)},
+      {linesField, sortedArray(lines)},
       {stylesField, styles.value_or(QVariantMap{})},
-      {managedField, DockSpacers::sortedKeys(managed)},
+      {managedField, sortedArray(managed)},
   };
 
   std::vector<Entry> entries;

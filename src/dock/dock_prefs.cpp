@@ -15,7 +15,9 @@ std::function<void()>& restarterSlot() {
   return restarter;
 }
 
-PrefsDomain& dockDomain() { return Preferences::domain(QString::fromLatin1(kDockDomain)); }
+PrefsDomain& dockDomain() {
+  return Preferences::domain(QString::fromLatin1(kDockDomain));
+}
 
 }  // namespace
 
@@ -87,6 +89,8 @@ void restartDock() {
   if (const auto& restarter = restarterSlot()) restarter();
 }
 
-void setRestarter(std::function<void()> restarter) { restarterSlot() = std::move(restarter); }
+void setRestarter(std::function<void()> restarter) {
+  restarterSlot() = std::move(restarter);
+}
 
 }  // namespace kestrelle::DockPrefs

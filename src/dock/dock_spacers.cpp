@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "dock/dock_prefs.h"
 #include "dock/item_key.h"
@@ -11,19 +12,38 @@
 namespace kestrelle::DockSpacers {
 namespace {
 
-// Index right after the key's item: 0 for the Finder, which is never in the list; absent when
-// no tile carries the key (the item has left the Dock or was never a kept app).
-std::optional<qsizetype> positionAfter(const QVariantList& apps, const QString& key) {
-  if (key == QLatin1String(kFinderKey)) return 0;
-  for (qsizetype i = 0; i < apps.size(); ++i) {
-    if (DockPrefs::keyOf(apps.at(i)) == key) return i + 1;
-  }
-  return std::nullopt;
-}
+// The list with the key of every tile worked out once; insertions and removals keep both in step.
+struct KeyedList {
+  QVariantList apps;
+  std::vector<std::optional<QString>> keys;
 
-bool spacerAt(const QVariantList& apps, qsizetype index) {
-  return index < apps.size() && DockPrefs::isSpacer(apps.at(index));
-}
+  explicit KeyedList(const QVariantList& list) : apps(list) {
+    keys.reserve(size_t(list.size()) + 8);
+    for (const QVariant& tile : list) keys.push_back(DockPrefs::keyOf(tile));
+  }
+
+  // Index right after the key's item: 0 for the Finder, which is never in the list; absent when
+  // no tile carries the key (the item has left the Dock or was never a kept app).
+  std::optional<qsizetype> positionAfter(const QString& key) const {
+    if (key == QLatin1String(kFinderKey)) return 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return qsizetype(i) + 1;
+    }
+    return std::nullopt;
+  }
+
+  bool spacerAt(qsizetype index) const {
+    return index < apps.size() && DockPrefs::isSpacer(apps.at(index));
+  }
+  void removeAt(qsizetype index) {
+    apps.removeAt(index);
+    keys.erase(keys.begin() + index);
+  }
+  void insertSpacer(qsizetype index) {
+    apps.insert(index, DockPrefs::newSpacerTile());
+    keys.insert(keys.begin() + index, std::nullopt);
+  }
+};
 
 }  // namespace
 
@@ -49,29 +69,31 @@ void setManaged(const QSet<QString>& keys) {
 
 ReconcileResult reconcileApps(const QVariantList& apps, const QSet<QString>& wanted,
                               const QSet<QString>& managed) {
-  ReconcileResult result{apps, managed, false};
+  KeyedList list(apps);
+  QSet<QString> owned = managed;
+  bool changed = false;
 
   // Sorted only so that a run is reproducible; the outcome does not depend on the order.
   for (const QString& key : sortedKeys(managed)) {
     if (wanted.contains(key)) continue;
-    const auto at = positionAfter(result.apps, key);
-    if (at && spacerAt(result.apps, *at)) {
-      result.apps.removeAt(*at);
-      result.changed = true;
+    const auto at = list.positionAfter(key);
+    if (at && list.spacerAt(*at)) {
+      list.removeAt(*at);
+      changed = true;
     }
-    result.managed.remove(key);
+    owned.remove(key);
   }
 
   for (const QString& key : sortedKeys(wanted)) {
-    const auto at = positionAfter(result.apps, key);
+    const auto at = list.positionAfter(key);
     if (!at) continue;
-    if (!spacerAt(result.apps, *at)) {
-      result.apps.insert(*at, DockPrefs::newSpacerTile());
-      result.changed = true;
+    if (!list.spacerAt(*at)) {
+      list.insertSpacer(*at);
+      changed = true;
     }
-    result.managed.insert(key);
+    owned.insert(key);
   }
-  return result;
+  return {std::move(list.apps), std::move(owned), changed};
 }
 
 bool reconcile(const QSet<QString>& wanted, bool restart) {

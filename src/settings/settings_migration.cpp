@@ -30,6 +30,8 @@ void run(const QString& runningBundleId) {
   current.setBool(done, true);
 }
 
-void run() { run(QString::fromLatin1(kBundleIdentifier)); }
+void run() {
+  run(QString::fromLatin1(kBundleIdentifier));
+}
 
 }  // namespace kestrelle::SettingsMigration
