@@ -1,0 +1,157 @@
+// Spacer reconciliation from the refresh cycle, and sorting the Dock with its undo, through the
+// controller with real preference files and an in-memory accessibility tree.
+#include <gtest/gtest.h>
+
+#include "app/app_controller.h"
+#include "dock/dock_prefs.h"
+#include "dock/dock_spacers.h"
+#include "dock_tiles.h"
+#include "fake_ax.h"
+#include "settings/line_settings.h"
+#include "settings/paths.h"
+#include "settings/prefs_store.h"
+#include "settings/plist.h"
+#include "temp_env.h"
+
+#include <QFile>
+
+using namespace kestrelle;
+namespace tiles = dock_tiles;
+
+namespace {
+
+class ControllerDockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DockPrefs::setRestarter([this] { ++restarts_; });
+    list_ = ax_.buildDock();
+  }
+  void TearDown() override { DockPrefs::setRestarter({}); }
+
+  // The running Dock as accessibility shows it: the Finder and the given apps at this tile size.
+  void showDock(const QStringList& names, double tile) {
+    ax_.childrenOf[list_].clear();
+    double x = 100;
+    auto add = [&](const QString& title, const QString& url) {
+      ax_.addItem(list_, title, "AXApplicationDockItem", QRectF(x, 900 - tile * 1.227, tile,
+                                                                  tile * 1.227), url);
+      x += tile * 1.013;
+    };
+    add("Finder", "file:///System/Library/CoreServices/Finder.app/");
+    for (const QString& n : names) add(n, "file:///Applications/" + n + ".app/");
+  }
+  QVariantList dockApps() { return Preferences::domain(kDockDomain).objectForKey("persistent-apps").toList(); }
+  ControllerServices services() {
+    return {.accessibility = &ax_, .isTrusted = [] { return true; },
+            .mainHeight = [] { return 900.0; }};
+  }
+
+  TempEnv env_;
+  FakeAxClient ax_;
+  FakeAxClient::Element list_ = 0;
+  int restarts_ = 0;
+};
+
+TEST_F(ControllerDockTest, RefreshReconcilesOnceEvenThoughTheWriteRefreshesAgainInside) {
+  env_.writeDomainFile(kDockDomain,
+                       QVariantMap{{"persistent-apps",
+                                    QVariantList{tiles::app("Mail"), tiles::app("Safari")}}});
+  Preferences::standard().setObject(kDefaultsKey, QStringList{tiles::key("Mail")});
+  showDock({"Mail", "Safari"}, 24);
+  AppController c(services());
+  c.applicationDidFinishLaunching();  // the settings notification now refreshes
+
+  EXPECT_EQ(tiles::names(dockApps()), (QStringList{"Mail", "_", "Safari"}));
+  EXPECT_EQ(restarts_, 1);
+  EXPECT_EQ(c.syncedSpacers(), QSet<QString>{tiles::key("Mail")});
+
+  c.refresh();
+  c.refresh();
+  EXPECT_EQ(restarts_, 1) << "an unchanged wanted set must not reconcile again";
+}
+
+TEST_F(ControllerDockTest, FirstRefreshReconcilesEvenWithNothingWanted) {
+  env_.writeDomainFile(kDockDomain,
+                       QVariantMap{{"persistent-apps",
+                                    QVariantList{tiles::app("Mail"), tiles::spacer(),
+                                                 tiles::app("Safari")}}});
+  // Left over from a time when Mail's line was crowded.
+  DockSpacers::setManaged({tiles::key("Mail")});
+  showDock({"Mail", "Safari"}, 64);
+  AppController c(services());
+  c.refresh();
+  EXPECT_EQ(tiles::names(dockApps()), (QStringList{"Mail", "Safari"}));
+  EXPECT_EQ(c.syncedSpacers(), QSet<QString>{});
+  EXPECT_EQ(restarts_, 1);
+}
+
+TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
+  // Notes' 6-point line is crowded at 48 points and owns the small spacer after it; the user
+  // keeps a spacer of their own after Safari.
+  const QVariantList before{tiles::exoticApp("Mail", "com.apple.mail"),
+                            tiles::app("Safari", "com.apple.Safari"), tiles::spacer("spacer-tile"),
+                            tiles::app("Notes", "com.apple.Notes"), tiles::spacer(),
+                            tiles::exoticApp("Terminal", "com.apple.Terminal"),
+                            tiles::app("Chrome", "com.google.Chrome")};
+  env_.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", before},
+                                                {"tilesize", qlonglong(48)}});
+  const QVariant storedBefore = Preferences::domain(kDockDomain).objectForKey("persistent-apps");
+  PrefsDomain& prefs = Preferences::standard();
+  const QStringList linesBefore{tiles::key("Safari"), tiles::key("Notes"), "/Users/me/Downloads"};
+  const QVariantMap stylesBefore{{tiles::key("Mail"), QVariantMap{{"thickness", 3.0}}},
+                                 {tiles::key("Notes"), QVariantMap{{"thickness", 6.0}}}};
+  prefs.setObject(kDefaultsKey, linesBefore);
+  prefs.setObject(LineStyles::key, stylesBefore);
+  DockSpacers::setManaged({tiles::key("Notes")});
+  showDock({"Mail", "Safari", "Notes", "Terminal", "Chrome"}, 48);
+  AppController c(services());
+  c.refresh();
+  ASSERT_EQ(Preferences::domain(kDockDomain).objectForKey("persistent-apps"), storedBefore);
+  const int restartsBefore = restarts_;
+
+  c.sortByCategory();
+  // Regrouped, spacers out, and the managed one back after Notes, whose line is still thick.
+  EXPECT_EQ(tiles::names(dockApps()),
+            (QStringList{"Safari", "Chrome", "Mail", "Notes", "_", "Terminal"}));
+  EXPECT_EQ(c.selected(),
+            (QSet<QString>{kFinderKey, tiles::key("Chrome"), tiles::key("Mail"),
+                           tiles::key("Notes"), "/Users/me/Downloads"}));
+  EXPECT_EQ(DockSpacers::managed(), QSet<QString>{tiles::key("Notes")});
+  EXPECT_EQ(restarts_, restartsBefore + 1) << "one restart for the whole sort";
+  EXPECT_FALSE(c.batchUpdating());
+  EXPECT_TRUE(prefs.dictionaryForKey("sortUndo").has_value());
+  // The backup holds the list exactly as it was before the first rewrite.
+  EXPECT_EQ(plist::readFile(DockPrefs::backupPath()).value_or(QVariant()), storedBefore);
+
+  c.undoSort();
+  EXPECT_EQ(Preferences::domain(kDockDomain).objectForKey("persistent-apps"), storedBefore);
+  EXPECT_EQ(c.selected(), QSet<QString>(linesBefore.cbegin(), linesBefore.cend()));
+  EXPECT_EQ(prefs.dictionaryForKey(LineStyles::key), stylesBefore);
+  EXPECT_EQ(DockSpacers::managed(), QSet<QString>{tiles::key("Notes")});
+  EXPECT_FALSE(prefs.objectForKey("sortUndo").isValid());
+  EXPECT_EQ(restarts_, restartsBefore + 2);
+}
+
+TEST_F(ControllerDockTest, UndoWithADamagedSnapshotDoesNothingAndKeepsIt) {
+  env_.writeDomainFile(kDockDomain,
+                       QVariantMap{{"persistent-apps", QVariantList{tiles::app("Mail")}}});
+  const QVariantMap damaged{{"apps", "not a list"}, {"lines", QVariantList{"x"}}};
+  Preferences::standard().setObject("sortUndo", damaged);
+  AppController c(services());
+  c.undoSort();
+  EXPECT_EQ(tiles::names(dockApps()), QStringList{"Mail"});
+  EXPECT_EQ(Preferences::standard().dictionaryForKey("sortUndo"), damaged);
+  EXPECT_EQ(restarts_, 0);
+}
+
+TEST_F(ControllerDockTest, SortOfAnUnreadableDockChangesNothing) {
+  env_.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", "garbage"}});
+  AppController c(services());
+  c.sortByCategory();
+  EXPECT_FALSE(Preferences::standard().objectForKey("sortUndo").isValid());
+  EXPECT_FALSE(QFile::exists(DockPrefs::backupPath()));
+  EXPECT_EQ(restarts_, 0);
+  EXPECT_FALSE(c.batchUpdating());
+}
+
+}  // namespace
