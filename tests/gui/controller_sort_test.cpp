@@ -5,6 +5,7 @@
 #include "app/app_controller.h"
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
+#include "dock/item_key.h"
 #include "dock_tiles.h"
 #include "fake_ax.h"
 #include "settings/line_settings.h"
@@ -114,7 +115,7 @@ TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
   EXPECT_EQ(tiles::names(dockApps()),
             (QStringList{"Safari", "Chrome", "Mail", "Notes", "_", "Terminal"}));
   EXPECT_EQ(c.selected(),
-            (QSet<QString>{kFinderKey, tiles::key("Chrome"), tiles::key("Mail"),
+            (QSet<QString>{QString::fromLatin1(kFinderKey), tiles::key("Chrome"), tiles::key("Mail"),
                            tiles::key("Notes"), "/Users/me/Downloads"}));
   EXPECT_EQ(DockSpacers::managed(), QSet<QString>{tiles::key("Notes")});
   EXPECT_EQ(restarts_, restartsBefore + 1) << "one restart for the whole sort";
