@@ -8,14 +8,30 @@ namespace {
 
 // Edges and sizes of a rectangle whatever the sign of its width and height, as rectangle
 // arithmetic on the Mac reads them.
-double minX(const QRectF& r) { return std::min(r.x(), r.x() + r.width()); }
-double maxX(const QRectF& r) { return std::max(r.x(), r.x() + r.width()); }
-double minY(const QRectF& r) { return std::min(r.y(), r.y() + r.height()); }
-double maxY(const QRectF& r) { return std::max(r.y(), r.y() + r.height()); }
-double width(const QRectF& r) { return std::fabs(r.width()); }
-double height(const QRectF& r) { return std::fabs(r.height()); }
-double midX(const QRectF& r) { return minX(r) + width(r) * 0.5; }
-double midY(const QRectF& r) { return minY(r) + height(r) * 0.5; }
+double minX(const QRectF& r) {
+  return std::min(r.x(), r.x() + r.width());
+}
+double maxX(const QRectF& r) {
+  return std::max(r.x(), r.x() + r.width());
+}
+double minY(const QRectF& r) {
+  return std::min(r.y(), r.y() + r.height());
+}
+double maxY(const QRectF& r) {
+  return std::max(r.y(), r.y() + r.height());
+}
+double width(const QRectF& r) {
+  return std::fabs(r.width());
+}
+double height(const QRectF& r) {
+  return std::fabs(r.height());
+}
+double midX(const QRectF& r) {
+  return minX(r) + width(r) * 0.5;
+}
+double midY(const QRectF& r) {
+  return minY(r) + height(r) * 0.5;
+}
 
 }  // namespace
 

@@ -16,8 +16,8 @@ QString renderSignature(const RenderInputs& in) {
   QStringList gaps;
   gaps.reserve(qsizetype(in.gaps.size()));
   for (const Gap& g : in.gaps) {
-    gaps.append(g.leftKey + u'@' + formatNumber(g.center) + u',' + formatNumber(g.crossMin) +
-                u',' + formatNumber(g.crossSpan));
+    gaps.append(g.leftKey + u'@' + formatNumber(g.center) + u',' + formatNumber(g.crossMin) + u',' +
+                formatNumber(g.crossSpan));
   }
 
   return QStringList{style, in.editing ? QStringLiteral("true") : QStringLiteral("false"),

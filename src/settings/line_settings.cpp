@@ -15,7 +15,9 @@ namespace {
 
 constexpr Rgba kWhite{1.0, 1.0, 1.0, 1.0};
 
-bool isTrimmable(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+bool isTrimmable(QChar c) {
+  return c == u'\t' || c.category() == QChar::Separator_Space;
+}
 
 int hexDigit(QChar c) {
   const char16_t u = c.unicode();
@@ -114,7 +116,9 @@ QString colorHex() {
       .value_or(QString::fromLatin1(defaultColor));
 }
 
-Rgba color() { return colorFromHex(colorHex()).value_or(kWhite); }
+Rgba color() {
+  return colorFromHex(colorHex()).value_or(kWhite);
+}
 
 double thickness() {
   return thicknessFrom(Preferences::standard().doubleForKey(QString::fromLatin1(thicknessKey)));
@@ -240,7 +244,9 @@ Rgba color(const QString& itemKey) {
   return colorFor(find(styles, itemKey), LineSettings::color());
 }
 
-QString signature() { return signatureOf(all()); }
+QString signature() {
+  return signatureOf(all());
+}
 
 }  // namespace LineStyles
 }  // namespace kestrelle

@@ -1,0 +1,68 @@
+#include "fake_ax.h"
+
+#include <QRectF>
+
+using kestrelle::ax::ErrorValue;
+using kestrelle::ax::UrlValue;
+
+FakeAxClient::Element FakeAxClient::add(Element parent) {
+  const Element e = ++next_;
+  childrenOf[parent].push_back(e);
+  return e;
+}
+
+FakeAxClient::Element FakeAxClient::buildDock() {
+  app = next_;
+  childrenOf[*app];
+  const Element other = add(*app);
+  attributesOf[other]["AXRole"] = QStringLiteral("AXMenuBar");
+  const Element list = add(*app);
+  attributesOf[list]["AXRole"] = QStringLiteral("AXList");
+  childrenOf[list];
+  return list;
+}
+
+FakeAxClient::Element FakeAxClient::addItem(Element list, const QString& title,
+                                            const QString& subrole, QRectF frame,
+                                            const QString& url) {
+  const Element e = add(list);
+  auto& attrs = attributesOf[e];
+  if (!title.isEmpty()) attrs["AXTitle"] = title;
+  if (!subrole.isEmpty()) attrs["AXSubrole"] = subrole;
+  attrs["AXPosition"] = frame.topLeft();
+  attrs["AXSize"] = frame.size();
+  if (!url.isEmpty()) attrs["AXURL"] = UrlValue{url};
+  return e;
+}
+
+std::optional<std::vector<FakeAxClient::Element>> FakeAxClient::children(Element element) {
+  ++requests;
+  if (failing[element].contains("AXChildren")) return std::nullopt;
+  const auto it = childrenOf.find(element);
+  if (it == childrenOf.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<FakeAxClient::Value> FakeAxClient::attribute(Element element, const QString& name) {
+  ++requests;
+  if (failing[element].contains(name)) return std::nullopt;
+  const auto& attrs = attributesOf[element];
+  const auto it = attrs.find(name);
+  if (it == attrs.end()) return Value{ErrorValue{}};
+  return *it;
+}
+
+std::optional<std::vector<FakeAxClient::Value>> FakeAxClient::attributes(Element element,
+                                                                         const QStringList& names) {
+  ++requests;
+  if (failing[element].contains("*")) return std::nullopt;
+  const auto& attrs = attributesOf[element];
+  std::vector<Value> values;
+  for (const QString& name : names) {
+    const auto it = attrs.find(name);
+    values.push_back(it == attrs.end() ? Value{ErrorValue{}} : *it);
+  }
+  if (const auto wc = wrongCount.find(element); wc != wrongCount.end())
+    values.resize(std::size_t(wc->second), Value{ErrorValue{}});
+  return values;
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "overlay/geometry.h"
+
+using namespace kestrelle;
+
+namespace {
+
+DockItem item(const QString& key, QRectF frame, const char* subrole = "") {
+  DockItem i;
+  i.key = key;
+  i.subrole = QString::fromLatin1(subrole);
+  i.frame = frame;
+  return i;
+}
+
+DockItem separator(QRectF frame) {
+  return item("title:", frame, kSeparatorSubrole);
+}
+DockItem spacer(QRectF frame) {
+  return item("title:", frame, kSpacerSubrole);
+}
+
+std::vector<QString> keysOf(const std::vector<Gap>& gaps) {
+  std::vector<QString> keys;
+  for (const Gap& g : gaps) keys.push_back(g.leftKey);
+  return keys;
+}
+
+}  // namespace
+
+TEST(Gaps, TooFewItemsGiveNone) {
+  EXPECT_TRUE(Geometry::gaps({}, true).empty());
+  EXPECT_TRUE(Geometry::gaps({item("/A.app", {0, 0, 50, 50})}, true).empty());
+}
+
+TEST(Gaps, HorizontalGapLiesBetweenEdgesWithTheLeftItemsCrossExtent) {
+  // The right item is taller and lower: only the left item decides the cross extent.
+  const auto gaps =
+      Geometry::gaps({item("/A.app", {0, 800, 50, 48}), item("/B.app", {60, 790, 50, 70})}, true);
+  ASSERT_EQ(gaps.size(), 1u);
+  EXPECT_EQ(gaps[0], (Gap{"/A.app", 55, 800, 48, 48}));
+}
+
+TEST(Gaps, VerticalGapUsesYForTheMainAxis) {
+  const auto gaps =
+      Geometry::gaps({item("/A.app", {4, 100, 40, 50}), item("/B.app", {0, 160, 60, 50})}, false);
+  ASSERT_EQ(gaps.size(), 1u);
+  EXPECT_EQ(gaps[0], (Gap{"/A.app", 155, 4, 40, 40}));
+}
+
+TEST(Gaps, SeparatorsEndGapsAndSpacersCarryThem) {
+  for (bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal);
+    // Lay the same row along either axis.
+    auto at = [horizontal](double main, double length) {
+      return horizontal ? QRectF(main, 10, length, 50) : QRectF(10, main, 50, length);
+    };
+    const std::vector<DockItem> items = {
+        item("/A.app", at(0, 50)),   item("/B.app", at(60, 50)), separator(at(120, 10)),
+        item("/C.app", at(140, 50)), spacer(at(200, 40)),        item("/D.app", at(250, 50)),
+        item("/E.app", at(310, 50)), spacer(at(370, 20)),        separator(at(400, 10)),
+        item("/F.app", at(420, 50)),
+    };
+    const auto gaps = Geometry::gaps(items, horizontal);
+    // No gap beside a separator, none after a spacer, none after the last item.
+    EXPECT_EQ(keysOf(gaps), (std::vector<QString>{"/A.app", "/C.app", "/D.app", "/E.app"}));
+    ASSERT_EQ(gaps.size(), 4u);
+    EXPECT_EQ(gaps[0].center, 55);
+    EXPECT_EQ(gaps[1].center, 220);  // the middle of the spacer after C
+    EXPECT_EQ(gaps[2].center, 305);
+    EXPECT_EQ(gaps[3].center, 380);
+    EXPECT_EQ(gaps[1].crossMin, 10);
+    EXPECT_EQ(gaps[1].crossSpan, 50);
+  }
+}
+
+TEST(Gap, LineLengthLeavesTheEndInsetsAndNeverGoesNegative) {
+  const std::pair<double, double> cases[] = {{50, 46}, {4, 0}, {3, 0}, {0, 0}, {4.5, 0.5}};
+  for (const auto& [span, length] : cases) {
+    EXPECT_EQ((Gap{"k", 0, 10, span, 0}).lineLength(), length) << span;
+  }
+  EXPECT_EQ((Gap{"k", 0, 10, 50, 0}).crossMid(), 35);
+}
+
+TEST(Geometry, LineHitRectIsAtLeastTenAcrossAndCentred) {
+  const Gap gap{"k", 100, 20, 50, 50};  // crossMid 45
+  EXPECT_EQ(Geometry::lineHitRect(gap, true, 1, 46), QRectF(95, 22, 10, 46));
+  EXPECT_EQ(Geometry::lineHitRect(gap, true, 12, 30), QRectF(94, 30, 12, 30));
+  EXPECT_EQ(Geometry::lineHitRect(gap, false, 1, 46), QRectF(22, 95, 46, 10));
+  EXPECT_EQ(Geometry::lineHitRect(gap, false, 12, 30), QRectF(30, 94, 30, 12));
+}
+
+TEST(Geometry, ZoneRectIsAFourteenPointStripOverTheCrossExtent) {
+  const Gap gap{"k", 100, 20, 50, 50};
+  EXPECT_EQ(Geometry::zoneRect(gap, true), QRectF(93, 20, 14, 50));
+  EXPECT_EQ(Geometry::zoneRect(gap, false), QRectF(20, 93, 50, 14));
+}
+
+TEST(Geometry, ConversionsMirrorAboutThePrimaryScreensHeight) {
+  EXPECT_EQ(Geometry::toAppKit(QRectF(10, 0, 30, 20), 900), QRectF(10, 880, 30, 20));
+  EXPECT_EQ(Geometry::toAX(QPointF(5, 900), 900), QPointF(5, 0));
+  EXPECT_EQ(Geometry::toAX(QPointF(5, 0), 900), QPointF(5, 900));
+  // The height counts as non-negative, whichever way the rectangle was written.
+  EXPECT_EQ(Geometry::toAppKit(QRectF(0, 10, 5, -20), 900).y(), 870);
+  // With no screen the mirror is about 0.
+  EXPECT_EQ(Geometry::toAppKit(QRectF(0, 10, 5, 20), 0).y(), -30);
+
+  // Window space to the window system's top-left coordinates and back.
+  const QRectF window(100, 880, 30, 20);
+  EXPECT_EQ(Geometry::toScreen(window, 900), QRectF(100, 0, 30, 20));
+  EXPECT_EQ(Geometry::toScreen(Geometry::toScreen(window, 900), 900), window);
+  // A rectangle from accessibility space ends where it started on screen.
+  const QRectF ax(40, 850, 10, 46);
+  EXPECT_EQ(Geometry::toScreen(Geometry::toAppKit(ax, 900), 900), ax);
+}
+
+TEST(Geometry, OrientationFromTheFirstTwoItems) {
+  auto twoAt = [](double secondY) {
+    return std::vector<DockItem>{item("/A.app", {0, 100, 50, 50}),
+                                 item("/B.app", {60, secondY, 50, 50})};
+  };
+  EXPECT_TRUE(Geometry::isHorizontal({}));
+  EXPECT_TRUE(Geometry::isHorizontal({item("/A.app", {0, 0, 50, 50})}));
+  EXPECT_TRUE(Geometry::isHorizontal(twoAt(100.5)));
+  EXPECT_TRUE(Geometry::isHorizontal(twoAt(99.01)));
+  EXPECT_FALSE(Geometry::isHorizontal(twoAt(101)));  // exactly one point apart
+  EXPECT_FALSE(Geometry::isHorizontal(twoAt(160)));
+  // Middles, not top edges: a taller second item on the same row is still horizontal.
+  EXPECT_TRUE(
+      Geometry::isHorizontal({item("/A.app", {0, 100, 50, 50}), item("/B.app", {60, 90, 50, 70})}));
+}
+
+TEST(Geometry, IconSizeSkipsSeparatorsAndSpacers) {
+  EXPECT_FALSE(Geometry::iconSize({}));
+  EXPECT_FALSE(Geometry::iconSize({separator({0, 0, 10, 60}), spacer({0, 0, 60, 60})}));
+  EXPECT_EQ(Geometry::iconSize({spacer({0, 0, 60, 60}), separator({0, 0, 10, 60}),
+                                item("/A.app", {0, 0, 48, 52}), item("/B.app", {0, 0, 20, 20})}),
+            48);
+}
+
+TEST(Geometry, UnionEnclosesEveryFrame) {
+  EXPECT_TRUE(Geometry::unionOfFrames({}).isNull());
+  EXPECT_EQ(
+      Geometry::unionOfFrames({item("/A.app", {10, 800, 50, 50}), separator({70, 795, 10, 60}),
+                               item("/B.app", {300, 800, 0, 0})}),
+      QRectF(10, 795, 290, 60));
+}
