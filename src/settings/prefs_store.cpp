@@ -122,9 +122,12 @@ std::optional<QVariantMap> PrefsDomain::persistentDomain() {
 bool PrefsDomain::write() {
   if (damaged_) {
     // Keep the unreadable bytes for the user instead of silently replacing them.
-    const QString aside = path_ + ".damaged";
-    QFile::remove(aside);
-    QFile::rename(path_, aside);
+    // An earlier damaged copy is kept too: the next free name is .damaged, .damaged.1, ...
+    QString aside = path_ + ".damaged";
+    for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+      aside = path_ + ".damaged." + QString::number(n);
+    // If the bytes cannot be moved aside, leave them and refuse to write over them.
+    if (!QFile::rename(path_, aside)) return false;
     damaged_ = false;
   }
   const bool ok = plist::writeFileAtomically(path_, values_);

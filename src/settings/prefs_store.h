@@ -17,7 +17,8 @@ namespace kestrelle {
 // in memory and re-read whenever the file changed on disk, so every read sees the latest write of
 // any process; every change is written through at once, atomically. A damaged file reads as an
 // empty domain and is never rewritten by a read; the first write over it moves the damaged bytes
-// aside to <name>.plist.damaged so that nothing the user had is lost.
+// aside to <name>.plist.damaged (.damaged.1, ... when that exists) so that nothing the user had
+// is lost.
 class PrefsDomain {
  public:
   PrefsDomain(QString name, QString path);

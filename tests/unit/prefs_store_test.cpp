@@ -153,6 +153,19 @@ TEST(PrefsStore, DamagedFileReadsEmptyAndIsMovedAsideByTheFirstWrite) {
   }
 }
 
+TEST(PrefsStore, ASecondDamagedFileDoesNotReplaceTheFirstCopy) {
+  TempEnv env;
+  const QString file = env.prefsFile(kOwn);
+  env.writeRawFile(file, "first damage");
+  PrefsDomain& d = Preferences::standard();
+  ASSERT_TRUE(d.setObject("a", qlonglong(1)));
+  env.writeRawFile(file, "second damage!");
+  ASSERT_TRUE(d.setObject("b", qlonglong(2)));
+  EXPECT_EQ(bytesOf(file + ".damaged"), "first damage");
+  EXPECT_EQ(bytesOf(file + ".damaged.1"), "second damage!");
+  EXPECT_EQ(env.readDomainFile(kOwn), QVariant(QVariantMap{{"b", qlonglong(2)}}));
+}
+
 TEST(PrefsStore, UnreadableFileIsTreatedAsDamaged) {
   TempEnv env;
   // A folder where the file should be: it cannot be read, whoever runs the test.
