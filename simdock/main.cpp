@@ -1,1 +1,124 @@
-int main() { return 0; }
+// kestrelle-dock: the simulated Dock of the simulated Mac.
+//
+//   kestrelle-dock                              supervisor: keeps the Dock running
+//   kestrelle-dock --list                       prints the running Dock's items
+//   kestrelle-dock --privacy grant|revoke ID    changes the accessibility privacy record
+//   kestrelle-dock --privacy list               prints the trusted bundle identifiers
+//   kestrelle-dock --privacy-settings           the privacy settings window
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+#include <clocale>
+#include <cstdio>
+
+#include "dock/dock_reader.h"
+#include "dock_app.h"
+#include "platform/socket_ax_client.h"
+#include "platform/trust.h"
+#include "privacy_window.h"
+#include "settings/prefs_store.h"
+#include "signal_pipe.h"
+#include "supervisor.h"
+
+using namespace kestrelle;
+using namespace kestrelle::simdock;
+
+namespace {
+
+const char kDockProcessFlag[] = "--dock-process";
+
+int usage() {
+  std::fputs(
+      "usage: kestrelle-dock                            run the Dock (kept alive)\n"
+      "       kestrelle-dock --list                     list the running Dock's items\n"
+      "       kestrelle-dock --privacy grant|revoke ID  allow or deny accessibility\n"
+      "       kestrelle-dock --privacy list             list the allowed bundle identifiers\n"
+      "       kestrelle-dock --privacy-settings         open the privacy settings\n",
+      stderr);
+  return 2;
+}
+
+// Plain decimal text, never an exponent: the shortest digits that read back as the same number.
+QString decimal(double value) {
+  if (value == 0) return QStringLiteral("0");
+  return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+int runList() {
+  SocketAxClient client(QStringLiteral("com.apple.dock"), 1000);
+  const std::optional<std::vector<DockItem>> items = DockReader::items(client);
+  if (!items) {
+    std::fputs("kestrelle-dock: no Dock is running\n", stderr);
+    return 1;
+  }
+  for (const DockItem& item : *items) {
+    const QStringList fields{item.key,
+                             item.subrole,
+                             decimal(item.frame.x()),
+                             decimal(item.frame.y()),
+                             decimal(item.frame.width()),
+                             decimal(item.frame.height())};
+    std::printf("%s\n", fields.join('\t').toUtf8().constData());
+  }
+  return 0;
+}
+
+int runPrivacy(const QStringList& args) {
+  if (args.size() == 1 && args[0] == QLatin1String("list")) {
+    const std::optional<QStringList> ids =
+        Preferences::domain(QString::fromLatin1(kPrivacyDomain))
+            .stringArrayForKey(QString::fromLatin1(kPrivacyAccessibilityKey));
+    for (const QString& id : ids.value_or(QStringList())) std::printf("%s\n", qPrintable(id));
+    return 0;
+  }
+  if (args.size() != 2 || args[1].isEmpty()) return usage();
+  if (args[0] == QLatin1String("grant")) {
+    Trust::setTrusted(args[1], true);
+  } else if (args[0] == QLatin1String("revoke")) {
+    Trust::setTrusted(args[1], false);
+  } else {
+    return usage();
+  }
+  return 0;
+}
+
+int runSupervisor(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Supervisor supervisor(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(kDockProcessFlag)});
+  SignalPipe termination;
+  QObject::connect(&termination, &SignalPipe::terminationRequested, &supervisor, &Supervisor::stop);
+  supervisor.start();
+  return app.exec();
+}
+
+int runPrivacySettings(int argc, char** argv) {
+  if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  PrivacyWindow window;
+  SignalPipe termination;
+  QObject::connect(&termination, &SignalPipe::terminationRequested, &app, &QCoreApplication::quit);
+  window.show();
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  if (mode.isEmpty()) return runSupervisor(argc, argv);
+  if (mode == QLatin1String(kDockProcessFlag) && argc == 2) return runDockProcess(argc, argv);
+  if (mode == QLatin1String("--privacy-settings") && argc == 2)
+    return runPrivacySettings(argc, argv);
+
+  // The command-line tools need no display.
+  QCoreApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  const QStringList args = QCoreApplication::arguments().mid(2);
+  if (mode == QLatin1String("--list") && args.isEmpty()) return runList();
+  if (mode == QLatin1String("--privacy")) return runPrivacy(args);
+  return usage();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+#include "dock/accessibility.h"
+#include "platform/ax_protocol.h"
+#include "settings/paths.h"
+
+namespace kestrelle {
+
+// The accessibility client that talks to the simulated Dock over its Unix socket. One persistent
+// connection, opened on first use and again after any failure, since the Dock restarts often.
+// Every request is bounded by the timeout: a Dock that is gone, hangs or answers garbage makes
+// that request fail, and the connection is dropped so that a late answer can never be taken for
+// the reply to a later request.
+class SocketAxClient : public ax::Client {
+ public:
+  explicit SocketAxClient(QString bundleId = QString::fromLatin1(kBundleIdentifier),
+                          int timeoutMs = 250);
+  ~SocketAxClient() override;
+  SocketAxClient(const SocketAxClient&) = delete;
+  SocketAxClient& operator=(const SocketAxClient&) = delete;
+
+  // The running Dock's application element (its process id), read from the Dock's pid file.
+  // Not a request.
+  std::optional<ax::Element> dockApplication() override;
+  std::optional<std::vector<ax::Element>> children(ax::Element element) override;
+  std::optional<ax::Value> attribute(ax::Element element, const QString& name) override;
+  std::optional<std::vector<ax::Value>> attributes(ax::Element element,
+                                                   const QStringList& names) override;
+
+  // One bare round trip; true when the Dock answered it.
+  bool ping();
+
+  // Requests written to the socket so far, answered or not; a call that found no Dock to
+  // connect to sent nothing and is not counted.
+  quint64 requestCount() const { return requestCount_; }
+
+  // Closes the connection; the next request opens a new one.
+  void disconnect();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  std::optional<AxWire::Reply> roundTrip(AxWire::Request request);
+  bool connectBy(Clock::time_point deadline);
+  bool connectionLooksStale() const;
+  bool sendAll(const QByteArray& bytes, Clock::time_point deadline);
+  std::optional<QByteArray> readLine(Clock::time_point deadline);
+
+  QString bundleId_;
+  int timeoutMs_;
+  int fd_ = -1;
+  AxWire::LineReader reader_;
+  quint64 nextId_ = 1;
+  quint64 requestCount_ = 0;
+};
+
+}  // namespace kestrelle
