@@ -66,7 +66,8 @@ bool setUp() {
       kDefaultsKey, QStringList{"/Applications/Bench App 3.app", "/Applications/Bench App 9.app"});
   fixture->controller = std::make_unique<AppController>(
       ControllerServices{.accessibility = fixture->client.get(),
-                         .isTrusted = [] { return Trust::isProcessTrusted(); }});
+                         .isTrusted = [] { return Trust::isProcessTrusted(); },
+      .mainHeight = {}});
   fixture->controller->refresh();
   return fixture->controller->lineWindows().size() == 2;
 }

@@ -63,7 +63,7 @@ Desktop::~Desktop() {
       p.waitForFinished(2000);
     }
   }
-  if (const qint64 pid = dockPid(); pid > 1) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  signalDock(SIGKILL);
 }
 
 QProcessEnvironment Desktop::environment() const {
@@ -147,6 +147,12 @@ qint64 Desktop::dockPid() const {
   QFile f(kestrelle::Paths::dockPidPath());
   if (!f.open(QIODevice::ReadOnly)) return 0;
   return f.readAll().trimmed().toLongLong();
+}
+
+bool Desktop::signalDock(int signal, qint64 pid) const {
+  if (pid == 0) pid = dockPid();
+  if (pid <= 1 || pid == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), signal) == 0;
 }
 
 std::optional<QRect> Desktop::windowGeometry(const QString& title) const {

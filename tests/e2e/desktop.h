@@ -42,6 +42,9 @@ class Desktop {
   std::optional<Item> item(const QString& key) const;
   // The Dock process itself (not its supervisor), from its pid file.
   qint64 dockPid() const;
+  // Signals that Dock process; false (and nothing sent) when no valid pid is known. Never signals
+  // a process group.
+  bool signalDock(int signal, qint64 pid = 0) const;
 
   // Geometry of the visible window with exactly this title, found with xdotool.
   std::optional<QRect> windowGeometry(const QString& title) const;

@@ -53,6 +53,17 @@ double expectedCenter(const Desktop& d, const QString& left, const QString& righ
   return (l->frame.right() + r->frame.left()) * 0.5;
 }
 
+// The width of the run of bright pixels through a point, along the row: a line's thickness.
+int brightRun(const QImage& shot, QPoint at) {
+  auto bright = [&](int x) { return QColor(shot.pixel(x, at.y())).lightness() > 200; };
+  if (shot.isNull() || !bright(at.x())) return 0;
+  int left = at.x();
+  int right = at.x();
+  while (left > 0 && bright(left - 1)) --left;
+  while (right + 1 < shot.width() && bright(right + 1)) ++right;
+  return right - left + 1;
+}
+
 class LineOverlay : public ::testing::TestWithParam<bool> {};
 
 TEST_P(LineOverlay, FollowsTheDockTheSettingsAndTrust) {
@@ -82,23 +93,24 @@ TEST_P(LineOverlay, FollowsTheDockTheSettingsAndTrust) {
   ASSERT_FALSE(shot.isNull());
   const QPoint mid = g->center();
   EXPECT_GT(QColor(shot.pixel(mid)).lightness(), 200) << "the line itself is white";
+  // The Dock's own background shows just above the line window, where no icon is drawn.
+  const QColor dockBackground(shot.pixel(g->left() + 1, g->top() - 1));
   const QColor beside(shot.pixel(g->left() + 1, mid.y()));
-  const QColor dockBackground(shot.pixel(g->left() - 3, mid.y()));
+  EXPECT_GT(dockBackground.lightness(), 20);
   EXPECT_EQ(beside, dockBackground) << "a dark box stands around the line";
   shot.save(d.env().root() + "/line.png");
 
-  // A thickness written into the domain file by another process is picked up.
-  writeOwnSettings(d, {{"lineAfter", QStringList{kMail}}, {"lineThickness", 12.0}});
-  EXPECT_TRUE(Desktop::waitFor(
-      [&] {
-        g = d.windowGeometry(lineTitle(kMail));
-        return g && g->width() == 12;
-      },
-      2s));
+  // A thickness written into the domain file by another process is picked up: the window stays
+  // 10 points wide, the capsule in it grows from 2 to 5 points (still roomy enough at 48 points
+  // that no spacer is wanted).
+  EXPECT_NEAR(brightRun(shot, g->center()), 2, 1);
+  writeOwnSettings(d, {{"lineAfter", QStringList{kMail}}, {"lineThickness", 5.0}});
+  EXPECT_TRUE(Desktop::waitFor([&] { return std::abs(brightRun(d.screenshot(), mid) - 5) <= 1; },
+                               2s));
 
   // A new tilesize and a Dock restart move the line to the new gap.
   d.env().writeDomainFile("com.apple.dock", dockDomain(64));
-  ::kill(static_cast<pid_t>(d.dockPid()), SIGTERM);
+  ASSERT_TRUE(d.signalDock(SIGTERM));
   ASSERT_TRUE(Desktop::waitFor(
       [&] {
         const auto m = d.item(kMail);
@@ -122,18 +134,18 @@ TEST_P(LineOverlay, FollowsTheDockTheSettingsAndTrust) {
   // A Dock that hangs and then dies mid-request leaves kestrelle running, and the line comes
   // back with the next Dock.
   const qint64 hung = d.dockPid();
-  ::kill(static_cast<pid_t>(hung), SIGSTOP);
+  ASSERT_TRUE(d.signalDock(SIGSTOP, hung));
   std::this_thread::sleep_for(1500ms);
   EXPECT_TRUE(d.appRunning());
-  ::kill(static_cast<pid_t>(hung), SIGKILL);
+  d.signalDock(SIGKILL, hung);
   EXPECT_TRUE(Desktop::waitFor(
       [&] { return d.dockPid() != hung && bool(d.windowGeometry(lineTitle(kMail))); }, 5s));
   EXPECT_TRUE(d.appRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, LineOverlay, ::testing::Values(true, false),
-                         [](const auto& info) {
-                           return info.param ? "WithCompositor" : "WithoutCompositor";
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "WithCompositor" : "WithoutCompositor";
                          });
 
 TEST(LineOverlayE2E, StoredLinesWithoutAGapGetNoWindow) {

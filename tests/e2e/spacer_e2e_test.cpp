@@ -103,7 +103,7 @@ TEST(SpacersE2E, ACrowdedLineGetsASpacerAndLosesItWhenIconsGrow) {
   QVariantMap dock = d.env().readDomainFile("com.apple.dock").toMap();
   dock["tilesize"] = qlonglong(64);
   d.env().writeDomainFile("com.apple.dock", dock);
-  ::kill(static_cast<pid_t>(d.dockPid()), SIGTERM);
+  ASSERT_TRUE(d.signalDock(SIGTERM));
   EXPECT_TRUE(Desktop::waitFor(
       [&] {
         return tileTypes(d.env().readDomainFile("com.apple.dock")) ==
