@@ -105,8 +105,8 @@ TEST_P(LineOverlay, FollowsTheDockTheSettingsAndTrust) {
   // that no spacer is wanted).
   EXPECT_NEAR(brightRun(shot, g->center()), 2, 1);
   writeOwnSettings(d, {{"lineAfter", QStringList{kMail}}, {"lineThickness", 5.0}});
-  EXPECT_TRUE(Desktop::waitFor([&] { return std::abs(brightRun(d.screenshot(), mid) - 5) <= 1; },
-                               2s));
+  EXPECT_TRUE(
+      Desktop::waitFor([&] { return std::abs(brightRun(d.screenshot(), mid) - 5) <= 1; }, 2s));
 
   // A new tilesize and a Dock restart move the line to the new gap.
   d.env().writeDomainFile("com.apple.dock", dockDomain(64));
@@ -124,6 +124,8 @@ TEST_P(LineOverlay, FollowsTheDockTheSettingsAndTrust) {
                std::abs(g->height() - (1.227 * 64 - 4)) <= 1;
       },
       3s));
+  // The restarted Dock mapped its window over everything; the line was raised above it again.
+  EXPECT_TRUE(Desktop::waitFor([&] { return brightRun(d.screenshot(), g->center()) >= 4; }, 2s));
 
   // Revoking trust hides the line within a tick; granting it brings it back.
   d.dockCommand({"--privacy", "revoke", kApp});

@@ -19,10 +19,10 @@ const QString kMail = "/Applications/Mail.app";
 QVariantMap appTile(const QString& name) {
   return {{"tile-type", "file-tile"},
           {"tile-data",
-           QVariantMap{{"file-label", name},
-                       {"file-data",
-                        QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"},
-                                    {"_CFURLStringType", qlonglong(15)}}}}}};
+           QVariantMap{
+               {"file-label", name},
+               {"file-data", QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"},
+                                         {"_CFURLStringType", qlonglong(15)}}}}}};
 }
 
 QVariantMap userSpacer() {

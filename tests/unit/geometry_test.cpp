@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "dock_items.h"
+
 #include "overlay/geometry.h"
 
 using namespace kestrelle;
@@ -7,11 +9,7 @@ using namespace kestrelle;
 namespace {
 
 DockItem item(const QString& key, QRectF frame, const char* subrole = "") {
-  DockItem i;
-  i.key = key;
-  i.subrole = QString::fromLatin1(subrole);
-  i.frame = frame;
-  return i;
+  return dockItem(key, frame, subrole);
 }
 
 DockItem separator(QRectF frame) {

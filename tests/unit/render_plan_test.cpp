@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "dock_items.h"
+
 #include <functional>
 
 #include "overlay/render_plan.h"
@@ -9,11 +11,7 @@ using namespace kestrelle;
 namespace {
 
 DockItem item(const QString& key, QRectF frame, const char* subrole = "") {
-  DockItem i;
-  i.key = key;
-  i.subrole = QString::fromLatin1(subrole);
-  i.frame = frame;
-  return i;
+  return dockItem(key, frame, subrole);
 }
 
 // A bottom Dock on a 900-point screen: Finder, Mail, Notes, a separator, Downloads.
