@@ -79,25 +79,22 @@ QProcessEnvironment Desktop::environment() const {
   return e;
 }
 
+QProcess* Desktop::launch(const QString& program) {
+  auto process = std::make_unique<QProcess>();
+  process->setProcessEnvironment(environment());
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->start(program, {});
+  process->waitForStarted(5000);
+  processes_.push_back(std::move(process));
+  return processes_.back().get();
+}
+
 void Desktop::startDock() {
-  auto dock = std::make_unique<QProcess>();
-  dock->setProcessEnvironment(environment());
-  dock->setProcessChannelMode(QProcess::ForwardedChannels);
-  dock->start(KESTRELLE_DOCK_BIN, {});
-  dock->waitForStarted(5000);
-  processes_.push_back(std::move(dock));
+  launch(KESTRELLE_DOCK_BIN);
   waitFor([&] { return !listDock().empty(); }, std::chrono::milliseconds(10000));
 }
 
-void Desktop::startApp() {
-  auto app = std::make_unique<QProcess>();
-  app->setProcessEnvironment(environment());
-  app->setProcessChannelMode(QProcess::ForwardedChannels);
-  app->start(KESTRELLE_BIN, {});
-  app->waitForStarted(5000);
-  app_ = app.get();
-  processes_.push_back(std::move(app));
-}
+void Desktop::startApp() { app_ = launch(KESTRELLE_BIN); }
 
 bool Desktop::appRunning() const {
   return app_ && app_->state() == QProcess::Running;

@@ -54,6 +54,7 @@ class Desktop {
   static bool waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout);
 
  private:
+  QProcess* launch(const QString& program);
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
               int timeoutMs = 10000) const;
 
