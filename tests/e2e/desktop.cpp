@@ -94,10 +94,17 @@ void Desktop::startDock() {
   waitFor([&] { return !listDock().empty(); }, std::chrono::milliseconds(10000));
 }
 
-void Desktop::startApp() { app_ = launch(KESTRELLE_BIN); }
+void Desktop::startApp() {
+  app_ = launch(KESTRELLE_BIN);
+}
 
 bool Desktop::appRunning() const {
   return app_ && app_->state() == QProcess::Running;
+}
+
+bool Desktop::signalApp(int signal) const {
+  return appRunning() && app_->processId() > 1 &&
+         ::kill(static_cast<pid_t>(app_->processId()), signal) == 0;
 }
 
 QString Desktop::run(const QString& program, const QStringList& args, int* exitCode,

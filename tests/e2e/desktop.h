@@ -29,6 +29,7 @@ class Desktop {
   void startDock();
   void startApp();
   bool appRunning() const;
+  bool signalApp(int signal) const;
 
   // kestrelle-dock with arguments (--list, --privacy ...): its standard output, empty on failure.
   QString dockCommand(const QStringList& args, int* exitCode = nullptr) const;

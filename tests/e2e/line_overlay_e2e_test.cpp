@@ -133,6 +133,19 @@ TEST_P(LineOverlay, FollowsTheDockTheSettingsAndTrust) {
   d.dockCommand({"--privacy", "grant", kApp});
   EXPECT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry(lineTitle(kMail))); }, 1500ms));
 
+  // A Dock that restarts with nothing else changed maps its window over the line, and the line is
+  // raised again. The app is held still meanwhile, so no render of its own can do it instead.
+  const QPoint lineMid = g->center();
+  const qint64 oldDock = d.dockPid();
+  ASSERT_TRUE(d.signalApp(SIGSTOP));
+  ASSERT_TRUE(d.signalDock(SIGTERM));
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] { return d.dockPid() > 1 && d.dockPid() != oldDock && !d.listDock().empty(); }, 5s));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(brightRun(d.screenshot(), lineMid), 0) << "the new Dock should cover the line";
+  ASSERT_TRUE(d.signalApp(SIGCONT));
+  EXPECT_TRUE(Desktop::waitFor([&] { return brightRun(d.screenshot(), lineMid) >= 4; }, 2s));
+
   // A Dock that hangs and then dies mid-request leaves kestrelle running, and the line comes
   // back with the next Dock.
   const qint64 hung = d.dockPid();
