@@ -67,7 +67,7 @@ bool setUp() {
   fixture->controller = std::make_unique<AppController>(
       ControllerServices{.accessibility = fixture->client.get(),
                          .isTrusted = [] { return Trust::isProcessTrusted(); },
-      .mainHeight = {}});
+                         .mainHeight = {}});
   fixture->controller->refresh();
   return fixture->controller->lineWindows().size() == 2;
 }

@@ -25,10 +25,9 @@ int main(int argc, char** argv) {
 
   DockPrefs::setRestarter([] { DockProcess::restart(); });
   SocketAxClient accessibility;
-  AppController controller(
-      {.accessibility = &accessibility,
-       .isTrusted = [] { return Trust::isProcessTrusted(); },
-       .mainHeight = {}});
+  AppController controller({.accessibility = &accessibility,
+                            .isTrusted = [] { return Trust::isProcessTrusted(); },
+                            .mainHeight = {}});
   controller.applicationDidFinishLaunching();
   return app.exec();
 }

@@ -13,12 +13,12 @@ namespace kestrelle {
 
 // Everything a render shows, read once per render.
 struct RenderInputs {
-  QString colorHex;         // LineSettings::colorHex()
-  double thickness = 1.0;   // LineSettings::thickness()
-  double height = 1.0;      // LineSettings::height()
-  StyleMap styles;          // LineStyles::all()
+  QString colorHex;        // LineSettings::colorHex()
+  double thickness = 1.0;  // LineSettings::thickness()
+  double height = 1.0;     // LineSettings::height()
+  StyleMap styles;         // LineStyles::all()
   bool editing = false;
-  QSet<QString> lines;      // the stored line set
+  QSet<QString> lines;  // the stored line set
   std::vector<Gap> gaps;
   bool horizontal = true;
   double mainHeight = 0;

@@ -10,8 +10,8 @@
 #include "fake_ax.h"
 #include "settings/line_settings.h"
 #include "settings/paths.h"
-#include "settings/prefs_store.h"
 #include "settings/plist.h"
+#include "settings/prefs_store.h"
 #include "temp_env.h"
 
 #include <QFile>
@@ -34,16 +34,19 @@ class ControllerDockTest : public ::testing::Test {
     ax_.childrenOf[list_].clear();
     double x = 100;
     auto add = [&](const QString& title, const QString& url) {
-      ax_.addItem(list_, title, "AXApplicationDockItem", QRectF(x, 900 - tile * 1.227, tile,
-                                                                  tile * 1.227), url);
+      ax_.addItem(list_, title, "AXApplicationDockItem",
+                  QRectF(x, 900 - tile * 1.227, tile, tile * 1.227), url);
       x += tile * 1.013;
     };
     add("Finder", "file:///System/Library/CoreServices/Finder.app/");
     for (const QString& n : names) add(n, "file:///Applications/" + n + ".app/");
   }
-  QVariantList dockApps() { return Preferences::domain(kDockDomain).objectForKey("persistent-apps").toList(); }
+  QVariantList dockApps() {
+    return Preferences::domain(kDockDomain).objectForKey("persistent-apps").toList();
+  }
   ControllerServices services() {
-    return {.accessibility = &ax_, .isTrusted = [] { return true; },
+    return {.accessibility = &ax_,
+            .isTrusted = [] { return true; },
             .mainHeight = [] { return 900.0; }};
   }
 
@@ -54,9 +57,9 @@ class ControllerDockTest : public ::testing::Test {
 };
 
 TEST_F(ControllerDockTest, RefreshReconcilesOnceEvenThoughTheWriteRefreshesAgainInside) {
-  env_.writeDomainFile(kDockDomain,
-                       QVariantMap{{"persistent-apps",
-                                    QVariantList{tiles::app("Mail"), tiles::app("Safari")}}});
+  env_.writeDomainFile(
+      kDockDomain,
+      QVariantMap{{"persistent-apps", QVariantList{tiles::app("Mail"), tiles::app("Safari")}}});
   Preferences::standard().setObject(kDefaultsKey, QStringList{tiles::key("Mail")});
   showDock({"Mail", "Safari"}, 24);
   AppController c(services());
@@ -72,10 +75,9 @@ TEST_F(ControllerDockTest, RefreshReconcilesOnceEvenThoughTheWriteRefreshesAgain
 }
 
 TEST_F(ControllerDockTest, FirstRefreshReconcilesEvenWithNothingWanted) {
-  env_.writeDomainFile(kDockDomain,
-                       QVariantMap{{"persistent-apps",
-                                    QVariantList{tiles::app("Mail"), tiles::spacer(),
-                                                 tiles::app("Safari")}}});
+  env_.writeDomainFile(
+      kDockDomain, QVariantMap{{"persistent-apps", QVariantList{tiles::app("Mail"), tiles::spacer(),
+                                                                tiles::app("Safari")}}});
   // Left over from a time when Mail's line was crowded.
   DockSpacers::setManaged({tiles::key("Mail")});
   showDock({"Mail", "Safari"}, 64);
@@ -90,12 +92,14 @@ TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
   // Notes' 6-point line is crowded at 48 points and owns the small spacer after it; the user
   // keeps a spacer of their own after Safari.
   const QVariantList before{tiles::exoticApp("Mail", "com.apple.mail"),
-                            tiles::app("Safari", "com.apple.Safari"), tiles::spacer("spacer-tile"),
-                            tiles::app("Notes", "com.apple.Notes"), tiles::spacer(),
+                            tiles::app("Safari", "com.apple.Safari"),
+                            tiles::spacer("spacer-tile"),
+                            tiles::app("Notes", "com.apple.Notes"),
+                            tiles::spacer(),
                             tiles::exoticApp("Terminal", "com.apple.Terminal"),
                             tiles::app("Chrome", "com.google.Chrome")};
-  env_.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", before},
-                                                {"tilesize", qlonglong(48)}});
+  env_.writeDomainFile(kDockDomain,
+                       QVariantMap{{"persistent-apps", before}, {"tilesize", qlonglong(48)}});
   const QVariant storedBefore = Preferences::domain(kDockDomain).objectForKey("persistent-apps");
   PrefsDomain& prefs = Preferences::standard();
   const QStringList linesBefore{tiles::key("Safari"), tiles::key("Notes"), "/Users/me/Downloads"};
@@ -115,8 +119,8 @@ TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
   EXPECT_EQ(tiles::names(dockApps()),
             (QStringList{"Safari", "Chrome", "Mail", "Notes", "_", "Terminal"}));
   EXPECT_EQ(c.selected(),
-            (QSet<QString>{QString::fromLatin1(kFinderKey), tiles::key("Chrome"), tiles::key("Mail"),
-                           tiles::key("Notes"), "/Users/me/Downloads"}));
+            (QSet<QString>{QString::fromLatin1(kFinderKey), tiles::key("Chrome"),
+                           tiles::key("Mail"), tiles::key("Notes"), "/Users/me/Downloads"}));
   EXPECT_EQ(DockSpacers::managed(), QSet<QString>{tiles::key("Notes")});
   EXPECT_EQ(restarts_, restartsBefore + 1) << "one restart for the whole sort";
   EXPECT_FALSE(c.batchUpdating());
