@@ -94,7 +94,6 @@ class AppController : public QObject {
   double iconSize_ = 46.0;
   bool batchUpdating_ = false;
   bool editing_ = false;
-  bool dragging_ = false;
   QTimer timer_;
   std::unique_ptr<x11::ForeignMapWatcher> mapWatcher_;
   quint64 windowOps_ = 0;

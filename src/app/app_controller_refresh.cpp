@@ -10,7 +10,7 @@
 namespace kestrelle {
 
 void AppController::refresh() {
-  if (dragging_ || batchUpdating_) return;
+  if (batchUpdating_) return;
 
   std::optional<std::vector<DockItem>> read;
   if (services_.accessibility && services_.isTrusted && services_.isTrusted()) {

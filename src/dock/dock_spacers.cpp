@@ -121,8 +121,13 @@ QSet<QString> linesNeedingSpace(const QStringList& lines, double iconSize,
 }
 
 QSet<QString> linesNeedingSpace(const QStringList& lines, double iconSize) {
-  return linesNeedingSpace(lines, iconSize,
-                           [](const QString& key) { return LineStyles::thickness(key); });
+  // Runs on every refresh tick: read the styles and the global thickness once, not per line.
+  const StyleMap styles = LineStyles::all();
+  const double global = LineSettings::thickness();
+  return linesNeedingSpace(lines, iconSize, [&](const QString& key) {
+    const auto it = styles.find(key);
+    return LineStyles::thicknessFor(it == styles.end() ? nullptr : &it->second, global);
+  });
 }
 
 }  // namespace kestrelle::DockSpacers
