@@ -1,11 +1,15 @@
 #include "app/app_controller.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
+#include "app/modifier_monitor_x11.h"
+#include "app/trust_prompt.h"
 #include "dock/item_key.h"
 #include "overlay/ui/line_window.h"
 #include "overlay/ui/x11_support.h"
+#include "overlay/ui/zone_panel.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 
@@ -16,9 +20,27 @@ AppController::AppController(ControllerServices services, QObject* parent)
 
 AppController::~AppController() {
   for (auto& [key, window] : lineWindows_) delete window;
+  for (ZonePanel* panel : zonePanels_) delete panel;
 }
 
 void AppController::applicationDidFinishLaunching() {
+  // The model's callbacks hold the controller weakly: once it is gone they do nothing.
+  const QPointer<AppController> self(this);
+  auto call = [self](void (AppController::*action)()) {
+    return [self, action] {
+      if (self) (self.data()->*action)();
+    };
+  };
+  model_.onToggleLogin = call(&AppController::toggleOpenAtLogin);
+  model_.onOpenAccessibility = call(&AppController::openAccessibility);
+  model_.onSort = call(&AppController::sortByCategory);
+  model_.onUndoSort = call(&AppController::undoSort);
+
+  // Nothing reads it any more: whether a line gets room is decided line by line.
+  Preferences::standard().removeObject(QStringLiteral("spaceAroundLines"));
+
+  model_.onShowWelcome = call(&AppController::showWelcome);
+
   // Only writes to our own domain stand for the defaults-changed notification.
   connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString& domain) {
     if (domain == Preferences::standard().name()) defaultsChanged();
@@ -34,12 +56,18 @@ void AppController::applicationDidFinishLaunching() {
   connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AppController::screensChanged);
   connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &AppController::screensChanged);
 
+  modifierMonitor_ =
+      std::make_unique<x11::ModifierMonitor>([this] { updateEditing(currentModifiers()); });
   mapWatcher_ = std::make_unique<x11::ForeignMapWatcher>([this] { raiseOverlays(); });
 
   timer_.setInterval(static_cast<int>(Style::pollInterval * 1000));
   connect(&timer_, &QTimer::timeout, this, &AppController::refresh);
   timer_.start();
   refresh();
+
+  // Every launch without access greets the user, and the first launch in any case.
+  if (!(model_.trusted() && Preferences::standard().boolForKey(QStringLiteral("welcomeShown"))))
+    showWelcome();
 }
 
 void AppController::screensChanged() {
@@ -72,6 +100,25 @@ double AppController::mainHeight() const {
   if (services_.mainHeight) return services_.mainHeight();
   const QScreen* primary = QGuiApplication::primaryScreen();
   return primary ? primary->geometry().height() : 0.0;
+}
+
+QPointF AppController::primaryOrigin() const {
+  if (services_.primaryOrigin) return services_.primaryOrigin();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  return primary ? QPointF(primary->geometry().topLeft()) : QPointF();
+}
+
+QPointF AppController::toWindowSpace(QPointF globalPos) const {
+  return Geometry::fromScreen(globalPos, mainHeight(), primaryOrigin());
+}
+
+QRectF AppController::toDesktop(const QRectF& windowRect) const {
+  return Geometry::toScreen(windowRect, mainHeight(), primaryOrigin());
+}
+
+QRectF AppController::fromDesktop(const QRectF& desktopRect) const {
+  // The mirror is its own inverse once the primary screen's offset is taken off.
+  return Geometry::toScreen(desktopRect.translated(-primaryOrigin()), mainHeight());
 }
 
 void AppController::raiseOverlays() {

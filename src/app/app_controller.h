@@ -14,22 +14,39 @@
 #include "dock/accessibility.h"
 #include "dock/dock_item.h"
 #include "overlay/geometry.h"
+#include "overlay/gesture.h"
 #include "overlay/render_plan.h"
+#include "panel/dock_model.h"
 
 class QMenu;
+class QUrl;
 
 namespace kestrelle {
 
 class LineWindow;
+class TrustPrompt;
+class ZonePanel;
+class ZoneView;
 namespace x11 {
 class ForeignMapWatcher;
-}
+class ModifierMonitor;
+}  // namespace x11
 
 // What the controller needs of the operating system, so tests can hand it stand-ins.
 struct ControllerServices {
   ax::Client* accessibility = nullptr;
   std::function<bool()> isTrusted;
   std::function<double()> mainHeight;  // height of the primary screen; the real screen if unset
+  // Where the primary screen's top-left corner lies on the desktop; the real screen's if unset.
+  std::function<QPointF()> primaryOrigin;
+  // The modifier keys held now; read from the window system if unset.
+  std::function<Qt::KeyboardModifiers()> modifiers;
+  // Opens a link as the workspace would; the Linux stand-in if unset.
+  std::function<bool(const QUrl&)> openUrl;
+  // Shows the system's accessibility prompt; our own small dialog if unset.
+  std::function<void()> promptForTrust;
+  // Shows the alert of a failed switch; a modal message box if unset.
+  std::function<void(const QString& message, const QString& detail)> showAlert;
 };
 
 // The centre of the application: owns the line windows and the poll timer, and keeps the
@@ -42,8 +59,26 @@ class AppController : public QObject {
   explicit AppController(ControllerServices services, QObject* parent = nullptr);
   ~AppController() override;
 
-  // Launch: observe settings and screen changes, start the poll timer, refresh once.
+  // Launch: install the model's callbacks, observe settings and screen changes, watch the
+  // modifier keys, start the poll timer, refresh once.
   void applicationDidFinishLaunching();
+  // Another launch of the program while this one runs.
+  bool applicationShouldHandleReopen();
+
+  // Edit mode follows the Option key (Alt) held alone, while accessibility access is granted.
+  void updateEditing(Qt::KeyboardModifiers flags);
+  Qt::KeyboardModifiers currentModifiers() const;
+
+  // The gesture on an edit zone. Positions are the pointer's, in the desktop's coordinates.
+  void zoneMouseDown(ZoneView* zone, QPointF globalPos);
+  void zoneMouseDragged(QPointF globalPos);
+  void zoneMouseUp(ZoneView* zone, QPointF globalPos);
+
+  // The shell's actions.
+  void showPanel();
+  void openAccessibility();
+  void toggleOpenAtLogin();
+  void showWelcome();
 
   // The refresh and render cycle.
   void refresh();
@@ -70,6 +105,9 @@ class AppController : public QObject {
   QRectF dockRect() const { return dockRect_; }
   double iconSize() const { return iconSize_; }
   bool editing() const { return editing_; }
+  const std::optional<Drag>& drag() const { return drag_; }
+  const std::vector<ZonePanel*>& zonePanels() const { return zonePanels_; }
+  DockModel& model() { return model_; }
   bool batchUpdating() const { return batchUpdating_; }
   const std::optional<QSet<QString>>& syncedSpacers() const { return syncedSpacers_; }
   const std::map<QString, LineWindow*>& lineWindows() const { return lineWindows_; }
@@ -78,10 +116,19 @@ class AppController : public QObject {
 
  private:
   double mainHeight() const;
+  QPointF primaryOrigin() const;
+  // The desktop's coordinates to window space, and window space to the desktop's.
+  QPointF toWindowSpace(QPointF globalPos) const;
+  QRectF toDesktop(const QRectF& windowRect) const;
+  QRectF fromDesktop(const QRectF& desktopRect) const;
   RenderInputs readRenderInputs() const;
   void applyLine(LineWindow* window, const LinePlacement& placement, bool compositor);
+  void renderZones(const RenderInputs& in);
   void syncSpacers();
+  void mirrorIntoModel();
   void raiseOverlays();
+  void bringWelcomeToFront();
+  bool openUrl(const QUrl& url);
 
   ControllerServices services_;
   std::vector<DockItem> items_;
@@ -94,8 +141,13 @@ class AppController : public QObject {
   double iconSize_ = 46.0;
   bool batchUpdating_ = false;
   bool editing_ = false;
+  std::optional<Drag> drag_;
+  std::vector<ZonePanel*> zonePanels_;
+  DockModel model_;
   QTimer timer_;
   std::unique_ptr<x11::ForeignMapWatcher> mapWatcher_;
+  std::unique_ptr<x11::ModifierMonitor> modifierMonitor_;
+  std::unique_ptr<TrustPrompt> trustPrompt_;
   quint64 windowOps_ = 0;
 };
 

@@ -1,16 +1,22 @@
-// The refresh and render cycle: follow the Dock and the settings, place one window per line.
+// The refresh and render cycle: follow the Dock and the settings, place one window per line and,
+// in edit mode, one edit zone per gap.
 #include <QGuiApplication>
 
 #include "app/app_controller.h"
+#include "dock/category_sort.h"
 #include "dock/dock_reader.h"
 #include "overlay/ui/line_window.h"
 #include "overlay/ui/x11_support.h"
+#include "overlay/ui/zone_panel.h"
 #include "settings/line_settings.h"
+#include "settings/prefs_store.h"
 
 namespace kestrelle {
 
 void AppController::refresh() {
-  if (batchUpdating_) return;
+  updateEditing(currentModifiers());
+  // A gesture or a rewrite of the Dock is under way; the next refresh after it catches up.
+  if (drag_ || batchUpdating_) return;
 
   std::optional<std::vector<DockItem>> read;
   if (services_.accessibility && services_.isTrusted && services_.isTrusted()) {
@@ -29,6 +35,28 @@ void AppController::refresh() {
     syncSpacers();
   }
   render();
+  mirrorIntoModel();
+}
+
+void AppController::mirrorIntoModel() {
+  // Assigned only on a change, so observers hear of changes only.
+  const int lineCount = static_cast<int>(selected().size());
+  if (model_.lineCount() != lineCount) model_.setLineCount(lineCount);
+
+  const bool trusted = services_.isTrusted && services_.isTrusted();
+  if (model_.trusted() != trusted) {
+    model_.setTrusted(trusted);
+    // Access granted in the settings: bring the welcome window back to the user.
+    if (trusted) bringWelcomeToFront();
+  }
+
+  // A value that is not a number always counts as changed.
+  if (!(model_.iconSize() == iconSize_)) model_.setIconSize(iconSize_);
+
+  const bool canUndo = Preferences::standard()
+                           .dictionaryForKey(QString::fromLatin1(CategorySort::undoKey))
+                           .has_value();
+  if (model_.canUndoSort() != canUndo) model_.setCanUndoSort(canUndo);
 }
 
 RenderInputs AppController::readRenderInputs() const {
@@ -73,12 +101,48 @@ void AppController::render() {
   }
   lineWindows_ = std::move(drawn);
 
+  renderZones(in);
+
   // Lines last, so that at the shared level each line lies in front of the zone beneath it.
   for (auto& [key, window] : lineWindows_) {
     window->orderFront();
     ++windowOps_;
   }
   x11::flush();
+}
+
+void AppController::renderZones(const RenderInputs& in) {
+  const std::vector<Gap> zones = editing_ ? gaps_ : std::vector<Gap>{};
+  // The pool only grows; panels beyond today's gaps wait hidden for a longer Dock.
+  while (zonePanels_.size() < zones.size()) {
+    auto* panel = new ZonePanel();
+    panel->zone()->controller = this;
+    zonePanels_.push_back(panel);
+  }
+  for (std::size_t i = 0; i < zonePanels_.size(); ++i) {
+    ZonePanel* panel = zonePanels_[i];
+    if (i >= zones.size()) {
+      if (panel->isVisible()) {
+        panel->orderOut();
+        ++windowOps_;
+      }
+      continue;
+    }
+    const Gap& gap = zones[i];
+    ZoneView* zone = panel->zone();
+    zone->gap = gap;
+    zone->horizontal = horizontal_;
+    zone->setHasLine(in.lines.contains(gap.leftKey));
+    zone->setHovering(false);
+    const QString title = QStringLiteral("kestrelle-zone ") + gap.leftKey;
+    if (panel->windowTitle() != title) panel->setWindowTitle(title);
+    const QRectF frame =
+        toDesktop(Geometry::toAppKit(Geometry::zoneRect(gap, horizontal_), in.mainHeight));
+    panel->setFrame(
+        QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height())));
+    panel->orderFront();
+    windowOps_ += 2;
+  }
 }
 
 void AppController::applyLine(LineWindow* window, const LinePlacement& placement, bool compositor) {
@@ -95,7 +159,7 @@ void AppController::applyLine(LineWindow* window, const LinePlacement& placement
   view->thickness = placement.thickness;
   window->setIgnoresMouseEvents(placement.ignoresMouse);
   // Rounded position and size, not the enclosing pixels: a 10-point window stays 10 pixels wide.
-  const QRectF frame = Geometry::toScreen(placement.frame, mainHeight());
+  const QRectF frame = toDesktop(placement.frame);
   window->setFrame(
       QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height())));
   window->updateShape(compositor);

@@ -44,9 +44,14 @@ QPointF toAX(const QPointF& windowPoint, double mainHeight) {
   return QPointF(windowPoint.x(), mainHeight - windowPoint.y());
 }
 
-QRectF toScreen(const QRectF& windowRect, double mainHeight) {
-  // The window system counts from the top like accessibility space, so this is the same mirror.
-  return toAppKit(windowRect, mainHeight);
+QRectF toScreen(const QRectF& windowRect, double mainHeight, QPointF primaryOrigin) {
+  // The desktop counts from the top like accessibility space, so this is the same mirror.
+  return toAppKit(windowRect, mainHeight).translated(primaryOrigin);
+}
+
+QPointF fromScreen(QPointF desktopPoint, double mainHeight, QPointF primaryOrigin) {
+  const QPointF local = desktopPoint - primaryOrigin;
+  return QPointF(local.x(), mainHeight - local.y());
 }
 
 std::vector<Gap> gaps(const std::vector<DockItem>& items, bool horizontal) {

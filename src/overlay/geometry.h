@@ -39,8 +39,11 @@ struct Gap {
 namespace Geometry {
 QRectF toAppKit(const QRectF& axRect, double mainHeight);
 QPointF toAX(const QPointF& windowPoint, double mainHeight);
-// Window space to the window system's own coordinates (top-left origin, y down).
-QRectF toScreen(const QRectF& windowRect, double mainHeight);
+// Window space to the desktop's own coordinates (top-left origin of the virtual desktop, y down),
+// and a desktop point back to window space. Both spaces count from the primary screen, so its
+// position on the desktop is added: a screen left of or above it must not shift the lines.
+QRectF toScreen(const QRectF& windowRect, double mainHeight, QPointF primaryOrigin = {});
+QPointF fromScreen(QPointF desktopPoint, double mainHeight, QPointF primaryOrigin = {});
 
 std::vector<Gap> gaps(const std::vector<DockItem>& items, bool horizontal);
 QRectF lineHitRect(const Gap& gap, bool horizontal, double thickness, double length);

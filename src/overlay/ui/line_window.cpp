@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "app/app_controller.h"
+#include "overlay/ui/overlay_window.h"
 
 namespace kestrelle {
 
@@ -62,12 +63,7 @@ void LineView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 LineWindow::LineWindow() : QWidget(nullptr), view_(new LineView(this)) {
-  setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
-                 Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_DeleteOnClose, false);
-  setFocusPolicy(Qt::NoFocus);
+  overlay::configure(this);
   resize(0, 0);
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QSet>
+#include <functional>
+
+// The two modifier-key monitors. The global one hears modifier keys pressed and released anywhere
+// on the desktop (XInput2 raw key events on the root window), the local one the key events of our
+// own windows. Both only say that something changed; the caller reads the modifier state from the
+// X server.
+namespace kestrelle::x11 {
+
+class ModifierMonitor : public QObject, public QAbstractNativeEventFilter {
+  Q_OBJECT
+ public:
+  explicit ModifierMonitor(std::function<void()> onChange, QObject* parent = nullptr);
+  ~ModifierMonitor() override;
+
+  // False when the X server has no XInput2: edit mode then follows our own windows' keys and the
+  // modifier state read at each refresh.
+  bool global() const { return opcode_ != 0; }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void readModifierKeys();
+
+  std::function<void()> onChange_;
+  quint8 opcode_ = 0;
+  QSet<quint32> modifierKeys_;
+};
+
+}  // namespace kestrelle::x11

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "overlay/geometry.h"
+
+// A press-drag-release gesture on an edit zone, and the rules that decide what it commits. Pure:
+// the controller feeds in pointer positions and the Dock's gaps, and applies the result.
+namespace kestrelle {
+
+struct Drag {
+  std::optional<QString> fromKey;  // the gap's key when the zone had a line (a line drag)
+  QString addKey;                  // the gap's key, always set
+  QPointF start;                   // pointer at mouse-down, window space
+  bool moved = false;              // set once the pointer went more than 3 points from start
+  bool removing = false;           // the pointer is more than 30 points off the Dock
+  bool operator==(const Drag&) const = default;
+};
+
+namespace Gesture {
+
+inline constexpr double moveThreshold = 3.0;    // points from the start before a drag moves
+inline constexpr double removeDistance = 30.0;  // points off the Dock before a release removes
+inline constexpr double removingAlpha = 0.25;
+
+Drag begin(const Gap& gap, bool hasLine, QPointF pointer);
+
+// One drag event of a line drag: where the line window goes and how it looks.
+struct Follow {
+  bool moved = false;
+  bool removing = false;
+  QPointF windowOrigin;  // window space: the line window's new bottom-left corner
+  double alpha = 1.0;
+  bool operator==(const Follow&) const = default;
+};
+// `window` is the line window's current frame and `dockRect` the Dock's, both in window space.
+Follow follow(const Drag& drag, QPointF pointer, const QRectF& dockRect, bool horizontal,
+              const QRectF& window);
+
+// The gap whose centre is nearest `pos` along the Dock's axis (accessibility space); the first
+// of equally near gaps wins. Absent when there are no gaps.
+std::optional<std::size_t> nearestGap(const std::vector<Gap>& gaps, double pos);
+
+struct Commit {
+  enum class Kind { None, Add, Move, Remove };
+  Kind kind = Kind::None;
+  QSet<QString> lines;  // the line set after the gesture
+  QString from;         // Move and Remove: the line's key before
+  QString to;           // Move: its key after; Add: the new line's key
+  bool operator==(const Commit&) const = default;
+};
+// What a release commits. `lines` is the stored line set at the release, `pointer` in window
+// space; a vertical Dock converts the pointer into accessibility space with `mainHeight`.
+Commit commit(const Drag& drag, QPointF pointer, const std::vector<Gap>& gaps, bool horizontal,
+              double mainHeight, const QSet<QString>& lines);
+
+}  // namespace Gesture
+}  // namespace kestrelle

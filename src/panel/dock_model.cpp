@@ -1,0 +1,41 @@
+#include "panel/dock_model.h"
+
+#include <QStringList>
+
+#include "settings/line_settings.h"
+#include "settings/prefs_store.h"
+
+namespace kestrelle {
+
+void DockModel::setLineCount(int value) {
+  lineCount_ = value;
+  emit lineCountChanged(value);
+}
+
+void DockModel::setTrusted(bool value) {
+  trusted_ = value;
+  emit trustedChanged(value);
+}
+
+void DockModel::setOpenAtLogin(bool value) {
+  openAtLogin_ = value;
+  emit openAtLoginChanged(value);
+}
+
+void DockModel::setIconSize(double value) {
+  iconSize_ = value;
+  emit iconSizeChanged(value);
+}
+
+void DockModel::setCanUndoSort(bool value) {
+  canUndoSort_ = value;
+  emit canUndoSortChanged(value);
+}
+
+void DockModel::removeAll() {
+  // Both values are written even when already empty, so a refresh always follows.
+  LineStyles::save({});
+  Preferences::standard().setObject(QString::fromLatin1(kDefaultsKey), QStringList{});
+}
+
+}  // namespace kestrelle

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+namespace kestrelle {
+
+// The state shared by the controller and the panel views. The controller writes the published
+// values (only when they change, so observers hear of changes only); the views read them and
+// reach the controller through the six callbacks, which do nothing until the shell installs them.
+class DockModel : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int lineCount READ lineCount WRITE setLineCount NOTIFY lineCountChanged)
+  Q_PROPERTY(bool trusted READ trusted WRITE setTrusted NOTIFY trustedChanged)
+  Q_PROPERTY(bool openAtLogin READ openAtLogin WRITE setOpenAtLogin NOTIFY openAtLoginChanged)
+  Q_PROPERTY(double iconSize READ iconSize WRITE setIconSize NOTIFY iconSizeChanged)
+  Q_PROPERTY(bool canUndoSort READ canUndoSort WRITE setCanUndoSort NOTIFY canUndoSortChanged)
+
+ public:
+  explicit DockModel(QObject* parent = nullptr) : QObject(parent) {}
+
+  int lineCount() const { return lineCount_; }
+  bool trusted() const { return trusted_; }
+  bool openAtLogin() const { return openAtLogin_; }
+  double iconSize() const { return iconSize_; }
+  bool canUndoSort() const { return canUndoSort_; }
+
+  // Every assignment notifies, changed or not: whether to assign is the writer's decision.
+  void setLineCount(int value);
+  void setTrusted(bool value);
+  void setOpenAtLogin(bool value);
+  void setIconSize(double value);
+  void setCanUndoSort(bool value);
+
+  std::function<void()> onSort = [] {};
+  std::function<void()> onUndoSort = [] {};
+  std::function<void()> onToggleLogin = [] {};
+  std::function<void()> onOpenAccessibility = [] {};
+  std::function<void()> onCustomDefaultColor = [] {};
+  std::function<void()> onShowWelcome = [] {};
+
+  // Clears every line and every line style. The writes' change notification does the rest: the
+  // refresh it starts takes the windows and the spacers away.
+  void removeAll();
+
+ signals:
+  void lineCountChanged(int value);
+  void trustedChanged(bool value);
+  void openAtLoginChanged(bool value);
+  void iconSizeChanged(double value);
+  void canUndoSortChanged(bool value);
+
+ private:
+  int lineCount_ = 0;
+  bool trusted_ = true;
+  bool openAtLogin_ = false;
+  double iconSize_ = 46.0;
+  bool canUndoSort_ = false;
+};
+
+}  // namespace kestrelle
