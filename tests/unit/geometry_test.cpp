@@ -113,6 +113,19 @@ TEST(Geometry, ConversionsMirrorAboutThePrimaryScreensHeight) {
   EXPECT_EQ(Geometry::toScreen(Geometry::toAppKit(ax, 900), 900), ax);
 }
 
+TEST(Geometry, DesktopConversionsCountFromThePrimaryScreen) {
+  // A 1440x900 primary screen to the right of and below another screen: the desktop's origin is
+  // the other screen's corner, so every window and pointer position shifts by the primary's.
+  const QPointF primary(1920, 180);
+  const QRectF window(100, 880, 30, 20);
+  EXPECT_EQ(Geometry::toScreen(window, 900, primary), QRectF(2020, 180, 30, 20));
+  EXPECT_EQ(Geometry::fromScreen(QPointF(2020, 180), 900, primary), QPointF(100, 900));
+  EXPECT_EQ(Geometry::fromScreen(QPointF(1920, 1080), 900, primary), QPointF(0, 0));
+  // The pointer over a line comes back inside that line's window-space frame.
+  const QRectF onScreen = Geometry::toScreen(window, 900, primary);
+  EXPECT_TRUE(window.contains(Geometry::fromScreen(onScreen.center(), 900, primary)));
+}
+
 TEST(Geometry, OrientationFromTheFirstTwoItems) {
   auto twoAt = [](double secondY) {
     return std::vector<DockItem>{item("/A.app", {0, 100, 50, 50}),

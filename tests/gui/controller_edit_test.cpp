@@ -1,0 +1,351 @@
+// Edit mode, the edit zones and their gestures, the panel model and the shell's switches, through
+// the controller on the offscreen platform with the Dock's accessibility tree held in memory.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include "app/app_controller.h"
+#include "dock/category_sort.h"
+#include "fake_ax.h"
+#include "overlay/ui/line_window.h"
+#include "overlay/ui/zone_panel.h"
+#include "platform/login_item.h"
+#include "settings/line_settings.h"
+#include "settings/paths.h"
+#include "settings/prefs_store.h"
+#include "temp_env.h"
+
+using namespace kestrelle;
+
+namespace {
+
+const QString kFinder = "/System/Library/CoreServices/Finder.app";
+const QString kMail = "/Applications/Mail.app";
+const QString kSafari = "/Applications/Safari.app";
+const QString kNotes = "/Applications/Notes.app";
+
+// A bottom Dock at tilesize 48: Finder, Mail, Safari, Notes, a separator and the Trash, so the
+// gaps follow Finder, Mail and Safari. The desktop's coordinates equal accessibility space here.
+class EditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qunsetenv("KESTRELLE_FORCE_EDIT");
+    list_ = ax_.buildDock();
+    for (const char* name : {"Finder", "Mail", "Safari", "Notes"}) {
+      const QString url = QString(name) == "Finder"
+                              ? "file:///System/Library/CoreServices/Finder.app/"
+                              : QString("file:///Applications/%1.app/").arg(name);
+      ax_.addItem(list_, name, "AXApplicationDockItem", nextFrame(48), url);
+    }
+    ax_.addItem(list_, "", "AXSeparatorDockItem", nextFrame(12));
+    ax_.addItem(list_, "Trash", "AXTrashDockItem", nextFrame(48));
+  }
+  void TearDown() override { qunsetenv("KESTRELLE_FORCE_EDIT"); }
+
+  QRectF nextFrame(double length) {
+    const QRectF f(x_, 900 - 58.896, length, 58.896);
+    x_ += length + 0.624;
+    return f;
+  }
+  void store(const QStringList& lines) { Preferences::standard().setObject(kDefaultsKey, lines); }
+  QStringList stored() {
+    return Preferences::standard().stringArrayForKey(kDefaultsKey).value_or(QStringList{});
+  }
+  ControllerServices services() {
+    return {.accessibility = &ax_,
+            .isTrusted = [this] { return trusted_; },
+            .mainHeight = [] { return 900.0; },
+            .primaryOrigin = [] { return QPointF(); },
+            .modifiers = [this] { return modifiers_; },
+            .openUrl =
+                [this](const QUrl& url) {
+                  opened_.append(url);
+                  return true;
+                },
+            .promptForTrust = [this] { ++prompts_; },
+            .showAlert =
+                [this](const QString& m, const QString& d) {
+                  alerts_.append({m, d});
+                }};
+  }
+  // The centre of the gap after an item, on the Dock's middle row: where a user clicks.
+  QPointF gapPoint(const QString& key, const AppController& c) const {
+    for (const Gap& g : c.gaps()) {
+      if (g.leftKey == key) return QPointF(g.center, g.crossMid());
+    }
+    return {};
+  }
+  ZoneView* zoneFor(const QString& key, const AppController& c) const {
+    for (ZonePanel* p : c.zonePanels()) {
+      if (p->isVisible() && p->zone()->gap && p->zone()->gap->leftKey == key) return p->zone();
+    }
+    return nullptr;
+  }
+  std::vector<ZonePanel*> visibleZones(const AppController& c) const {
+    std::vector<ZonePanel*> shown;
+    for (ZonePanel* p : c.zonePanels()) {
+      if (p->isVisible()) shown.push_back(p);
+    }
+    return shown;
+  }
+  // Press on the zone after `key`, follow the pointer through `path`, release at its end.
+  void gesture(AppController& c, const QString& key, const std::vector<QPointF>& path) {
+    ZoneView* zone = zoneFor(key, c);
+    ASSERT_NE(zone, nullptr) << key.toStdString();
+    c.zoneMouseDown(zone, gapPoint(key, c));
+    for (const QPointF& p : path) c.zoneMouseDragged(p);
+    c.zoneMouseUp(zone, path.empty() ? gapPoint(key, c) : path.back());
+  }
+
+  TempEnv env_;
+  FakeAxClient ax_;
+  FakeAxClient::Element list_ = 0;
+  double x_ = 400;
+  bool trusted_ = true;
+  Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
+  QList<QUrl> opened_;
+  int prompts_ = 0;
+  QList<QPair<QString, QString>> alerts_;
+};
+
+TEST_F(EditTest, OptionAloneShowsAZonePerGapAndLetsThePointerThroughTheLines) {
+  store({kMail});
+  AppController c(services());
+  c.refresh();
+  EXPECT_TRUE(visibleZones(c).empty());
+
+  modifiers_ = Qt::AltModifier;
+  c.refresh();
+  ASSERT_TRUE(c.editing());
+  const auto zones = visibleZones(c);
+  ASSERT_EQ(zones.size(), 3u);
+  EXPECT_EQ(zones[1]->windowTitle(), "kestrelle-zone " + kMail);
+  EXPECT_TRUE(zones[1]->zone()->hasLine());
+  EXPECT_FALSE(zones[0]->zone()->hasLine());
+  // 14 points wide, centred on the gap, over the item's whole height.
+  const Gap& mailGap = c.gaps()[1];
+  EXPECT_EQ(zones[1]->geometry(), QRect(qRound(mailGap.center - 7), qRound(900 - 58.896), 14, 59));
+  LineWindow* line = c.lineWindows().at(kMail);
+  EXPECT_TRUE(line->windowHandle()->flags() & Qt::WindowTransparentForInput);
+
+  // A Dock that loses an item hides the spare zone but keeps it for later.
+  ax_.childrenOf[list_].erase(ax_.childrenOf[list_].begin() + 2);  // Safari
+  c.refresh();
+  EXPECT_EQ(visibleZones(c).size(), 2u);
+  EXPECT_EQ(c.zonePanels().size(), 3u);
+
+  modifiers_ = Qt::AltModifier | Qt::ShiftModifier;
+  c.refresh();
+  EXPECT_FALSE(c.editing());
+  EXPECT_TRUE(visibleZones(c).empty());
+  EXPECT_FALSE(line->windowHandle()->flags() & Qt::WindowTransparentForInput);
+}
+
+TEST_F(EditTest, EditModeNeedsTrustAndIsForcedOnlyByOne) {
+  AppController c(services());
+  trusted_ = false;
+  modifiers_ = Qt::AltModifier;
+  c.refresh();
+  EXPECT_FALSE(c.editing());
+
+  trusted_ = true;
+  modifiers_ = Qt::NoModifier;
+  qputenv("KESTRELLE_FORCE_EDIT", "true");
+  c.refresh();
+  EXPECT_FALSE(c.editing());
+  qputenv("KESTRELLE_FORCE_EDIT", "1");
+  c.refresh();
+  EXPECT_TRUE(c.editing());
+  EXPECT_EQ(visibleZones(c).size(), 3u);
+}
+
+TEST_F(EditTest, AClickOnAnEmptyZoneAddsItsLineSortedWithNoStyle) {
+  store({kSafari});
+  modifiers_ = Qt::AltModifier;
+  AppController c(services());
+  c.refresh();
+  // A real click, delivered by the window system to the zone's view.
+  ZoneView* zone = zoneFor(kMail, c);
+  ASSERT_NE(zone, nullptr);
+  QTest::mouseClick(zone, Qt::LeftButton, Qt::NoModifier, zone->rect().center());
+
+  EXPECT_EQ(stored(), (QStringList{kMail, kSafari}));
+  EXPECT_TRUE(LineStyles::all().empty());
+  ASSERT_TRUE(c.lineWindows().count(kMail));
+  EXPECT_TRUE(c.lineWindows().at(kMail)->isVisible());
+  EXPECT_TRUE(zoneFor(kMail, c)->hasLine());
+  EXPECT_FALSE(c.drag());
+}
+
+TEST_F(EditTest, ADragMovesTheLineWithItsStyleAndHoldsEditModeUntilTheRelease) {
+  store({kMail});
+  LineStyles::update(kMail, [](LineStyle& s) { s.colorHex = "#FF3B30FF"; });
+  modifiers_ = Qt::AltModifier;
+  AppController c(services());
+  c.refresh();
+  LineWindow* line = c.lineWindows().at(kMail);
+  const int startX = line->x();
+
+  ZoneView* zone = zoneFor(kMail, c);
+  c.zoneMouseDown(zone, gapPoint(kMail, c));
+  const QPointF target = gapPoint(kSafari, c) + QPointF(3, 0);
+  c.zoneMouseDragged(target);
+  EXPECT_EQ(line->x() + line->width() / 2, qRound(target.x()));
+  EXPECT_GT(line->x(), startX);
+
+  // Option released mid-drag: refreshes change nothing, edit mode and the zones stay.
+  modifiers_ = Qt::NoModifier;
+  const quint64 ops = c.windowOperations();
+  c.refresh();
+  c.updateEditing(Qt::NoModifier);
+  EXPECT_TRUE(c.editing());
+  EXPECT_EQ(c.windowOperations(), ops);
+
+  c.zoneMouseUp(zone, target);
+  EXPECT_EQ(stored(), QStringList{kSafari});
+  const StyleMap styles = LineStyles::all();
+  ASSERT_EQ(styles.size(), 1u);
+  EXPECT_EQ(styles.at(kSafari).colorHex, QString("#FF3B30FF"));
+  // The release's own refresh ends edit mode.
+  EXPECT_FALSE(c.editing());
+  EXPECT_TRUE(visibleZones(c).empty());
+}
+
+TEST_F(EditTest, DraggingOffTheDockDimsAndReleasingThereRemoves) {
+  store({kMail, kSafari});
+  LineStyles::update(kMail, [](LineStyle& s) { s.thickness = 4.0; });
+  modifiers_ = Qt::AltModifier;
+  AppController c(services());
+  c.refresh();
+  LineWindow* line = c.lineWindows().at(kMail);
+  const QPointF at = gapPoint(kMail, c);
+  const double dockTop = 900 - 58.896;
+
+  // Back within 30 points before the release: dimmed, then restored, and nothing is removed.
+  gesture(c, kMail, {at - QPointF(0, 40), QPointF(at.x(), dockTop - 29)});
+  EXPECT_EQ(stored(), (QStringList{kMail, kSafari}));
+  EXPECT_EQ(line->windowOpacity(), 1.0);
+
+  ZoneView* zone = zoneFor(kMail, c);
+  c.zoneMouseDown(zone, at);
+  c.zoneMouseDragged(QPointF(at.x(), dockTop - 31));
+  EXPECT_NEAR(line->windowOpacity(), 0.25, 0.01);
+  c.zoneMouseUp(zone, QPointF(at.x(), dockTop - 31));
+  EXPECT_EQ(stored(), QStringList{kSafari});
+  EXPECT_TRUE(LineStyles::all().empty());
+  EXPECT_FALSE(c.lineWindows().count(kMail));
+}
+
+TEST_F(EditTest, RefusedDropsAndStrayEventsChangeNothing) {
+  store({kMail, kSafari});
+  modifiers_ = Qt::AltModifier;
+  AppController c(services());
+  c.refresh();
+  const QString before = env_.readDomainFile("org.kestrelle.Kestrelle")
+                             .toMap()
+                             .value(kDefaultsKey)
+                             .toStringList()
+                             .join(',');
+
+  gesture(c, kMail, {gapPoint(kSafari, c)});                // a gap that has a line
+  gesture(c, kMail, {gapPoint(kMail, c) + QPointF(6, 0)});  // its own gap
+  gesture(c, kMail, {gapPoint(kMail, c) + QPointF(2, 2)});  // not moved
+  EXPECT_EQ(stored().join(','), before);
+
+  // Drag and release without a press, and a zone whose gap is gone.
+  c.zoneMouseDragged(QPointF(10, 10));
+  c.zoneMouseUp(nullptr, QPointF(10, 10));
+  ZoneView orphan;
+  c.zoneMouseDown(&orphan, QPointF(10, 10));
+  EXPECT_FALSE(c.drag());
+  // A zone whose controller is gone ignores the mouse.
+  QTest::mouseClick(&orphan, Qt::LeftButton);
+  EXPECT_EQ(stored().join(','), before);
+
+  // A line drag whose window is gone neither moves nor removes, and commits nothing.
+  ZoneView* finder = zoneFor(kFinder, c);
+  finder->setHasLine(true);
+  c.zoneMouseDown(finder, gapPoint(kFinder, c));
+  c.zoneMouseDragged(gapPoint(kFinder, c) - QPointF(0, 80));
+  EXPECT_FALSE(c.drag()->moved || c.drag()->removing);
+  c.zoneMouseUp(finder, gapPoint(kFinder, c) - QPointF(0, 80));
+  EXPECT_EQ(stored().join(','), before);
+}
+
+TEST_F(EditTest, TheModelHearsOnlyOfChanges) {
+  store({kMail, kMail, kSafari});
+  AppController c(services());
+  DockModel& m = c.model();
+  QSignalSpy lines(&m, &DockModel::lineCountChanged);
+  QSignalSpy trusted(&m, &DockModel::trustedChanged);
+  QSignalSpy icon(&m, &DockModel::iconSizeChanged);
+  QSignalSpy undo(&m, &DockModel::canUndoSortChanged);
+
+  c.refresh();
+  EXPECT_EQ(m.lineCount(), 2) << "a key stored twice counts once";
+  EXPECT_EQ(m.iconSize(), 48.0);
+  c.refresh();
+  c.refresh();
+  EXPECT_EQ(lines.count(), 1);
+  EXPECT_EQ(trusted.count(), 0);
+  EXPECT_EQ(icon.count(), 1);
+  EXPECT_EQ(undo.count(), 0);
+
+  trusted_ = false;
+  c.refresh();
+  EXPECT_FALSE(m.trusted());
+  Preferences::standard().setObject(CategorySort::undoKey, QVariantMap{{"apps", QVariantList{}}});
+  c.refresh();
+  EXPECT_TRUE(m.canUndoSort());
+  trusted_ = true;
+  c.refresh();
+  EXPECT_TRUE(m.trusted());
+  EXPECT_EQ(trusted.count(), 2);
+  EXPECT_EQ(undo.count(), 1);
+}
+
+TEST_F(EditTest, LaunchInstallsTheCallbacksAndDropsTheObsoleteSetting) {
+  Preferences::standard().setBool("spaceAroundLines", true);
+  AppController c(services());
+  c.applicationDidFinishLaunching();
+  EXPECT_FALSE(Preferences::standard().objectForKey("spaceAroundLines").isValid());
+
+  trusted_ = false;
+  c.model().onOpenAccessibility();
+  EXPECT_EQ(prompts_, 1);
+  ASSERT_EQ(opened_.size(), 1);
+  EXPECT_EQ(opened_[0].toString(),
+            "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+  // With access granted, only the settings open.
+  trusted_ = true;
+  c.model().onOpenAccessibility();
+  EXPECT_EQ(prompts_, 1);
+  EXPECT_EQ(opened_.size(), 2);
+}
+
+TEST_F(EditTest, OpenAtLoginSwitchesBothWaysAndReportsAFailure) {
+  AppController c(services());
+  c.applicationDidFinishLaunching();
+
+  c.model().onToggleLogin();
+  EXPECT_TRUE(c.model().openAtLogin());
+  EXPECT_TRUE(LoginItem::isEnabled());
+  c.model().onToggleLogin();
+  EXPECT_FALSE(c.model().openAtLogin());
+  EXPECT_FALSE(LoginItem::isEnabled());
+  EXPECT_TRUE(alerts_.isEmpty());
+
+  QDir(Paths::autostartDir()).removeRecursively();
+  env_.writeRawFile(Paths::autostartDir(), "a file where the folder should be");
+  c.model().onToggleLogin();
+  ASSERT_EQ(alerts_.size(), 1);
+  EXPECT_EQ(alerts_[0].first, "Couldn't change Open at Login");
+  EXPECT_FALSE(alerts_[0].second.isEmpty());
+  EXPECT_FALSE(c.model().openAtLogin()) << "the state as it really is";
+}
+
+}  // namespace
