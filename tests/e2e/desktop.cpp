@@ -178,6 +178,26 @@ std::optional<QRect> Desktop::windowGeometry(const QString& title) const {
   return r;
 }
 
+QStringList Desktop::visibleTitles(const QString& prefix) const {
+  const QString pattern = '^' + QRegularExpression::escape(prefix);
+  QStringList titles;
+  for (const QString& id : run("xdotool", {"search", "--onlyvisible", "--name", pattern})
+                               .split('\n', Qt::SkipEmptyParts)) {
+    titles.append(run("xdotool", {"getwindowname", id}).trimmed());
+  }
+  return titles;
+}
+
+void Desktop::xdotool(const QStringList& args) const {
+  run("xdotool", args);
+}
+
+int Desktop::launchAppAgain(int timeoutMs) const {
+  int code = -1;
+  run(KESTRELLE_BIN, {}, &code, timeoutMs);
+  return code;
+}
+
 QImage Desktop::screenshot() const {
   const QString path = env_.root() + "/screen.png";
   run("import", {"-display", QStringLiteral(":%1").arg(display_), "-window", "root", path});

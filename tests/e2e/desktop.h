@@ -49,6 +49,12 @@ class Desktop {
 
   // Geometry of the visible window with exactly this title, found with xdotool.
   std::optional<QRect> windowGeometry(const QString& title) const;
+  // The titles of the visible windows whose title starts with the prefix.
+  QStringList visibleTitles(const QString& prefix) const;
+  // Drives the pointer and the keyboard as a user would: xdotool with these arguments.
+  void xdotool(const QStringList& args) const;
+  // Runs another kestrelle to its end: its exit code, -1 when it did not end in time.
+  int launchAppAgain(int timeoutMs = 10000) const;
   QImage screenshot() const;
 
   // Polls until the predicate holds or the timeout runs out.
