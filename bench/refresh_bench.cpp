@@ -12,6 +12,8 @@
 
 #include "app/app_controller.h"
 #include "dock/dock_reader.h"
+#include "overlay/ui/line_window.h"
+#include "overlay/ui/zone_panel.h"
 #include "platform/socket_ax_client.h"
 #include "platform/trust.h"
 #include "settings/line_settings.h"
@@ -106,6 +108,48 @@ void BM_BareRoundTrips(benchmark::State& state) {
   state.counters["round_trips_per_iteration"] = n;
 }
 BENCHMARK(BM_BareRoundTrips)->Unit(benchmark::kMicrosecond);
+
+// A full refresh with a full render, as after a screen change: what every edit ends with.
+void BM_FullRefresh(benchmark::State& state) {
+  AppController& c = *fixture->controller;
+  for (auto _ : state) c.screensChanged();
+}
+BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMicrosecond);
+
+// Alt held, a click on the empty zone after an app: from the mouse-up to its line window shown.
+void BM_AddLineFromZone(benchmark::State& state) {
+  AppController c(ControllerServices{.accessibility = fixture->client.get(),
+                                     .isTrusted = [] { return Trust::isProcessTrusted(); },
+                                     .modifiers = [] { return Qt::AltModifier; }});
+  const QStringList lines = Preferences::standard().stringArrayForKey(kDefaultsKey).value();
+  c.refresh();
+  const QString key = QStringLiteral("/Applications/Bench App 5.app");
+  ZoneView* zone = nullptr;
+  for (ZonePanel* p : c.zonePanels()) {
+    if (p->zone()->gap && p->zone()->gap->leftKey == key) zone = p->zone();
+  }
+  if (!zone) {
+    state.SkipWithError("no edit zone after the app");
+    return;
+  }
+  const QPointF at = zone->mapToGlobal(QRectF(zone->rect()).center());
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.zoneMouseDown(zone, at);
+    state.ResumeTiming();
+    c.zoneMouseUp(zone, at);
+    state.PauseTiming();
+    const auto it = c.lineWindows().find(key);
+    if (it == c.lineWindows().end() || !it->second->isVisible()) {
+      state.SkipWithError("the new line was not shown");
+      break;
+    }
+    Preferences::standard().setObject(kDefaultsKey, lines);
+    c.refresh();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AddLineFromZone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
