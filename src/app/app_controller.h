@@ -123,7 +123,7 @@ class AppController : public QObject {
   QRectF fromDesktop(const QRectF& desktopRect) const;
   RenderInputs readRenderInputs() const;
   void applyLine(LineWindow* window, const LinePlacement& placement, bool compositor);
-  void renderZones(const RenderInputs& in);
+  void renderZones(const RenderInputs& in, bool compositor);
   void syncSpacers();
   void mirrorIntoModel();
   void raiseOverlays();

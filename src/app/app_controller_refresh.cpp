@@ -101,7 +101,7 @@ void AppController::render() {
   }
   lineWindows_ = std::move(drawn);
 
-  renderZones(in);
+  renderZones(in, compositor);
 
   // Lines last, so that at the shared level each line lies in front of the zone beneath it.
   for (auto& [key, window] : lineWindows_) {
@@ -111,7 +111,7 @@ void AppController::render() {
   x11::flush();
 }
 
-void AppController::renderZones(const RenderInputs& in) {
+void AppController::renderZones(const RenderInputs& in, bool compositor) {
   const std::vector<Gap> zones = editing_ ? gaps_ : std::vector<Gap>{};
   // The pool only grows; panels beyond today's gaps wait hidden for a longer Dock.
   while (zonePanels_.size() < zones.size()) {
@@ -134,6 +134,7 @@ void AppController::renderZones(const RenderInputs& in) {
     zone->horizontal = horizontal_;
     zone->setHasLine(in.lines.contains(gap.leftKey));
     zone->setHovering(false);
+    zone->setBackdrop(compositor ? QColor() : QColor::fromRgb(x11::kDockBackdrop));
     const QString title = QStringLiteral("kestrelle-zone ") + gap.leftKey;
     if (panel->windowTitle() != title) panel->setWindowTitle(title);
     const QRectF frame =

@@ -181,6 +181,16 @@ TEST_F(EditTest, AClickOnAnEmptyZoneAddsItsLineSortedWithNoStyle) {
   EXPECT_FALSE(c.drag());
 }
 
+TEST_F(EditTest, AStoredSetThatIsNotAListOfStringsReadsAsNoneAndIsReplaced) {
+  Preferences::standard().setObject(kDefaultsKey, QVariantList{kSafari, qlonglong(7)});
+  modifiers_ = Qt::AltModifier;
+  AppController c(services());
+  c.refresh();
+  EXPECT_TRUE(c.lineWindows().empty());
+  gesture(c, kMail, {});
+  EXPECT_EQ(stored(), QStringList{kMail});
+}
+
 TEST_F(EditTest, ADragMovesTheLineWithItsStyleAndHoldsEditModeUntilTheRelease) {
   store({kMail});
   LineStyles::update(kMail, [](LineStyle& s) { s.colorHex = "#FF3B30FF"; });

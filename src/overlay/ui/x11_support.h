@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QColor>
 #include <QObject>
 #include <functional>
 
@@ -15,6 +16,10 @@ void flush();
 // True when a compositing manager owns the screen, so translucent windows show as translucent.
 // Without one, the transparent part of a window shows black.
 bool compositorRunning();
+
+// The simulated Dock's background: what an overlay window paints beneath its translucent drawing
+// where no compositor lets the Dock show through.
+inline constexpr QRgb kDockBackdrop = 0xff2c2c30;
 
 // Calls `onForeignMap` whenever a window that is not ours is mapped: plain X stacking puts a
 // restarted Dock over the overlays, which then have to be raised again.

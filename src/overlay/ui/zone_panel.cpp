@@ -32,10 +32,16 @@ Qt::CursorShape ZoneView::hoverCursor() const {
   return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
 }
 
+void ZoneView::setBackdrop(const QColor& colour) {
+  if (colour == backdrop_) return;
+  backdrop_ = colour;
+  update();
+}
+
 void ZoneView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(rect(), Qt::transparent);
+  p.fillRect(rect(), backdrop_.isValid() ? backdrop_ : QColor(Qt::transparent));
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);

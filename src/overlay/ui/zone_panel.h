@@ -30,6 +30,11 @@ class ZoneView : public QWidget {
   // The cursor for the pointer over this zone.
   Qt::CursorShape hoverCursor() const;
 
+  // Without a compositor nothing shows through the zone: it paints this colour beneath its
+  // translucent drawing instead, the Dock's own background, so it looks as it would composited.
+  // Invalid: fully transparent, for a desktop with a compositor.
+  void setBackdrop(const QColor& colour);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
@@ -43,6 +48,7 @@ class ZoneView : public QWidget {
   bool hasLine_ = false;
   bool hovering_ = false;
   bool leftPressed_ = false;
+  QColor backdrop_;
 };
 
 // A tiny borderless window over one gap, at the line windows' level and behind them. Pooled by
