@@ -1,5 +1,6 @@
 #include "app/app_controller.h"
 
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -21,6 +22,7 @@ AppController::AppController(ControllerServices services, QObject* parent)
 AppController::~AppController() {
   for (auto& [key, window] : lineWindows_) delete window;
   for (ZonePanel* panel : zonePanels_) delete panel;
+  delete colorDialog_;
 }
 
 void AppController::applicationDidFinishLaunching() {
@@ -39,6 +41,9 @@ void AppController::applicationDidFinishLaunching() {
   // Nothing reads it any more: whether a line gets room is decided line by line.
   Preferences::standard().removeObject(QStringLiteral("spaceAroundLines"));
 
+  model_.onCustomDefaultColor = [self] {
+    if (self) self->showCustomColor(ColorTarget::defaultColor());
+  };
   model_.onShowWelcome = call(&AppController::showWelcome);
 
   // Only writes to our own domain stand for the defaults-changed notification.
@@ -90,10 +95,6 @@ void AppController::setSelected(const QSet<QString>& keys) {
   QStringList sorted(keys.cbegin(), keys.cend());
   std::sort(sorted.begin(), sorted.end(), scalarLess);
   Preferences::standard().setObject(QString::fromLatin1(kDefaultsKey), sorted);
-}
-
-QMenu* AppController::lineMenu(const QString&) {
-  return nullptr;
 }
 
 double AppController::mainHeight() const {

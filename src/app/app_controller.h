@@ -17,7 +17,10 @@
 #include "overlay/gesture.h"
 #include "overlay/render_plan.h"
 #include "panel/dock_model.h"
+#include "settings/line_settings.h"
 
+class QColor;
+class QColorDialog;
 class QMenu;
 class QUrl;
 
@@ -47,6 +50,16 @@ struct ControllerServices {
   std::function<void()> promptForTrust;
   // Shows the alert of a failed switch; a modal message box if unset.
   std::function<void(const QString& message, const QString& detail)> showAlert;
+};
+
+// What the shared colour dialog edits: one line's colour, or the global line colour.
+struct ColorTarget {
+  enum class Kind { Line, DefaultColor };
+  Kind kind = Kind::DefaultColor;
+  QString key;  // the line's item key, for Line
+  static ColorTarget line(const QString& key) { return {Kind::Line, key}; }
+  static ColorTarget defaultColor() { return {Kind::DefaultColor, {}}; }
+  bool operator==(const ColorTarget&) const = default;
 };
 
 // The centre of the application: owns the line windows and the poll timer, and keeps the
@@ -90,8 +103,18 @@ class AppController : public QObject {
   QSet<QString> selected() const;
   void setSelected(const QSet<QString>& keys);
 
-  // The line's context menu; none until the line menu exists.
-  QMenu* lineMenu(const QString& key);
+  // The line's context menu, built afresh for every right-click; it deletes itself once closed.
+  // None without a key.
+  QMenu* lineMenu(const std::optional<QString>& key);
+  // "Remove Line": the item carries the line's key.
+  void removeLineFromMenu(const QVariant& represented);
+
+  // The shared colour dialog, on a line or on the global colour; every change it reports is
+  // written at once.
+  void showCustomColor(const ColorTarget& target);
+  void customColorChanged(const QColor& color);
+  const std::optional<ColorTarget>& colorTarget() const { return colorTarget_; }
+  QColorDialog* colorDialog() const { return colorDialog_; }
 
   // Sorting the Dock by category, and its one undo.
   void sortByCategory();
@@ -128,6 +151,7 @@ class AppController : public QObject {
   void mirrorIntoModel();
   void raiseOverlays();
   void bringWelcomeToFront();
+  void chooseStyle(const QString& key, const std::function<void(LineStyle&)>& edit);
   bool openUrl(const QUrl& url);
 
   ControllerServices services_;
@@ -148,6 +172,8 @@ class AppController : public QObject {
   std::unique_ptr<x11::ForeignMapWatcher> mapWatcher_;
   std::unique_ptr<x11::ModifierMonitor> modifierMonitor_;
   std::unique_ptr<TrustPrompt> trustPrompt_;
+  std::optional<ColorTarget> colorTarget_;
+  QColorDialog* colorDialog_ = nullptr;
   quint64 windowOps_ = 0;
 };
 

@@ -1,0 +1,137 @@
+// The line menu: "Remove Line", the three swatch rows and "Open Kestrelle…", and the shared
+// colour dialog behind "Other color…".
+#include <QApplication>
+#include <QColorDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QWidgetAction>
+
+#include "app/app_controller.h"
+#include "panel/menu_cells.h"
+#include "panel/ui/menu_row_view.h"
+#include "settings/prefs_store.h"
+
+namespace kestrelle {
+namespace {
+
+void addRow(QMenu* menu, std::vector<Cell> cells) {
+  auto* action = new QWidgetAction(menu);
+  action->setDefaultWidget(new MenuRowView(std::move(cells)));
+  menu->addAction(action);
+}
+
+Rgba toRgba(const QColor& c) {
+  const QColor s = c.toRgb();
+  return {s.redF(), s.greenF(), s.blueF(), s.alphaF()};
+}
+
+QColor toQColor(const Rgba& c) {
+  return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
+                          static_cast<float>(c.a));
+}
+
+}  // namespace
+
+QMenu* AppController::lineMenu(const std::optional<QString>& key) {
+  if (!key) return nullptr;
+  const StyleMap styles = LineStyles::all();
+  const auto it = styles.find(*key);
+  const LineStyle style = it == styles.end() ? LineStyle{} : it->second;
+
+  auto* menu = new QMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setWindowTitle(QStringLiteral("kestrelle-menu ") + *key);
+
+  QAction* remove = menu->addAction(QStringLiteral("Remove Line"));
+  remove->setData(*key);
+  const QPointer<AppController> self(this);
+  QObject::connect(remove, &QAction::triggered, this, [self, remove] {
+    if (self) self->removeLineFromMenu(remove->data());
+  });
+  menu->addSeparator();
+
+  const QString lineKey = *key;
+  addRow(menu, MenuRow::colorCells(
+                   style.colorHex.value_or(LineSettings::colorHex()),
+                   [self, lineKey](const QString& hex) {
+                     if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.colorHex = hex; });
+                   },
+                   [self, lineKey] {
+                     if (self) self->showCustomColor(ColorTarget::line(lineKey));
+                   }));
+  addRow(menu, MenuRow::thicknessCells(
+                   style.thickness.value_or(LineSettings::thickness()), [self, lineKey](double t) {
+                     if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.thickness = t; });
+                   }));
+  addRow(menu, MenuRow::heightCells(
+                   style.height.value_or(LineSettings::height()), [self, lineKey](double h) {
+                     if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.height = h; });
+                   }));
+  menu->addSeparator();
+
+  QAction* open = menu->addAction(QStringLiteral("Open Kestrelle\u2026"));
+  QObject::connect(open, &QAction::triggered, this, [self] {
+    if (self) self->showPanel();
+  });
+  return menu;
+}
+
+void AppController::chooseStyle(const QString& key, const std::function<void(LineStyle&)>& edit) {
+  // Only the chosen field changes: a line may override one, two or all three settings.
+  StyleMap styles = LineStyles::all();
+  LineStyle style = styles.count(key) ? styles[key] : LineStyle{};
+  edit(style);
+  styles[key] = style;
+  LineStyles::save(styles);
+  refresh();
+}
+
+void AppController::removeLineFromMenu(const QVariant& represented) {
+  if (represented.typeId() != QMetaType::QString) return;
+  const QString key = represented.toString();
+  QSet<QString> lines = selected();
+  lines.remove(key);
+  setSelected(lines);
+  LineStyles::remove(key);
+  refresh();
+}
+
+void AppController::showCustomColor(const ColorTarget& target) {
+  colorTarget_ = target;
+  if (!colorDialog_) {
+    // One dialog for every target, never the desktop's own: that one drops the alpha channel and
+    // reports no change before it closes.
+    colorDialog_ = new QColorDialog();
+    colorDialog_->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::NoButtons |
+                             QColorDialog::DontUseNativeDialog);
+    colorDialog_->setWindowTitle(QStringLiteral("Colors"));
+    colorDialog_->setModal(false);
+    connect(colorDialog_, &QColorDialog::currentColorChanged, this,
+            &AppController::customColorChanged);
+  }
+  const Rgba current = target.kind == ColorTarget::Kind::Line ? LineStyles::color(target.key)
+                                                              : LineSettings::color();
+  {
+    // Showing the current colour is no change of the user's.
+    const QSignalBlocker quiet(colorDialog_);
+    colorDialog_->setCurrentColor(toQColor(current));
+  }
+  colorDialog_->show();
+  colorDialog_->raise();
+  colorDialog_->activateWindow();
+}
+
+void AppController::customColorChanged(const QColor& color) {
+  if (!colorTarget_) return;
+  const QString hex = hexRGBA(toRgba(color));
+  if (colorTarget_->kind == ColorTarget::Kind::DefaultColor) {
+    Preferences::standard().setObject(QString::fromLatin1(LineSettings::colorKey), hex);
+    refresh();
+    return;
+  }
+  // The line was removed while the dialog stayed open.
+  if (!selected().contains(colorTarget_->key)) return;
+  chooseStyle(colorTarget_->key, [&](LineStyle& s) { s.colorHex = hex; });
+}
+
+}  // namespace kestrelle

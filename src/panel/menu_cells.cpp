@@ -1,0 +1,61 @@
+#include "panel/menu_cells.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "settings/line_presets.h"
+
+namespace kestrelle::MenuRow {
+
+QSizeF rowSize(std::size_t cells, double inset, double cellWidth) {
+  const double n = double(cells);
+  return QSizeF(2 * inset + n * cellWidth + std::max(n - 1, 0.0) * gap, rowHeight);
+}
+
+QRectF cellRect(std::size_t index, double inset, double cellWidth) {
+  return QRectF(inset + double(index) * (cellWidth + gap), 4, cellWidth, cellHeight);
+}
+
+std::optional<std::size_t> cellAt(QPointF point, std::size_t cells, double inset,
+                                  double cellWidth) {
+  for (std::size_t i = 0; i < cells; ++i) {
+    if (cellRect(i, inset, cellWidth).contains(point)) return i;
+  }
+  return std::nullopt;
+}
+
+std::vector<Cell> colorCells(const QString& current, std::function<void(const QString&)> choose,
+                             std::function<void()> custom) {
+  const std::optional<std::size_t> match = LinePresets::presetIndex(current);
+  std::vector<Cell> cells;
+  const auto& presets = LinePresets::colors();
+  for (std::size_t i = 0; i < presets.size(); ++i) {
+    const QString hex = presets[i].hex;
+    cells.push_back({presets[i].name, match == i,
+                     Picture::circle(colorFromHex(hex).value_or(Rgba{})),
+                     [choose, hex] { choose(hex); }});
+  }
+  cells.push_back({QStringLiteral("Other color\u2026"), !match, Picture::rainbow(), custom});
+  return cells;
+}
+
+std::vector<Cell> thicknessCells(double current, std::function<void(double)> choose) {
+  std::vector<Cell> cells;
+  for (const double t : LinePresets::thicknesses()) {
+    cells.push_back({LinePresets::thicknessLabel(t), std::fabs(t - current) < 0.01, Picture::bar(t),
+                     [choose, t] { choose(t); }});
+  }
+  return cells;
+}
+
+std::vector<Cell> heightCells(double current, std::function<void(double)> choose) {
+  std::vector<Cell> cells;
+  for (const LinePresets::NamedHeight& h : LinePresets::heights()) {
+    const double value = h.value;
+    cells.push_back({h.name, std::fabs(value - current) < 0.01, Picture::heightBar(value),
+                     [choose, value] { choose(value); }});
+  }
+  return cells;
+}
+
+}  // namespace kestrelle::MenuRow

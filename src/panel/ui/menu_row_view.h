@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "panel/menu_cells.h"
+
+namespace kestrelle {
+
+// One row of swatches in a menu or the settings panel. It draws the cells, shows the hovered
+// cell's name as a tooltip, and runs a cell's action on a release over the cell that took the
+// press: a menu opened by a right-button press pops up under the pointer, and the release of that
+// same click must not choose anything.
+class MenuRowView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MenuRowView(std::vector<Cell> cells, double inset = MenuRow::defaultInset,
+                       double cellWidth = MenuRow::defaultCellWidth, QWidget* parent = nullptr);
+
+  const std::vector<Cell>& cells() const { return cells_; }
+  void setCells(std::vector<Cell> cells);
+  std::optional<std::size_t> hover() const { return hover_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  std::optional<std::size_t> cellAt(QPointF point) const;
+  void setHover(std::optional<std::size_t> cell);
+  void drawPicture(class QPainter& p, const Picture& picture, const QRectF& r) const;
+
+  std::vector<Cell> cells_;
+  double inset_;
+  double cellWidth_;
+  std::optional<std::size_t> hover_;
+  std::optional<std::size_t> pressed_;
+};
+
+}  // namespace kestrelle
