@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "icons/app_icon.h"
 #include "settings/paths.h"
 
 namespace kestrelle::simdock {
@@ -13,12 +14,6 @@ namespace {
 
 const QColor kBackground(44, 44, 48);
 const QColor kRim(78, 78, 84);
-
-QColor tileColour(const QString& title) {
-  // A stable colour per app, so the same app looks the same after every restart.
-  const uint hash = qHash(title, 0x4b65u);
-  return QColor::fromHsv(int(hash % 360), 150, 200);
-}
 
 QPainterPath rounded(const QRectF& rect, double radius) {
   QPainterPath path;
@@ -40,10 +35,7 @@ DockWindow::DockWindow(DockConfig config, QWidget* parent)
   for (const DockEntry& entry : config_.entries) {
     QPixmap icon;
     if (entry.kind == DockEntry::Kind::App || entry.kind == DockEntry::Kind::Finder) {
-      if (const std::optional<QString> path = macPathOf(entry)) {
-        const QString bundle = Paths::simPath(*path);
-        if (!bundle.isEmpty()) icon.load(bundle + "/Contents/Resources/icon.png");
-      }
+      if (const std::optional<QString> path = macPathOf(entry)) icon = AppIcon::bundleIcon(*path);
     }
     icons_.push_back(icon);
   }
@@ -126,23 +118,7 @@ void DockWindow::paintApp(QPainter& painter, const QRectF& icon, std::size_t ind
     return;
   }
   const DockEntry& entry = config_.entries[index];
-  const QColor colour =
-      entry.kind == DockEntry::Kind::Finder ? QColor(58, 140, 230) : tileColour(entry.title);
-  QLinearGradient fill(icon.topLeft(), icon.bottomLeft());
-  fill.setColorAt(0, colour.lighter(125));
-  fill.setColorAt(1, colour.darker(115));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(fill);
-  painter.drawPath(rounded(icon, icon.width() * 0.225));
-
-  const QString initial =
-      entry.title.isEmpty() ? QStringLiteral("?") : entry.title.left(1).toUpper();
-  QFont font = painter.font();
-  font.setBold(true);
-  font.setPixelSize(std::max(6, int(icon.height() * 0.55)));
-  painter.setFont(font);
-  painter.setPen(Qt::white);
-  painter.drawText(icon, Qt::AlignCenter, initial);
+  AppIcon::paintTile(painter, icon, entry.title, entry.kind == DockEntry::Kind::Finder);
 }
 
 void DockWindow::paintFolder(QPainter& painter, const QRectF& icon) const {
