@@ -6,6 +6,8 @@
 #include <QScreen>
 
 #include "app/modifier_monitor_x11.h"
+#include "app/popover.h"
+#include "app/status_item.h"
 #include "app/trust_prompt.h"
 #include "dock/item_key.h"
 #include "overlay/ui/line_window.h"
@@ -23,9 +25,13 @@ AppController::~AppController() {
   for (auto& [key, window] : lineWindows_) delete window;
   for (ZonePanel* panel : zonePanels_) delete panel;
   delete colorDialog_;
+  popover_.reset();
 }
 
 void AppController::applicationDidFinishLaunching() {
+  statusItem_ = std::make_unique<StatusItem>();
+  connect(statusItem_.get(), &StatusItem::clicked, this, &AppController::togglePanel);
+
   // The model's callbacks hold the controller weakly: once it is gone they do nothing.
   const QPointer<AppController> self(this);
   auto call = [self](void (AppController::*action)()) {

@@ -27,6 +27,9 @@ class QUrl;
 namespace kestrelle {
 
 class LineWindow;
+class PanelView;
+class Popover;
+class StatusItem;
 class TrustPrompt;
 class ZonePanel;
 class ZoneView;
@@ -88,7 +91,9 @@ class AppController : public QObject {
   void zoneMouseUp(ZoneView* zone, QPointF globalPos);
 
   // The shell's actions.
+  void togglePanel();
   void showPanel();
+  void closePopover();
   void openAccessibility();
   void toggleOpenAtLogin();
   void showWelcome();
@@ -131,6 +136,9 @@ class AppController : public QObject {
   const std::optional<Drag>& drag() const { return drag_; }
   const std::vector<ZonePanel*>& zonePanels() const { return zonePanels_; }
   DockModel& model() { return model_; }
+  StatusItem* statusItem() const { return statusItem_.get(); }
+  Popover* popover() const { return popover_.get(); }
+  PanelView* panel() const { return panel_; }
   bool batchUpdating() const { return batchUpdating_; }
   const std::optional<QSet<QString>>& syncedSpacers() const { return syncedSpacers_; }
   const std::map<QString, LineWindow*>& lineWindows() const { return lineWindows_; }
@@ -153,6 +161,7 @@ class AppController : public QObject {
   void bringWelcomeToFront();
   void chooseStyle(const QString& key, const std::function<void(LineStyle&)>& edit);
   bool openUrl(const QUrl& url);
+  void clickedAnywhere();
 
   ControllerServices services_;
   std::vector<DockItem> items_;
@@ -172,6 +181,9 @@ class AppController : public QObject {
   std::unique_ptr<x11::ForeignMapWatcher> mapWatcher_;
   std::unique_ptr<x11::ModifierMonitor> modifierMonitor_;
   std::unique_ptr<TrustPrompt> trustPrompt_;
+  std::unique_ptr<StatusItem> statusItem_;
+  std::unique_ptr<Popover> popover_;
+  PanelView* panel_ = nullptr;
   std::optional<ColorTarget> colorTarget_;
   QColorDialog* colorDialog_ = nullptr;
   quint64 windowOps_ = 0;

@@ -3,11 +3,13 @@
 #include <QGuiApplication>
 
 #include "app/app_controller.h"
+#include "app/popover.h"
 #include "dock/category_sort.h"
 #include "dock/dock_reader.h"
 #include "overlay/ui/line_window.h"
 #include "overlay/ui/x11_support.h"
 #include "overlay/ui/zone_panel.h"
+#include "panel/ui/panel_view.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 
@@ -36,6 +38,8 @@ void AppController::refresh() {
   }
   render();
   mirrorIntoModel();
+  // Settings written by another process show in an open panel at the next tick.
+  if (panel_ && popover_->isVisible()) panel_->syncFromStore();
 }
 
 void AppController::mirrorIntoModel() {

@@ -15,13 +15,6 @@ bool AppController::applicationShouldHandleReopen() {
   return false;
 }
 
-void AppController::showPanel() {
-  model_.setOpenAtLogin(LoginItem::isEnabled());
-  refresh();
-  // The panel itself is not built yet; a request for it is noted where a user can see it.
-  qInfo("kestrelle: the settings panel was requested");
-}
-
 void AppController::openAccessibility() {
   const bool trusted = services_.isTrusted && services_.isTrusted();
   if (!trusted) {

@@ -38,7 +38,8 @@ ModifierMonitor::ModifierMonitor(std::function<void()> onChange, QObject* parent
     xcb_input_event_mask_t head;
     uint32_t mask;
   } selection = {{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                 XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+                 XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                     XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
   xcb_input_xi_select_events(c, screen->root, 1, &selection.head);
   xcb_flush(c);
 
@@ -78,6 +79,10 @@ bool ModifierMonitor::nativeEventFilter(const QByteArray& eventType, void* messa
   if (type != XCB_GE_GENERIC) return false;
   const auto* ge = static_cast<xcb_ge_generic_event_t*>(message);
   if (ge->extension != opcode_) return false;
+  if (ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+    if (onPress_) onPress_();
+    return false;
+  }
   if (ge->event_type != XCB_INPUT_RAW_KEY_PRESS && ge->event_type != XCB_INPUT_RAW_KEY_RELEASE)
     return false;
   const auto* raw = static_cast<xcb_input_raw_key_press_event_t*>(message);

@@ -23,6 +23,11 @@ class ModifierMonitor : public QObject, public QAbstractNativeEventFilter {
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+  // Also hears every mouse-button press anywhere on the desktop, while set: the popover closes on
+  // a click elsewhere. (One selection carries both, as a second one on the root window would
+  // replace the first.)
+  void setOnButtonPress(std::function<void()> onPress) { onPress_ = std::move(onPress); }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -30,6 +35,7 @@ class ModifierMonitor : public QObject, public QAbstractNativeEventFilter {
   void readModifierKeys();
 
   std::function<void()> onChange_;
+  std::function<void()> onPress_;
   quint8 opcode_ = 0;
   QSet<quint32> modifierKeys_;
 };

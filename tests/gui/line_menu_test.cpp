@@ -2,8 +2,10 @@
 // offscreen platform with the Dock's accessibility tree held in memory.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidgetAction>
@@ -109,7 +111,10 @@ TEST_F(LineMenuTest, ASwatchActsOnlyOnAReleaseOverTheSwatchItWasPressedOn) {
   EXPECT_TRUE(menu->isVisible()) << "a click that chose nothing leaves the menu open";
 
   // Hovering names the swatch.
-  QTest::mouseMove(colours, MenuRow::cellRect(1).center().toPoint());
+  const QPointF over = MenuRow::cellRect(1).center();
+  QMouseEvent move(QEvent::MouseMove, over, colours->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(colours, &move);
   EXPECT_EQ(colours->hover(), 1u);
   EXPECT_EQ(colours->toolTip(), "Red");
 

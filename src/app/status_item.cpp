@@ -1,0 +1,92 @@
+#include "app/status_item.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <functional>
+
+#include "overlay/ui/overlay_window.h"
+#include "panel/ui/symbols.h"
+
+namespace kestrelle {
+namespace {
+
+// The item where no tray exists: a square button in our own always-on-top strip of bar.
+class StatusButton : public QWidget {
+ public:
+  explicit StatusButton(std::function<void()> onClick) : onClick_(std::move(onClick)) {
+    overlay::configure(this);
+    setWindowTitle(QStringLiteral("kestrelle-status"));
+    setToolTip(QStringLiteral("Kestrelle"));
+    setAccessibleName(QStringLiteral("Kestrelle"));
+    setFixedSize(StatusItem::side, StatusItem::side);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 44, pressed_ ? 235 : 200));
+    p.drawRoundedRect(QRectF(rect()), 5, 5);
+    Symbols::statusIcon().paint(&p, rect().adjusted(3, 3, -3, -3));
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    // A status item acts on the press, as a menu-bar item does.
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = true;
+    update();
+    onClick_();
+  }
+  void mouseReleaseEvent(QMouseEvent*) override {
+    pressed_ = false;
+    update();
+  }
+
+ private:
+  std::function<void()> onClick_;
+  bool pressed_ = false;
+};
+
+}  // namespace
+
+StatusItem::StatusItem(QObject* parent) : QObject(parent) {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    tray_ = new QSystemTrayIcon(Symbols::statusIcon(), this);
+    tray_->setToolTip(QStringLiteral("Kestrelle"));
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) emit clicked();
+    });
+    tray_->show();
+    return;
+  }
+  button_ = std::make_unique<StatusButton>([this] { emit clicked(); });
+  place();
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    connect(screen, &QScreen::geometryChanged, this, &StatusItem::place);
+  connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &StatusItem::place);
+  button_->show();
+}
+
+StatusItem::~StatusItem() = default;
+
+void StatusItem::place() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || !button_) return;
+  const QRect g = screen->geometry();
+  button_->move(g.right() - side - 8 + 1, g.top() + 2);
+}
+
+QRect StatusItem::anchor() const {
+  if (tray_) return tray_->geometry();
+  return button_ ? button_->geometry() : QRect();
+}
+
+QWidget* StatusItem::window() const {
+  return button_.get();
+}
+
+}  // namespace kestrelle

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <memory>
+
+class QSystemTrayIcon;
+class QWidget;
+
+namespace kestrelle {
+
+// The menu-bar item: a tray icon where the desktop has a tray, otherwise a small always-on-top
+// window titled "kestrelle-status" at the top right of the primary screen. Either way a click
+// reports `clicked`.
+class StatusItem : public QObject {
+  Q_OBJECT
+ public:
+  explicit StatusItem(QObject* parent = nullptr);
+  ~StatusItem() override;
+
+  bool usesTray() const { return tray_ != nullptr; }
+  // Where the item is on the desktop: what the popover hangs from.
+  QRect anchor() const;
+  QWidget* window() const;
+
+  static constexpr int side = 24;
+
+ signals:
+  void clicked();
+
+ private:
+  void place();
+
+  QSystemTrayIcon* tray_ = nullptr;
+  std::unique_ptr<QWidget> button_;
+};
+
+}  // namespace kestrelle

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrelle::PanelTexts {
+
+// "1 line", otherwise the count and " lines" ("0 lines", "2 lines").
+inline QString lineCount(qlonglong count) {
+  if (count == 1) return QStringLiteral("1 line");
+  return QString::number(count) + QStringLiteral(" lines");
+}
+
+inline constexpr char sortTip[] =
+    "Groups your apps by category and puts a line between groups. The Dock restarts.";
+inline constexpr char undoTip[] = "Puts back the app order and lines from before sorting";
+inline constexpr char hint[] =
+    "Hold \u2325 Option in the Dock to add, move or remove lines. Right-click a line to change "
+    "just that one.";
+inline constexpr char accessNeeded[] =
+    "Kestrelle needs Accessibility access to see where your Dock icons are.";
+
+}  // namespace kestrelle::PanelTexts

@@ -1,0 +1,212 @@
+#include "panel/ui/panel_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "dock/dock_spacers.h"
+#include "panel/menu_cells.h"
+#include "panel/panel_texts.h"
+#include "panel/ui/menu_row_view.h"
+#include "panel/ui/style_preview.h"
+#include "panel/ui/symbols.h"
+#include "settings/line_settings.h"
+#include "settings/prefs_store.h"
+
+namespace kestrelle {
+namespace {
+
+std::optional<double> storedNumber(const QString& key) {
+  const QVariant v = Preferences::standard().objectForKey(key);
+  if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+      v.typeId() == QMetaType::Int)
+    return v.toDouble();
+  return std::nullopt;
+}
+
+QLabel* wrappingText(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+void secondary(QWidget* w) {
+  QPalette pal = w->palette();
+  QColor c = pal.color(QPalette::WindowText);
+  c.setAlphaF(0.6f);
+  pal.setColor(QPalette::WindowText, c);
+  w->setPalette(pal);
+}
+
+QColor toQColor(const Rgba& c) {
+  return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
+                          static_cast<float>(c.a));
+}
+
+}  // namespace
+
+PanelSettings PanelSettings::read() {
+  PanelSettings s;
+  PrefsDomain& prefs = Preferences::standard();
+  if (const std::optional<QString> hex = prefs.stringForKey(LineSettings::colorKey))
+    s.colorHex = *hex;
+  s.thickness = storedNumber(LineSettings::thicknessKey).value_or(1.0);
+  s.height = storedNumber(LineSettings::heightKey).value_or(1.0);
+  return s;
+}
+
+PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setFixedWidth(380);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(14);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+
+  auto* header = new QHBoxLayout();
+  auto* title = new QLabel(QStringLiteral("Kestrelle"), this);
+  QFont headline = title->font();
+  headline.setBold(true);
+  title->setFont(headline);
+  count_ = new QLabel(this);
+  secondary(count_);
+  help_ = new QToolButton(this);
+  help_->setIcon(Symbols::icon(Symbols::Kind::QuestionCircle));
+  help_->setAutoRaise(true);
+  help_->setToolTip(QStringLiteral("Getting started"));
+  connect(help_, &QToolButton::clicked, this, [this] { model_.onShowWelcome(); });
+  header->addWidget(title);
+  header->addStretch();
+  header->addWidget(count_);
+  header->addWidget(help_);
+  column->addLayout(header);
+
+  preview_ = new StylePreview(this);
+  preview_->setFixedWidth(380 - 32);
+  column->addWidget(preview_);
+
+  auto* rows = new QVBoxLayout();
+  rows->setSpacing(2);
+  colorRow_ = new MenuRowView({}, 0, MenuRow::defaultCellWidth, this);
+  thicknessRow_ = new MenuRowView({}, 0, MenuRow::defaultCellWidth, this);
+  heightRow_ = new MenuRowView({}, 0, MenuRow::defaultCellWidth, this);
+  rows->addWidget(colorRow_);
+  rows->addWidget(thicknessRow_);
+  rows->addWidget(heightRow_);
+  column->addLayout(rows);
+
+  trustedPart_ = new QWidget(this);
+  auto* trusted = new QVBoxLayout(trustedPart_);
+  trusted->setContentsMargins(0, 0, 0, 0);
+  trusted->setSpacing(14);
+  auto* sortRow = new QHBoxLayout();
+  sort_ = new QPushButton(Symbols::icon(Symbols::Kind::SortGrid),
+                          QStringLiteral("Sort Dock by Category"), trustedPart_);
+  sort_->setToolTip(QString::fromUtf8(PanelTexts::sortTip));
+  connect(sort_, &QPushButton::clicked, this, [this] { model_.onSort(); });
+  undo_ = new QPushButton(Symbols::icon(Symbols::Kind::UndoArrow), QStringLiteral("Undo"),
+                          trustedPart_);
+  undo_->setToolTip(QString::fromUtf8(PanelTexts::undoTip));
+  connect(undo_, &QPushButton::clicked, this, [this] { model_.onUndoSort(); });
+  sortRow->addWidget(sort_);
+  sortRow->addWidget(undo_);
+  sortRow->addStretch();
+  trusted->addLayout(sortRow);
+  QLabel* hint = wrappingText(QString::fromUtf8(PanelTexts::hint), trustedPart_);
+  QFont callout = hint->font();
+  callout.setPointSizeF(callout.pointSizeF() * 0.9);
+  hint->setFont(callout);
+  secondary(hint);
+  trusted->addWidget(hint);
+  column->addWidget(trustedPart_);
+
+  untrustedPart_ = new QWidget(this);
+  auto* untrusted = new QVBoxLayout(untrustedPart_);
+  untrusted->setContentsMargins(0, 0, 0, 0);
+  untrusted->setSpacing(8);
+  untrusted->addWidget(wrappingText(QString::fromUtf8(PanelTexts::accessNeeded), untrustedPart_));
+  access_ = new QPushButton(QStringLiteral("Open Accessibility Settings\u2026"), untrustedPart_);
+  connect(access_, &QPushButton::clicked, this, [this] { model_.onOpenAccessibility(); });
+  auto* accessRow = new QHBoxLayout();
+  accessRow->addWidget(access_);
+  accessRow->addStretch();
+  untrusted->addLayout(accessRow);
+  column->addWidget(untrustedPart_);
+
+  auto* divider = new QFrame(this);
+  divider->setFrameShape(QFrame::HLine);
+  divider->setFrameShadow(QFrame::Sunken);
+  column->addWidget(divider);
+
+  auto* footer = new QHBoxLayout();
+  login_ = new QCheckBox(QStringLiteral("Open at Login"), this);
+  // The switch's own outcome decides the tick: the model reports it once the switch is done.
+  connect(login_, &QCheckBox::clicked, this, [this] {
+    model_.onToggleLogin();
+    login_->setChecked(model_.openAtLogin());
+  });
+  removeAll_ = new QPushButton(QStringLiteral("Remove All Lines"), this);
+  connect(removeAll_, &QPushButton::clicked, this, [this] { model_.removeAll(); });
+  quit_ = new QPushButton(QStringLiteral("Quit"), this);
+  connect(quit_, &QPushButton::clicked, qApp, &QApplication::quit);
+  footer->addWidget(login_);
+  footer->addStretch();
+  footer->addWidget(removeAll_);
+  footer->addWidget(quit_);
+  column->addLayout(footer);
+
+  connect(&model_, &DockModel::lineCountChanged, this, &PanelView::modelChanged);
+  connect(&model_, &DockModel::trustedChanged, this, &PanelView::modelChanged);
+  connect(&model_, &DockModel::openAtLoginChanged, this, &PanelView::modelChanged);
+  connect(&model_, &DockModel::iconSizeChanged, this, &PanelView::modelChanged);
+  connect(&model_, &DockModel::canUndoSortChanged, this, &PanelView::modelChanged);
+  // Writes made in this process, by the panel itself or the colour dialog, show at once; writes
+  // of other processes show at the controller's next refresh (syncFromStore).
+  connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString& domain) {
+    if (domain == Preferences::standard().name()) syncFromStore();
+  });
+
+  settings_ = PanelSettings::read();
+  settingsChanged();
+  modelChanged();
+}
+
+void PanelView::syncFromStore() {
+  const PanelSettings now = PanelSettings::read();
+  if (now == settings_) return;
+  settings_ = now;
+  settingsChanged();
+}
+
+void PanelView::write(const char* key, const QVariant& value) {
+  Preferences::standard().setObject(QString::fromLatin1(key), value);
+}
+
+void PanelView::settingsChanged() {
+  colorRow_->setCells(MenuRow::colorCells(
+      settings_.colorHex, [this](const QString& hex) { write(LineSettings::colorKey, hex); },
+      [this] { model_.onCustomDefaultColor(); }));
+  thicknessRow_->setCells(MenuRow::thicknessCells(
+      settings_.thickness, [this](double t) { write(LineSettings::thicknessKey, t); }));
+  heightRow_->setCells(MenuRow::heightCells(
+      settings_.height, [this](double h) { write(LineSettings::heightKey, h); }));
+  modelChanged();
+}
+
+void PanelView::modelChanged() {
+  count_->setText(PanelTexts::lineCount(model_.lineCount()));
+  const double iconSize = model_.iconSize();
+  preview_->set(toQColor(colorFromHex(settings_.colorHex).value_or(Rgba{})), settings_.thickness,
+                DockSpacers::needsSpace(settings_.thickness, iconSize), iconSize, settings_.height);
+  trustedPart_->setVisible(model_.trusted());
+  untrustedPart_->setVisible(!model_.trusted());
+  undo_->setVisible(model_.canUndoSort());
+  login_->setChecked(model_.openAtLogin());
+  removeAll_->setEnabled(model_.lineCount() > 0);
+}
+
+}  // namespace kestrelle

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QWidget>
+
+#include "panel/dock_model.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace kestrelle {
+
+class MenuRowView;
+class StylePreview;
+
+// The global line settings as the panel shows them: the stored values as they are, unclamped,
+// with their defaults only while a key is missing.
+struct PanelSettings {
+  QString colorHex = QStringLiteral("#FFFFFFFF");
+  double thickness = 1.0;
+  double height = 1.0;
+  bool operator==(const PanelSettings&) const = default;
+  static PanelSettings read();
+};
+
+// The settings panel: the line count, a live preview, swatch rows for the global colour,
+// thickness and height, sorting and its undo (or the way to grant access), open at login,
+// removing every line and quitting. It follows the model and the stored settings, whoever writes
+// them.
+class PanelView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PanelView(DockModel& model, QWidget* parent = nullptr);
+
+  // Reads the three settings again and updates what shows them when they changed.
+  void syncFromStore();
+
+  // For tests: the parts a user meets.
+  QLabel* lineCountLabel() const { return count_; }
+  StylePreview* preview() const { return preview_; }
+  MenuRowView* colorRow() const { return colorRow_; }
+  MenuRowView* thicknessRow() const { return thicknessRow_; }
+  MenuRowView* heightRow() const { return heightRow_; }
+  QPushButton* sortButton() const { return sort_; }
+  QPushButton* undoButton() const { return undo_; }
+  QPushButton* accessButton() const { return access_; }
+  QCheckBox* openAtLoginBox() const { return login_; }
+  QPushButton* removeAllButton() const { return removeAll_; }
+  QPushButton* quitButton() const { return quit_; }
+
+ private:
+  void modelChanged();
+  void settingsChanged();
+  void write(const char* key, const QVariant& value);
+
+  DockModel& model_;
+  PanelSettings settings_;
+  QLabel* count_;
+  QToolButton* help_;
+  StylePreview* preview_;
+  MenuRowView* colorRow_;
+  MenuRowView* thicknessRow_;
+  MenuRowView* heightRow_;
+  QWidget* trustedPart_;
+  QWidget* untrustedPart_;
+  QPushButton* sort_;
+  QPushButton* undo_;
+  QPushButton* access_;
+  QCheckBox* login_;
+  QPushButton* removeAll_;
+  QPushButton* quit_;
+};
+
+}  // namespace kestrelle

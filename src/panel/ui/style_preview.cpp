@@ -1,0 +1,70 @@
+#include "panel/ui/style_preview.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "icons/app_icon.h"
+#include "panel/style_preview_layout.h"
+
+namespace kestrelle {
+
+namespace L = StylePreviewLayout;
+
+const char* const StylePreview::apps[6] = {
+    "/System/Library/CoreServices/Finder.app", "/System/Applications/Maps.app",
+    "/System/Applications/Mail.app",           "/System/Applications/Calendar.app",
+    "/System/Applications/Notes.app",          "/System/Applications/Photos.app"};
+
+StylePreview::StylePreview(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void StylePreview::set(const QColor& color, double thickness, bool spaced, double dockIconSize,
+                       double height) {
+  if (color == color_ && thickness == thickness_ && spaced == spaced_ &&
+      dockIconSize == dockIconSize_ && height == height_)
+    return;
+  color_ = color;
+  thickness_ = thickness;
+  spaced_ = spaced;
+  dockIconSize_ = dockIconSize;
+  height_ = height;
+  updateGeometry();
+  update();
+}
+
+QSize StylePreview::sizeHint() const {
+  const L::Layout l = L::layout(dockIconSize_, thickness_, height_, spaced_);
+  return QSize(int(std::ceil(l.rowWidth + 2 * L::padding)), int(std::ceil(l.stripHeight)));
+}
+
+void StylePreview::paintEvent(QPaintEvent*) {
+  const L::Layout l = L::layout(dockIconSize_, thickness_, height_, spaced_);
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  const QRectF strip(0, (height() - l.stripHeight) / 2, width(), l.stripHeight);
+  p.setBrush(QColor::fromRgbF(0.09f, 0.09f, 0.09f));
+  p.drawRoundedRect(strip, 16, 16);
+
+  // The row is centred in the strip, icons vertically centred.
+  double x = (width() - l.rowWidth) / 2;
+  const double midY = strip.center().y();
+  for (int i = 0; i < L::iconCount; ++i) {
+    AppIcon::paint(p, QRectF(x, midY - L::image / 2, L::image, L::image),
+                   QString::fromLatin1(apps[i]));
+    x += L::image;
+    if (i == L::iconCount - 1) break;
+    const double gap = l.gaps[std::size_t(i)];
+    if (L::linesAfter[std::size_t(i)] && l.lineWidth > 0 && l.lineHeight > 0) {
+      p.setBrush(color_);
+      const double r = l.lineWidth / 2;
+      p.drawRoundedRect(
+          QRectF(x + gap / 2 - l.lineWidth / 2, midY - l.lineHeight / 2, l.lineWidth, l.lineHeight),
+          r, r);
+    }
+    x += gap;
+  }
+}
+
+}  // namespace kestrelle
