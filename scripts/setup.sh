@@ -12,7 +12,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # a display for the run script and the end-to-end tests
-  xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core
+  xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core trayer
 )
 
 missing=()

@@ -69,6 +69,7 @@ void AppController::applicationDidFinishLaunching() {
 
   modifierMonitor_ =
       std::make_unique<x11::ModifierMonitor>([this] { updateEditing(currentModifiers()); });
+  modifierMonitor_->setOnButtonPress([this] { clickedAnywhere(); });
   mapWatcher_ = std::make_unique<x11::ForeignMapWatcher>([this] { raiseOverlays(); });
 
   timer_.setInterval(static_cast<int>(Style::pollInterval * 1000));

@@ -25,8 +25,10 @@ ModifierMonitor::ModifierMonitor(std::function<void()> onChange, QObject* parent
   if (!c) return;
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
   if (!ext || !ext->present) return;
+  // The server refuses a version lower than one this connection asked for before, and Qt has
+  // asked already: ask for the newest one Qt knows, which never lowers it.
   xcb_input_xi_query_version_reply_t* version =
-      xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr);
+      xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 4), nullptr);
   const bool xi2 = version && version->major_version >= 2;
   std::free(version);
   if (!xi2) return;
