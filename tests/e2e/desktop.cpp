@@ -159,12 +159,8 @@ bool Desktop::signalDock(int signal, qint64 pid) const {
   return ::kill(static_cast<pid_t>(pid), signal) == 0;
 }
 
-std::optional<QRect> Desktop::windowGeometry(const QString& title) const {
-  const QString pattern = '^' + QRegularExpression::escape(title) + '$';
-  const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", pattern})
-                              .split('\n', Qt::SkipEmptyParts);
-  if (ids.size() != 1) return std::nullopt;
-  const QString shell = run("xdotool", {"getwindowgeometry", "--shell", ids.first()});
+QRect Desktop::geometryOf(const QString& id) const {
+  const QString shell = run("xdotool", {"getwindowgeometry", "--shell", id});
   QRect r;
   for (const QString& line : shell.split('\n', Qt::SkipEmptyParts)) {
     const QStringList kv = line.split('=');
@@ -176,6 +172,23 @@ std::optional<QRect> Desktop::windowGeometry(const QString& title) const {
     if (kv[0] == "HEIGHT") r.setHeight(v);
   }
   return r;
+}
+
+std::optional<QRect> Desktop::windowGeometry(const QString& title) const {
+  const QString pattern = '^' + QRegularExpression::escape(title) + '$';
+  const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", pattern})
+                              .split('\n', Qt::SkipEmptyParts);
+  if (ids.size() != 1) return std::nullopt;
+  return geometryOf(ids.first());
+}
+
+std::optional<QRect> Desktop::appWindowGeometry(const QString& title) const {
+  for (const QString& id : run("xdotool", {"search", "--onlyvisible", "--classname", "kestrelle"})
+                               .split('\n', Qt::SkipEmptyParts)) {
+    if (run("xdotool", {"getwindowname", id}).trimmed() != title) continue;
+    return geometryOf(id);
+  }
+  return std::nullopt;
 }
 
 QStringList Desktop::visibleTitles(const QString& prefix) const {

@@ -49,6 +49,9 @@ class Desktop {
 
   // Geometry of the visible window with exactly this title, found with xdotool.
   std::optional<QRect> windowGeometry(const QString& title) const;
+  // Geometry of the visible window of kestrelle with exactly this title, found by its class: a
+  // window embedded in another program's (a tray icon) is not found by name.
+  std::optional<QRect> appWindowGeometry(const QString& title) const;
   // The titles of the visible windows whose title starts with the prefix.
   QStringList visibleTitles(const QString& prefix) const;
   // Drives the pointer and the keyboard as a user would: xdotool with these arguments.
@@ -62,6 +65,7 @@ class Desktop {
 
  private:
   QProcess* launch(const QString& program);
+  QRect geometryOf(const QString& windowId) const;
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
               int timeoutMs = 10000) const;
 

@@ -1,0 +1,202 @@
+// The status item and the settings panel on the real kestrelle-dock and kestrelle: opening and
+// closing from the item, the global colour, sorting the Dock and undoing it, removing every line,
+// a second launch, and the item in a real tray. Driven with xdotool, checked through the
+// preference files, the window list and screenshots.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QProcess>
+#include <QThread>
+#include <QVariantMap>
+
+#include <csignal>
+
+#include "desktop.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kMail = "/Applications/Mail.app";
+const QString kSafari = "/Applications/Safari.app";
+const QString kApp = "org.kestrelle.Kestrelle";
+
+QVariantMap appTile(const QString& name) {
+  return {{"tile-type", "file-tile"},
+          {"tile-data",
+           QVariantMap{
+               {"file-label", name},
+               {"file-data", QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"},
+                                         {"_CFURLStringType", qlonglong(15)}}}}}};
+}
+
+// Apps of several categories, out of category order.
+QVariantMap dockDomain() {
+  QVariantList apps;
+  for (const char* name : {"Mail", "Safari", "Notes", "Music", "Maps", "Calendar"})
+    apps.append(appTile(name));
+  return {{"persistent-apps", apps}, {"tilesize", qlonglong(48)}, {"orientation", "bottom"}};
+}
+
+// Where the panel's controls stand, from its top-left corner (and its bottom for the footer).
+const QPoint kRedSwatch(59, 140);
+const QPoint kSortButton(60, 255);
+const QPoint kUndoButton(215, 255);
+constexpr int kFooterFromBottom = 28;
+constexpr int kRemoveAllX = 215;
+
+class Panel {
+ public:
+  explicit Panel(Desktop& desktop) : d(desktop) {}
+  QVariantMap settings() { return d.env().readDomainFile(kApp).toMap(); }
+  QStringList dockApps() {
+    QStringList names;
+    for (const QVariant& tile :
+         d.env().readDomainFile("com.apple.dock").toMap().value("persistent-apps").toList())
+      names.append(tile.toMap().value("tile-data").toMap().value("file-label").toString());
+    return names;
+  }
+  void click(QPoint at) {
+    d.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1",
+               "click", "1"});
+  }
+  std::optional<QRect> panel() { return d.windowGeometry("kestrelle-panel"); }
+  std::optional<QRect> waitPanel(bool shown) {
+    std::optional<QRect> p;
+    Desktop::waitFor([&] { return bool(p = panel()) == shown; }, 2s);
+    return p;
+  }
+  void save(const QString& name) {
+    const QString dir = QStringLiteral(KESTRELLE_SHOTS_DIR);
+    QDir().mkpath(dir);
+    d.screenshot().save(dir + '/' + name);
+  }
+  Desktop& d;
+};
+
+// A hairline blends into its neighbours: only its hue is asked for.
+bool reddish(QColor c) {
+  return c.red() > 120 && c.green() < c.red() / 2 && c.blue() < c.red() / 2;
+}
+
+TEST(PanelE2E, TheStatusItemsPanelStylesSortsUndoesAndRemovesEverything) {
+  Desktop d(/*compositor=*/true);
+  ASSERT_TRUE(d.ok()) << "no X display could be started";
+  Panel p(d);
+  d.env().writeDomainFile("com.apple.dock", dockDomain());
+  d.env().writeDomainFile(
+      kApp, QVariantMap{{"lineAfter", QStringList{kMail, kSafari}},
+                        {"lineStyles", QVariantMap{{kSafari, QVariantMap{{"color", "#34C759FF"}}}}},
+                        {"welcomeShown", true}});
+  d.dockCommand({"--privacy", "grant", kApp});
+  d.startDock();
+  d.startApp();
+  std::optional<QRect> item;
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); }, 3s));
+  std::optional<QRect> mailLine;
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] { return bool(mailLine = d.windowGeometry("kestrelle-line " + kMail)); }, 3s));
+  const std::optional<QRect> safariLine = d.windowGeometry("kestrelle-line " + kSafari);
+  ASSERT_TRUE(safariLine);
+
+  // Open, close, and open the same panel again, below the item.
+  p.click(item->center());
+  std::optional<QRect> panel = p.waitPanel(true);
+  ASSERT_TRUE(panel);
+  EXPECT_GT(panel->top(), item->bottom());
+  EXPECT_EQ(panel->width(), 382);
+  p.save("panel-trusted.png");
+  p.click(item->center());
+  EXPECT_FALSE(p.waitPanel(false));
+  p.click(item->center());
+  panel = p.waitPanel(true);
+  ASSERT_TRUE(panel);
+
+  // The Red swatch: the global colour; lines without a colour of their own follow.
+  p.click(panel->topLeft() + kRedSwatch);
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] { return p.settings().value("lineColor").toString() == "#FF3B30FF"; }, 2s))
+      << p.settings().value("lineColor").toString().toStdString() << " panel at " << panel->x()
+      << "," << panel->y();
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        const QImage shot = d.screenshot();
+        return reddish(QColor(shot.pixel(mailLine->center() + QPoint(1, 0)))) ||
+               reddish(QColor(shot.pixel(mailLine->center())));
+      },
+      2s));
+  const QImage shot = d.screenshot();
+  EXPECT_FALSE(reddish(QColor(shot.pixel(safariLine->center()))) ||
+               reddish(QColor(shot.pixel(safariLine->center() + QPoint(1, 0)))));
+
+  // Sort: the Dock's list is regrouped and the Dock restarts once; Undo appears and restores it.
+  const QStringList before = p.dockApps();
+  const qint64 dockPid = d.dockPid();
+  p.click(panel->topLeft() + kSortButton);
+  ASSERT_TRUE(Desktop::waitFor([&] { return p.dockApps() != before; }, 3s));
+  EXPECT_TRUE(Desktop::waitFor([&] { return d.dockPid() != dockPid && d.dockPid() > 0; }, 5s));
+  EXPECT_TRUE(p.settings().contains("sortUndo"));
+  ASSERT_TRUE(Desktop::waitFor([&] { return !d.listDock().empty(); }, 5s));
+  QThread::msleep(700);
+  panel = p.waitPanel(true);
+  ASSERT_TRUE(panel);
+  p.save("panel-after-sort.png");
+  p.click(panel->topLeft() + kUndoButton);
+  ASSERT_TRUE(Desktop::waitFor([&] { return p.dockApps() == before; }, 3s))
+      << p.dockApps().join(',').toStdString();
+  ASSERT_TRUE(Desktop::waitFor([&] { return !d.listDock().empty(); }, 5s));
+
+  // Remove All Lines: both values written empty, and the lines go.
+  panel = p.waitPanel(true);
+  ASSERT_TRUE(panel);
+  p.click(QPoint(panel->left() + kRemoveAllX, panel->bottom() - kFooterFromBottom));
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        const QVariantMap s = p.settings();
+        return s.value("lineAfter").toList().isEmpty() && s.contains("lineAfter") &&
+               s.value("lineStyles").toMap().isEmpty() && s.contains("lineStyles");
+      },
+      2s));
+  EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-line ").isEmpty(); }, 2s));
+
+  // A click elsewhere closes the panel; a second launch opens it.
+  p.click(QPoint(700, 300));
+  EXPECT_FALSE(p.waitPanel(false));
+  EXPECT_EQ(d.launchAppAgain(), 0);
+  EXPECT_TRUE(p.waitPanel(true));
+}
+
+TEST(PanelE2E, InATrayTheItemIsATrayIcon) {
+  Desktop d(/*compositor=*/true);
+  ASSERT_TRUE(d.ok()) << "no X display could be started";
+  Panel p(d);
+  d.env().writeDomainFile("com.apple.dock", dockDomain());
+  d.env().writeDomainFile(kApp, QVariantMap{{"welcomeShown", true}});
+  d.dockCommand({"--privacy", "grant", kApp});
+  QProcess tray;
+  tray.setProcessEnvironment(d.environment());
+  tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                        "120", "--height", "24"});
+  ASSERT_TRUE(tray.waitForStarted(3000));
+  QThread::msleep(500);
+  d.startDock();
+  d.startApp();
+
+  // Our icon lives in the tray's panel; there is no window of our own for the item.
+  std::optional<QRect> icon;
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(icon = d.appWindowGeometry("Kestrelle")); }, 3s));
+  EXPECT_FALSE(d.windowGeometry("kestrelle-status"));
+  EXPECT_LT(icon->top(), 24);
+  p.click(icon->center());
+  const std::optional<QRect> panel = p.waitPanel(true);
+  ASSERT_TRUE(panel);
+  EXPECT_GT(panel->top(), icon->bottom());
+  p.click(icon->center());
+  EXPECT_FALSE(p.waitPanel(false));
+  tray.terminate();
+  tray.waitForFinished(2000);
+}
+
+}  // namespace
