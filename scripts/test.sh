@@ -8,6 +8,7 @@ unset QT_QPA_PLATFORMTHEME
 bash scripts/build.sh dev
 ctest --preset dev -L 'unit|gui' -j "$(nproc)"
 ctest --preset dev -L e2e
+bash scripts/package.sh dev
 
 bash scripts/build.sh asan
 ctest --preset asan -j "$(nproc)"

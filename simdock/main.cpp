@@ -28,14 +28,34 @@ namespace {
 
 const char kDockProcessFlag[] = "--dock-process";
 
+constexpr char kHelp[] =
+    "kestrelle-dock: a simulated Dock for Kestrelle, with its accessibility interface on a local\n"
+    "socket, a supervisor that starts it again when it quits, and the privacy record that says\n"
+    "which apps may use accessibility.\n"
+    "\n"
+    "usage: kestrelle-dock                            run the Dock (kept alive)\n"
+    "       kestrelle-dock --list                     list the running Dock's items: key, "
+    "subrole,\n"
+    "                                                 x, y, width, height (tab-separated)\n"
+    "       kestrelle-dock --privacy grant|revoke ID  allow or deny accessibility to a bundle id\n"
+    "       kestrelle-dock --privacy list             list the allowed bundle identifiers\n"
+    "       kestrelle-dock --privacy-settings         open the privacy settings window\n"
+    "       kestrelle-dock --help | --version\n"
+    "\n"
+    "files:\n"
+    "  $XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist     the Dock's apps, folders,\n"
+    "                              tilesize and orientation (a default Dock on the first run)\n"
+    "  $XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.sim.privacy.plist   the privacy "
+    "record\n"
+    "  $KESTRELLE_SIM_ROOT          the simulated Mac's app bundles (default\n"
+    "                              $XDG_DATA_HOME/kestrelle/sim-root)\n"
+    "  $XDG_RUNTIME_DIR/kestrelle-dock.socket, kestrelle-dock.pid   the running Dock\n"
+    "\n"
+    "environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), XDG_RUNTIME_DIR\n"
+    "(else a private /tmp/kestrelle-<uid>), KESTRELLE_SIM_ROOT, DISPLAY.\n";
+
 int usage() {
-  std::fputs(
-      "usage: kestrelle-dock                            run the Dock (kept alive)\n"
-      "       kestrelle-dock --list                     list the running Dock's items\n"
-      "       kestrelle-dock --privacy grant|revoke ID  allow or deny accessibility\n"
-      "       kestrelle-dock --privacy list             list the allowed bundle identifiers\n"
-      "       kestrelle-dock --privacy-settings         open the privacy settings\n",
-      stderr);
+  std::fputs(kHelp, stderr);
   return 2;
 }
 
@@ -109,6 +129,14 @@ int runPrivacySettings(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  if (argc == 2 && (mode == QLatin1String("--help") || mode == QLatin1String("-h"))) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && mode == QLatin1String("--version")) {
+    std::puts("kestrelle-dock " KESTRELLE_VERSION);
+    return 0;
+  }
   if (mode.isEmpty()) return runSupervisor(argc, argv);
   if (mode == QLatin1String(kDockProcessFlag) && argc == 2) return runDockProcess(argc, argv);
   if (mode == QLatin1String("--privacy-settings") && argc == 2)

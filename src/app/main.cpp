@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <clocale>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/app_controller.h"
 #include "dock/dock_prefs.h"
@@ -12,8 +15,53 @@
 #include "platform/trust.h"
 #include "settings/settings_migration.h"
 
+namespace {
+
+constexpr char kHelp[] =
+    "kestrelle: draws thin coloured separator lines in the gaps between the icons of the Dock.\n"
+    "A menu-bar agent: its item opens the settings panel; hold Alt (Option) over the Dock to add,\n"
+    "move or remove lines, and right-click a line to style it.\n"
+    "\n"
+    "usage: kestrelle              run (a second launch opens the running one's panel)\n"
+    "       kestrelle --help       this text\n"
+    "       kestrelle --version    the version\n"
+    "\n"
+    "files:\n"
+    "  $XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist   Kestrelle's "
+    "settings\n"
+    "                              (lineAfter, lineStyles, lineColor, lineThickness, lineHeight)\n"
+    "  $XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist   the Dock's list, rewritten\n"
+    "                              for spacers and sorting\n"
+    "  $XDG_DATA_HOME/Kestrelle/persistent-apps-before-spacers.plist   a one-time backup\n"
+    "  $XDG_CONFIG_HOME/autostart/kestrelle.desktop   open at login\n"
+    "  $XDG_RUNTIME_DIR/kestrelle.lock, kestrelle.socket   the running instance\n"
+    "\n"
+    "environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), XDG_RUNTIME_DIR\n"
+    "(else a private /tmp/kestrelle-<uid>), KESTRELLE_SIM_ROOT (the simulated Mac's app\n"
+    "bundles), KESTRELLE_FORCE_EDIT=1 (edit mode without Alt), DISPLAY.\n"
+    "It needs accessibility access: kestrelle-dock --privacy grant org.kestrelle.Kestrelle\n";
+
+// Answers --help and --version; anything else on the command line is a mistake.
+std::optional<int> commandLine(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string arg = argv[1];
+  if (argc == 2 && (arg == "--help" || arg == "-h")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && arg == "--version") {
+    std::puts("kestrelle " KESTRELLE_VERSION);
+    return 0;
+  }
+  std::fprintf(stderr, "kestrelle: unknown option %s\n\n%s", argv[1], kHelp);
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace kestrelle;
+  if (const std::optional<int> code = commandLine(argc, argv)) return *code;
 
   // One instance per session: a later launch asks the running one to open its panel and leaves,
   // so two processes never both draw lines.
