@@ -115,6 +115,9 @@ DockConfig readDockConfig(const QVariantMap& domain) {
   DockConfig config;
   config.tileSize = tileSizeOf(domain.value("tilesize"));
   config.orientation = orientationOf(domain.value("orientation"));
+  // Only a boolean true hides the Dock, as the real Dock reads the key.
+  const QVariant autohide = domain.value("autohide");
+  config.autohide = autohide.typeId() == QMetaType::Bool && autohide.toBool();
   config.entries.push_back(DockEntry{DockEntry::Kind::Finder, QStringLiteral("Finder"),
                                      QString::fromLatin1(kFinderUrl)});
   appendTiles(config.entries, domain.value("persistent-apps"), DockEntry::Kind::App);

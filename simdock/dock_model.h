@@ -27,11 +27,12 @@ struct DockConfig {
   std::vector<DockEntry> entries;  // Finder, kept apps and spacers, separator, folders, Trash
   double tileSize = Metrics::kDefaultTileSize;
   Orientation orientation = Orientation::Bottom;
+  bool autohide = false;  // slides off its edge until the pointer touches that edge
 };
 
-// Reads "persistent-apps", "persistent-others", "tilesize" and "orientation" from the Dock's
-// domain. Malformed values never fail the whole: a tile that cannot be shown is skipped, a bad
-// tile size or orientation falls back to its default.
+// Reads "persistent-apps", "persistent-others", "tilesize", "orientation" and "autohide" from the
+// Dock's domain. Malformed values never fail the whole: a tile that cannot be shown is skipped, a
+// bad tile size or orientation falls back to its default.
 DockConfig readDockConfig(const QVariantMap& domain);
 
 // The Mac path of the file an entry's URL names (the bundle of an app), or absent.

@@ -1,11 +1,13 @@
 #include "dock_window.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <cmath>
 
+#include "autohide.h"
 #include "icons/app_icon.h"
 #include "settings/paths.h"
 
@@ -45,7 +47,54 @@ DockWindow::DockWindow(DockConfig config, QWidget* parent)
     relayout();
   });
   watchPrimaryScreen();
+
+  if (config_.autohide) {
+    // Starts hidden, as the real Dock does; the pointer at the edge brings it in.
+    hidden_ = 1;
+    slideTimer_.setInterval(16);
+    connect(&slideTimer_, &QTimer::timeout, this, &DockWindow::slideStep);
+    hideDelay_.setSingleShot(true);
+    hideDelay_.setInterval(AutoHide::hideDelayMs);
+    connect(&hideDelay_, &QTimer::timeout, this, [this] { slideTo(1); });
+    pointerTimer_.setInterval(AutoHide::pollMs);
+    connect(&pointerTimer_, &QTimer::timeout, this, &DockWindow::watchPointer);
+    pointerTimer_.start();
+  }
   relayout();
+}
+
+void DockWindow::watchPointer() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect g = screen->geometry();
+  const QPointF pointer = QPointF(QCursor::pos() - g.topLeft());
+  const bool over = current_.bounds.contains(pointer);
+  if (over || AutoHide::atEdge(pointer, config_.orientation, QSizeF(g.size()))) {
+    hideDelay_.stop();
+    if (slideTarget_ != 0 || hidden_ != 0) slideTo(0);
+    return;
+  }
+  if (slideTarget_ == 0 && !hideDelay_.isActive()) hideDelay_.start();
+}
+
+void DockWindow::slideTo(double target) {
+  if (target == slideTarget_ && (slideTimer_.isActive() || hidden_ == target)) return;
+  slideFrom_ = hidden_;
+  slideTarget_ = target;
+  slideClock_.start();
+  slideTimer_.start();
+}
+
+void DockWindow::slideStep() {
+  // A partial slide takes its share of the full time.
+  const double span = std::abs(slideTarget_ - slideFrom_);
+  const double t = span > 0 ? slideClock_.elapsed() / (AutoHide::slideMs * span) : 1.0;
+  hidden_ = slideFrom_ + (slideTarget_ - slideFrom_) * AutoHide::ease(t);
+  if (t >= 1) {
+    hidden_ = slideTarget_;
+    slideTimer_.stop();
+  }
+  place();
 }
 
 void DockWindow::watchPrimaryScreen() {
@@ -62,7 +111,6 @@ void DockWindow::relayout() {
   layout_ = layOut(lengths, config_.tileSize, config_.orientation, QSizeF(geometry.size()));
 
   const QRect outer = layout_.bounds.toAlignedRect();
-  setGeometry(QRect(geometry.topLeft() + outer.topLeft(), outer.size()));
   const double radius =
       std::min(layout_.tileSize * 0.22, std::min(outer.width(), outer.height()) / 2.0);
   // Rounded corners by shape, so they show without a compositor as well. Only X11 has shapes.
@@ -70,10 +118,27 @@ void DockWindow::relayout() {
     setMask(QRegion(
         rounded(QRectF(0, 0, outer.width(), outer.height()), radius).toFillPolygon().toPolygon()));
   update();
+  place();
+}
+
+void DockWindow::place() {
+  // Whole pixels, so the reported frames and the window move alike.
+  const QPointF shift =
+      QPointF(AutoHide::offset(hidden_, config_.orientation, layout_.bounds).toPoint());
+  current_ = layout_;
+  for (QRectF& frame : current_.frames) frame.translate(shift);
+  current_.bounds = layout_.bounds.translated(shift);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QPoint screenOrigin = screen ? screen->geometry().topLeft() : QPoint();
+  // The window moves by whole pixels with the frames' own rounding, so items stay where they are
+  // drawn.
+  const QRect outer = layout_.bounds.toAlignedRect();
+  setGeometry(QRect(screenOrigin + outer.topLeft() + shift.toPoint(), outer.size()));
   emit laidOut();
 }
 
 QPoint DockWindow::windowOrigin() const {
+  // Painting is relative to the window, which moves with the slide: the shown layout's origin.
   return layout_.bounds.toAlignedRect().topLeft();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -17,8 +19,11 @@ class DockWindow : public QWidget {
   explicit DockWindow(DockConfig config, QWidget* parent = nullptr);
 
   const std::vector<DockEntry>& entries() const { return config_.entries; }
-  // The current frames, in accessibility space.
-  const Layout& layout() const { return layout_; }
+  // The current frames, in accessibility space: where the items are now, also while an
+  // auto-hiding Dock slides or is hidden off screen.
+  const Layout& layout() const { return current_; }
+  // 0 shown, 1 hidden.
+  double hiddenFraction() const { return hidden_; }
 
  signals:
   // The frames changed (at start and whenever the primary screen changes).
@@ -29,7 +34,11 @@ class DockWindow : public QWidget {
 
  private:
   void relayout();
+  void place();
   void watchPrimaryScreen();
+  void watchPointer();
+  void slideTo(double target);
+  void slideStep();
   QPoint windowOrigin() const;  // accessibility space, rounded outwards
   void paintApp(QPainter& painter, const QRectF& icon, std::size_t index) const;
   void paintFolder(QPainter& painter, const QRectF& icon) const;
@@ -38,7 +47,15 @@ class DockWindow : public QWidget {
 
   DockConfig config_;
   std::vector<QPixmap> icons_;  // per entry; null when the bundle has no icon
-  Layout layout_;
+  Layout layout_;               // where the items stand while the Dock is shown
+  Layout current_;              // where they are now
+  double hidden_ = 0;
+  double slideFrom_ = 0;
+  double slideTarget_ = 0;
+  QElapsedTimer slideClock_;
+  QTimer slideTimer_;
+  QTimer pointerTimer_;
+  QTimer hideDelay_;
 };
 
 }  // namespace kestrelle::simdock

@@ -110,6 +110,16 @@ double AppController::mainHeight() const {
   return primary ? primary->geometry().height() : 0.0;
 }
 
+QSizeF AppController::mainSize() const {
+  double width = 0;
+  if (services_.mainWidth) {
+    width = services_.mainWidth();
+  } else if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+    width = primary->geometry().width();
+  }
+  return QSizeF(width, mainHeight());
+}
+
 QPointF AppController::primaryOrigin() const {
   if (services_.primaryOrigin) return services_.primaryOrigin();
   const QScreen* primary = QGuiApplication::primaryScreen();

@@ -43,6 +43,7 @@ struct ControllerServices {
   ax::Client* accessibility = nullptr;
   std::function<bool()> isTrusted;
   std::function<double()> mainHeight;  // height of the primary screen; the real screen if unset
+  std::function<double()> mainWidth;   // and its width
   // Where the primary screen's top-left corner lies on the desktop; the real screen's if unset.
   std::function<QPointF()> primaryOrigin;
   // The modifier keys held now; read from the window system if unset.
@@ -147,6 +148,7 @@ class AppController : public QObject {
 
  private:
   double mainHeight() const;
+  QSizeF mainSize() const;
   QPointF primaryOrigin() const;
   // The desktop's coordinates to window space, and window space to the desktop's.
   QPointF toWindowSpace(QPointF globalPos) const;

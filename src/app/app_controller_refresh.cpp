@@ -31,7 +31,7 @@ void AppController::refresh() {
   } else {
     items_ = std::move(*read);
     horizontal_ = Geometry::isHorizontal(items_);
-    gaps_ = Geometry::gaps(items_, horizontal_);
+    gaps_ = Geometry::onScreen(Geometry::gaps(items_, horizontal_), horizontal_, mainSize());
     dockRect_ = Geometry::toAppKit(Geometry::unionOfFrames(items_), mainHeight());
     if (const std::optional<double> size = Geometry::iconSize(items_)) iconSize_ = *size;
     syncSpacers();

@@ -92,6 +92,16 @@ QRectF zoneRect(const Gap& gap, bool horizontal) {
   return QRectF(gap.crossMin, gap.center - 7, gap.crossSpan, 14);
 }
 
+std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal, QSizeF screen) {
+  const double extent = horizontal ? screen.height() : screen.width();
+  std::vector<Gap> shown;
+  for (const Gap& g : gaps) {
+    // Across the Dock only: along it, the Dock keeps its items on the screen.
+    if (g.crossMin < extent && g.crossMin + g.crossSpan > 0) shown.push_back(g);
+  }
+  return shown;
+}
+
 bool isHorizontal(const std::vector<DockItem>& items) {
   if (items.size() < 2) return true;
   return std::fabs(midY(items[0].frame) - midY(items[1].frame)) < 1;

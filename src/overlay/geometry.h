@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -48,6 +49,10 @@ QPointF fromScreen(QPointF desktopPoint, double mainHeight, QPointF primaryOrigi
 std::vector<Gap> gaps(const std::vector<DockItem>& items, bool horizontal);
 QRectF lineHitRect(const Gap& gap, bool horizontal, double thickness, double length);
 QRectF zoneRect(const Gap& gap, bool horizontal);
+
+// The gaps whose item lies at least partly on the primary screen (its size in points): a Dock that
+// slid off its edge leaves no line hanging where it was, while one sliding in brings its lines.
+std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal, QSizeF screen);
 
 // The Dock's orientation from its first two items: horizontal unless their vertical middles
 // differ by one point or more.

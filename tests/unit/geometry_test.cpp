@@ -157,3 +157,36 @@ TEST(Geometry, UnionEnclosesEveryFrame) {
                                item("/B.app", {300, 800, 0, 0})}),
       QRectF(10, 795, 290, 60));
 }
+
+TEST(Geometry, OnlyGapsOnTheScreenAcrossTheDockRemain) {
+  auto gapAcross = [](double crossMin, double crossSpan) {
+    Gap g;
+    g.leftKey = QString::number(crossMin);
+    g.crossMin = crossMin;
+    g.crossSpan = crossSpan;
+    return g;
+  };
+  const QSizeF screen(1440, 900);
+  struct Case {
+    double crossMin;
+    bool horizontal;
+    bool shown;
+  };
+  const Case cases[] = {
+      {841, true, true},     // a bottom Dock in place
+      {880, true, true},     // sliding out: partly on screen
+      {899.5, true, true},   // half a point still shows
+      {900, true, false},    // wholly below the screen
+      {960, true, false},    //
+      {-59, true, false},    // wholly above it
+      {0, false, true},      // a left Dock in place
+      {-58, false, true},    // sliding out, one point left
+      {-59, false, false},   // gone off the left edge
+      {1440, false, false},  // gone off the right edge
+      {1400, false, true},   // a right Dock sliding in
+  };
+  for (const Case& c : cases) {
+    const auto kept = Geometry::onScreen({gapAcross(c.crossMin, 59)}, c.horizontal, screen);
+    EXPECT_EQ(kept.size(), c.shown ? 1u : 0u) << c.crossMin << (c.horizontal ? " bottom" : " side");
+  }
+}
