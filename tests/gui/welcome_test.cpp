@@ -73,6 +73,14 @@ TEST_F(WelcomeViewTest, StepsFollowTheModelLive) {
                                                   : "Kestrelle uses it only to see where your "
                                                     "Dock icons are. Turn on Kestrelle in the "
                                                     "list that opens.");
+    // Every detail shows all its lines, wrapped inside the window's padding.
+    for (int i = 1; i <= 3; ++i) {
+      const DetailText* detail = view.step(i)->detail();
+      EXPECT_EQ(detail->height(), detail->heightForWidth(detail->width())) << i;
+      EXPECT_LE(detail->mapTo(&view, QPoint(detail->width(), 0)).x(), 460 - 24) << i;
+    }
+    EXPECT_GT(view.step(3)->detail()->height(), view.step(3)->title()->height())
+        << "two lines at this width";
     // 460 wide, and exactly as tall as the content: shorter without the button.
     EXPECT_EQ(view.width(), 460);
     EXPECT_EQ(view.minimumSize(), view.maximumSize());

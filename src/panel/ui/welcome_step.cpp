@@ -128,7 +128,7 @@ DetailText::DetailText(QWidget* parent) : QWidget(parent) {
   document_.setDocumentMargin(0);
   document_.setUndoRedoEnabled(false);
   document_.documentLayout()->registerHandler(kSymbolFormat, new SymbolObject(this));
-  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
 }
