@@ -95,8 +95,11 @@ TEST(Welcome, FirstLaunchWithoutAccessThenGrantedInThePrivacyWindowThenReturn) {
   save(d.screenshot().copy(*window), "welcome-granted.png");
 
   // Return closes it, whatever control has the focus.
-  d.xdotool({"search", "--onlyvisible", "--name", '^' + kTitle + '$', "windowfocus", "--sync", "%1",
-             "key", "Return"});
+  // The key goes through the X server's test extension like a real key press, to whichever
+  // window has the focus; a key sent to a window by id would be a synthetic event.
+  d.xdotool(
+      {"search", "--onlyvisible", "--name", '^' + kTitle + '$', "windowfocus", "--sync", "%1"});
+  d.xdotool({"key", "Return"});
   EXPECT_TRUE(Desktop::waitFor([&] { return !d.windowGeometry(kTitle); }, 3s));
   EXPECT_TRUE(d.appRunning()) << "closing the window never ends the agent";
   settings.terminate();
