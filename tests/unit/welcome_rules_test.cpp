@@ -73,8 +73,8 @@ TEST(OptionClickDemo, FramesOverOneCycle) {
     bool holding, clicking, line;
     double offset, fade;
   };
-  // The boundaries are strict where the description of the cycle says "after" and inclusive
-  // where it says "from".
+  // Holding and clicking lie strictly inside their spans; the line shows from 1.6 s on and the
+  // fade starts at 3.6 s, both inclusive.
   const Case cases[] = {
       {0.2, false, false, false, 46, 1}, {0.5, false, false, false, 46, 1},
       {0.51, true, false, false, 46, 1}, {0.8, true, false, false, 46, 1},

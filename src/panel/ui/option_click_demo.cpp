@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "icons/app_icon.h"
 #include "panel/option_click_frame.h"

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextObjectInterface>
 #include <QVBoxLayout>
