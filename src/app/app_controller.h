@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <memory>
@@ -98,6 +99,8 @@ class AppController : public QObject {
   void openAccessibility();
   void toggleOpenAtLogin();
   void showWelcome();
+  // Closes the settings popover when it is open.
+  void closePopover();
 
   // The refresh and render cycle.
   void refresh();
@@ -145,6 +148,8 @@ class AppController : public QObject {
   const std::map<QString, LineWindow*>& lineWindows() const { return lineWindows_; }
   // Window operations issued so far (frames, alpha, ordering, click-through), for benchmarks.
   quint64 windowOperations() const { return windowOps_; }
+  // The welcome window, absent until first shown; kept and reused afterwards.
+  QWidget* welcomeWindow() const { return welcomeWindow_.get(); }
 
  private:
   double mainHeight() const;
@@ -189,6 +194,8 @@ class AppController : public QObject {
   std::optional<ColorTarget> colorTarget_;
   QColorDialog* colorDialog_ = nullptr;
   quint64 windowOps_ = 0;
+  // After the model: the window observes it and goes first.
+  std::unique_ptr<QWidget> welcomeWindow_;
 };
 
 }  // namespace kestrelle

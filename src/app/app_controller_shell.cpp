@@ -1,5 +1,5 @@
-// The shell's actions: the settings panel, the accessibility settings, open at login, a second
-// launch and the welcome window.
+// The shell's actions: the settings panel, the accessibility settings, open at login and a second
+// launch.
 #include <QApplication>
 #include <QMessageBox>
 
@@ -53,14 +53,6 @@ void AppController::toggleOpenAtLogin() {
   }
   // The state as it really is, whatever the switch did.
   model_.setOpenAtLogin(LoginItem::isEnabled());
-}
-
-void AppController::showWelcome() {
-  // The welcome window is not built yet.
-}
-
-void AppController::bringWelcomeToFront() {
-  // Nothing to bring forward until the welcome window exists.
 }
 
 }  // namespace kestrelle

@@ -21,13 +21,14 @@ bool displayFree(int n) {
 
 }  // namespace
 
-Desktop::Desktop(bool compositor) {
+Desktop::Desktop(bool compositor, QSize screen) {
   for (int n = 90 + static_cast<int>(::getpid() % 50); n < 400; ++n) {
     if (!displayFree(n)) continue;
     auto xvfb = std::make_unique<QProcess>();
     xvfb->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    xvfb->start("Xvfb",
-                {QStringLiteral(":%1").arg(n), "-screen", "0", "1440x900x24", "-nolisten", "tcp"});
+    xvfb->start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0",
+                         QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                         "-nolisten", "tcp"});
     if (!xvfb->waitForStarted(5000)) return;
     const bool up =
         waitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,7 +20,8 @@
 // folder, on which the real kestrelle-dock and kestrelle run as a user would run them.
 class Desktop {
  public:
-  explicit Desktop(bool compositor);
+  // `screen` is the virtual screen's size in pixels.
+  explicit Desktop(bool compositor, QSize screen = QSize(1440, 900));
   ~Desktop();
 
   bool ok() const { return display_ > 0; }

@@ -1,0 +1,32 @@
+#include "panel/welcome_rules.h"
+
+namespace kestrelle::Welcome {
+
+std::array<Step, 3> steps(bool trusted, int lineCount) {
+  const QString before = QStringLiteral("Click ");
+  return {{
+      {.number = 1,
+       .done = trusted,
+       .active = !trusted,
+       .title = QStringLiteral("Allow Accessibility"),
+       .detail = trusted ? QStringLiteral("Kestrelle can see your Dock.")
+                         : QStringLiteral("Kestrelle uses it only to see where your Dock icons "
+                                          "are. Turn on Kestrelle in the list that opens."),
+       .content = trusted ? Content::None : Content::OpenSettings},
+      {.number = 2,
+       .done = lineCount > 0,
+       .active = trusted && lineCount == 0,
+       .title = QStringLiteral("Add a line"),
+       .detail = QStringLiteral("Hold \u2325 Option and click a dot between two Dock icons."),
+       .content = Content::DemoAndSort},
+      // Never done and never next: the look can be changed at any time.
+      {.number = 3,
+       .title = QStringLiteral("Change the look"),
+       .detail = before +
+                 QStringLiteral(" in the menu bar for colors, thickness and height. Right-click a "
+                                "line in the Dock to style just that one."),
+       .symbolAt = before.size()},
+  }};
+}
+
+}  // namespace kestrelle::Welcome

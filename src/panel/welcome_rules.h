@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// What the welcome window says and which of its three steps are done or next, as a function of
+// the panel model's values alone. Pure: the widgets only show what this returns.
+namespace kestrelle::Welcome {
+
+inline constexpr double width = 460;
+inline constexpr double padding = 24;
+inline constexpr double rowSpacing = 20;
+inline constexpr double iconSize = 60;
+inline constexpr double headerSpacing = 14;
+inline constexpr double badgeSize = 26;
+inline constexpr double stepSpacing = 12;
+inline constexpr double textSpacing = 6;
+inline constexpr double contentSpacing = 10;
+// A step that is neither done nor next is drawn at this opacity.
+inline constexpr double dimmedOpacity = 0.5;
+
+inline constexpr char title[] = "Welcome to Kestrelle";
+inline constexpr char subtitle[] = "Lines between groups of apps in your Dock.";
+inline constexpr char openSettingsButton[] = "Open Settings";
+inline constexpr char sortButton[] = "Or sort the Dock by category";
+inline constexpr char sortTooltip[] =
+    "Groups your apps by category and puts a line between groups. The Dock restarts. Undo is "
+    "in the menu bar panel.";
+inline constexpr char doneButton[] = "Done";
+
+// What a step shows below its text.
+enum class Content { None, OpenSettings, DemoAndSort };
+
+struct Step {
+  int number = 0;
+  bool done = false;
+  bool active = false;
+  QString title;
+  // The explanation. When `symbolAt` is set, the menu-bar icon stands inline at that index.
+  QString detail;
+  qsizetype symbolAt = -1;
+  Content content = Content::None;
+  bool operator==(const Step&) const = default;
+
+  bool dimmed() const { return !done && !active; }
+};
+
+std::array<Step, 3> steps(bool trusted, int lineCount);
+
+// Sorting reads the Dock, which needs accessibility access.
+inline bool sortEnabled(bool trusted) {
+  return trusted;
+}
+
+}  // namespace kestrelle::Welcome
