@@ -95,12 +95,11 @@ class AppController : public QObject {
   // The shell's actions.
   void togglePanel();
   void showPanel();
+  // Closes the settings popover when it is open.
   void closePopover();
   void openAccessibility();
   void toggleOpenAtLogin();
   void showWelcome();
-  // Closes the settings popover when it is open.
-  void closePopover();
 
   // The refresh and render cycle.
   void refresh();

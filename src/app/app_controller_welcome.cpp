@@ -11,10 +11,6 @@
 
 namespace kestrelle {
 
-void AppController::closePopover() {
-  // No popover yet.
-}
-
 void AppController::showWelcome() {
   closePopover();
   if (!welcomeWindow_) {

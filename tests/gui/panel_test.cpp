@@ -173,9 +173,13 @@ TEST(PanelPopover, TheStatusItemOpensClosesAndReopensTheSamePanel) {
   popover->pressedAt(QPoint(5, 800), {dialog});
   EXPECT_FALSE(popover->isVisible());
 
-  // A second launch opens it.
+  // A second launch opens it; the welcome window closes it first.
   c.applicationShouldHandleReopen();
   EXPECT_TRUE(popover->isVisible());
+  c.model().onShowWelcome();
+  EXPECT_FALSE(popover->isVisible());
+  ASSERT_TRUE(c.welcomeWindow());
+  EXPECT_TRUE(c.welcomeWindow()->isVisible());
 }
 
 }  // namespace
