@@ -106,7 +106,11 @@ bool reconcile(const QSet<QString>& wanted, bool restart) {
   const ReconcileResult result = reconcileApps(*apps, wanted, current);
   setManaged(result.managed);
   if (!result.changed) return false;
-  DockPrefs::writeApps(result.apps);
+  if (!DockPrefs::writeApps(result.apps)) {
+    // The Dock still has the spacers it had; so must the record of which of them are ours.
+    setManaged(current);
+    return false;
+  }
   if (restart) DockPrefs::restartDock();
   return true;
 }

@@ -8,6 +8,7 @@
 #include "dock/item_key.h"
 #include "dock_tiles.h"
 #include "fake_ax.h"
+#include "file_size_limit.h"
 #include "settings/line_settings.h"
 #include "settings/paths.h"
 #include "settings/plist.h"
@@ -156,6 +157,36 @@ TEST_F(ControllerDockTest, SortOfAnUnreadableDockChangesNothing) {
   EXPECT_FALSE(Preferences::standard().objectForKey("sortUndo").isValid());
   EXPECT_FALSE(QFile::exists(DockPrefs::backupPath()));
   EXPECT_EQ(restarts_, 0);
+  EXPECT_FALSE(c.batchUpdating());
+}
+
+TEST_F(ControllerDockTest, SortThatCannotStoreItsSnapshotChangesNothing) {
+  env_.writeDomainFile(
+      kDockDomain,
+      QVariantMap{{"persistent-apps", QVariantList{tiles::app("Mail", "com.apple.mail"),
+                                                   tiles::app("Safari", "com.apple.Safari"),
+                                                   tiles::app("Notes", "com.apple.Notes")}}});
+  Preferences::standard().setObject(kDefaultsKey, QStringList{tiles::key("Safari")});
+  showDock({"Mail", "Safari", "Notes"}, 48);
+  AppController c(services());
+  c.refresh();
+  auto bytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray dockBefore = bytes(env_.prefsFile(kDockDomain));
+  const QByteArray ownBefore = bytes(env_.prefsFile(kBundleIdentifier));
+  const int restartsBefore = restarts_;
+  {
+    // Room for the Dock's sorted list, none for a snapshot that holds that list and more.
+    FileSizeLimit full(rlim_t(dockBefore.size() + 16));
+    c.sortByCategory();
+  }
+  EXPECT_EQ(bytes(env_.prefsFile(kDockDomain)), dockBefore);
+  EXPECT_EQ(bytes(env_.prefsFile(kBundleIdentifier)), ownBefore);
+  EXPECT_EQ(c.selected(), QSet<QString>{tiles::key("Safari")});
+  EXPECT_FALSE(Preferences::standard().objectForKey("sortUndo").isValid());
+  EXPECT_EQ(restarts_, restartsBefore);
   EXPECT_FALSE(c.batchUpdating());
 }
 
