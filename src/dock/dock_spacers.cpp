@@ -126,7 +126,7 @@ QSet<QString> linesNeedingSpace(const QStringList& lines, double iconSize,
 
 QSet<QString> linesNeedingSpace(const QStringList& lines, double iconSize) {
   // Runs on every refresh tick: read the styles and the global thickness once, not per line.
-  const StyleMap styles = LineStyles::all();
+  const StyleMap& styles = LineStyles::current();
   const double global = LineSettings::thickness();
   return linesNeedingSpace(lines, iconSize, [&](const QString& key) {
     const auto it = styles.find(key);

@@ -6,7 +6,8 @@
 #include <optional>
 
 // The look of a line: the global settings and the per-line overrides, with their colour codes.
-// Nothing is cached; every read goes to the program's own preference domain.
+// Every read goes to the program's own preference domain and sees its latest state; the styles
+// are decoded once per change of the domain, not once per read.
 namespace kestrelle {
 
 // A colour in sRGB, each component 0...1.
@@ -71,6 +72,8 @@ Rgba colorFor(const LineStyle* style, const Rgba& globalColor);
 QString signatureOf(const StyleMap& styles);
 
 StyleMap all();
+// The same without a copy; valid until the next read of the styles.
+const StyleMap& current();
 void save(const StyleMap& styles);
 template <typename Edit>
 void update(const QString& itemKey, Edit&& edit);
