@@ -212,7 +212,7 @@ struct Reader {
 
   QVariant string(const char* bytes, uint64_t length) {
     const QByteArray raw(bytes ? bytes : "", bytes ? qsizetype(length) : 0);
-    if (raw.contains('\0')) cannotWriteBack("a string holds a NUL character");
+    if (raw.contains('\0')) cannotWriteBack("a string holding a NUL character");
     QString text = QString::fromUtf8(raw);
     // Only bytes that come back unchanged from the QString may travel as one.
     if (text.toUtf8() == raw) return QVariant(text);
@@ -246,7 +246,7 @@ struct Reader {
       }
       return QVariant(QDateTime());
     }
-    if (usec != 0) cannotWriteBack("a date has a fraction of a second");
+    if (usec != 0) cannotWriteBack("a date with a fraction of a second");
     return QVariant(QDateTime::fromMSecsSinceEpoch(
         (qint64(sec) + kMacEpochOffset) * 1000 + usec / 1000, QTimeZone::utc()));
   }
@@ -313,8 +313,8 @@ struct Reader {
           const QByteArray raw(key);
           std::free(key);
           const QString k = QString::fromUtf8(raw);
-          if (k.toUtf8() != raw) cannotWriteBack("a key is not UTF-8");
-          if (map.contains(k)) cannotWriteBack("a dictionary holds the same key twice");
+          if (k.toUtf8() != raw) cannotWriteBack("a key that is not UTF-8");
+          if (map.contains(k)) cannotWriteBack("a key that appears twice in one dictionary");
           QVariant v = fromNode(value, depth + 1);
           if (!v.isValid()) {
             std::free(it);
@@ -466,7 +466,7 @@ std::optional<QVariant> parse(const QByteArray& bytes, QString* unwritable) {
   if (!root) return std::nullopt;
   Reader reader;
   // The library cuts an ASCII string at a NUL as it parses; the screen saw what it held.
-  if (stringHoldsNul) reader.cannotWriteBack("a string holds a NUL character");
+  if (stringHoldsNul) reader.cannotWriteBack("a string holding a NUL character");
   QVariant v = reader.fromNode(root.get(), 1);
   if (!v.isValid()) return std::nullopt;
   if (unwritable) *unwritable = reader.unwritable;
