@@ -126,11 +126,10 @@ QSet<QString> linesNeedingSpace(const QStringList& lines, double iconSize,
 
 QSet<QString> linesNeedingSpace(const QStringList& lines, double iconSize) {
   // Runs on every refresh tick: read the styles and the global thickness once, not per line.
-  const StyleMap& styles = LineStyles::current();
+  const auto& styles = LineStyles::byKey();
   const double global = LineSettings::thickness();
   return linesNeedingSpace(lines, iconSize, [&](const QString& key) {
-    const auto it = styles.find(key);
-    return LineStyles::thicknessFor(it == styles.end() ? nullptr : &it->second, global);
+    return LineStyles::thicknessFor(styles.value(key, nullptr), global);
   });
 }
 

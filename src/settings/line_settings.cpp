@@ -1,5 +1,6 @@
 #include "settings/line_settings.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
@@ -44,11 +45,6 @@ std::optional<double> numberIn(const QVariant& v) {
     default:
       return std::nullopt;
   }
-}
-
-const LineStyle* find(const StyleMap& styles, const QString& key) {
-  const auto it = styles.find(key);
-  return it == styles.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -208,6 +204,8 @@ namespace {
 struct Decoded {
   quint64 generation = 0;
   StyleMap styles;
+  // The same entries by hash: lookups for every line on every tick cost one hash each.
+  QHash<QString, const LineStyle*> byKey;
   std::optional<QString> signature;
 };
 
@@ -216,6 +214,9 @@ Decoded& decoded() {
   PrefsDomain& prefs = Preferences::standard();
   if (const quint64 now = prefs.generation(); now != cache.generation) {
     cache.styles = fromStored(prefs.dictionaryForKey(QString::fromLatin1(key)));
+    cache.byKey.clear();
+    cache.byKey.reserve(qsizetype(cache.styles.size()));
+    for (const auto& [itemKey, style] : cache.styles) cache.byKey.insert(itemKey, &style);
     cache.signature.reset();
     cache.generation = now;
   }
@@ -226,6 +227,14 @@ Decoded& decoded() {
 
 const StyleMap& current() {
   return decoded().styles;
+}
+
+const QHash<QString, const LineStyle*>& byKey() {
+  return decoded().byKey;
+}
+
+const LineStyle* styleFor(const QString& itemKey) {
+  return byKey().value(itemKey, nullptr);
 }
 
 StyleMap all() {
@@ -270,17 +279,17 @@ void move(const QString& from, const QString& to) {
 
 double height(const QString& itemKey) {
   const double global = LineSettings::height();
-  return heightFor(find(current(), itemKey), global);
+  return heightFor(styleFor(itemKey), global);
 }
 
 double thickness(const QString& itemKey) {
   const double global = LineSettings::thickness();
-  return thicknessFor(find(current(), itemKey), global);
+  return thicknessFor(styleFor(itemKey), global);
 }
 
 Rgba color(const QString& itemKey) {
   const Rgba global = LineSettings::color();
-  return colorFor(find(current(), itemKey), global);
+  return colorFor(styleFor(itemKey), global);
 }
 
 QString signature() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <map>
@@ -74,6 +75,10 @@ QString signatureOf(const StyleMap& styles);
 StyleMap all();
 // The same without a copy; valid until the next read of the styles.
 const StyleMap& current();
+// The same entries by hash, for a lookup per line on every tick; valid until the next read.
+const QHash<QString, const LineStyle*>& byKey();
+// The stored style of one line, or null; valid until the next read of the styles.
+const LineStyle* styleFor(const QString& itemKey);
 void save(const StyleMap& styles);
 template <typename Edit>
 void update(const QString& itemKey, Edit&& edit);
