@@ -190,4 +190,33 @@ TEST_F(ControllerDockTest, SortThatCannotStoreItsSnapshotChangesNothing) {
   EXPECT_FALSE(c.batchUpdating());
 }
 
+TEST_F(ControllerDockTest, SortOfADockListThatCannotBeRewrittenChangesNothing) {
+  // A tile with a key that is not UTF-8: the Dock's file reads, but is never rewritten.
+  auto tile = [](const QByteArray& name, const QByteArray& extra) {
+    return "<dict>" + extra +
+           "<key>tile-data</key><dict><key>file-data</key><dict><key>_CFURLString</key>"
+           "<string>file:///Applications/" +
+           name + ".app/</string></dict><key>file-label</key><string>" + name +
+           "</string></dict><key>tile-type</key><string>file-tile</string></dict>";
+  };
+  const QByteArray dock =
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>persistent-apps</key><array>" +
+      tile("Mail", "<key>odd\xff</key><true/>") + tile("Safari", "") + "</array></dict></plist>";
+  env_.writeRawFile(env_.prefsFile(kDockDomain), dock);
+  PrefsDomain& prefs = Preferences::standard();
+  const QVariantMap earlier{{"apps", QVariantList{tiles::app("Notes")}}};
+  prefs.setObject("sortUndo", earlier);
+  DockSpacers::setManaged({tiles::key("Safari")});
+  AppController c(services());
+
+  c.sortByCategory();
+  QFile f(env_.prefsFile(kDockDomain));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), dock);
+  EXPECT_EQ(DockSpacers::managed(), QSet<QString>{tiles::key("Safari")});
+  EXPECT_EQ(prefs.dictionaryForKey("sortUndo"), earlier);
+  EXPECT_EQ(restarts_, 0);
+  EXPECT_FALSE(c.batchUpdating());
+}
+
 }  // namespace
