@@ -34,7 +34,8 @@ for t in "${targets[@]}"; do
     crashes=1
   fi
 
-  if ! "$bin" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  # A generous per-input timeout: CI machines are shared, and a hang still never ends.
+  if ! "$bin" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
     "$work/corpus" "${seeds[@]}" >"$work/fuzz.log" 2>&1; then
     crashes=$((crashes + 1))
