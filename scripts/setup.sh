@@ -11,6 +11,8 @@ packages=(
   libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev libxcb-shape0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzz targets: clang with its sanitizer and libFuzzer runtimes
+  clang libclang-rt-14-dev
   # a display for the run script and the end-to-end tests
   xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core trayer
 )

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, gui and end-to-end in the developer build, then the
-# unit tests again under AddressSanitizer and UBSan.
+# unit tests again under AddressSanitizer and UBSan, then every fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORMTHEME
@@ -12,3 +12,5 @@ bash scripts/package.sh dev
 
 bash scripts/build.sh asan
 ctest --preset asan -j "$(nproc)"
+
+bash scripts/fuzz.sh 20

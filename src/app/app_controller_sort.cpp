@@ -29,12 +29,28 @@ void AppController::sortByCategory() {
   batchUpdating_ = true;
   DockPrefs::backUpOnce(*apps);
 
+  const QSet<QString> managed = DockSpacers::managed();
   const CategorySort::SortPlan plan =
       CategorySort::planSort(*apps, prefs.stringArrayForKey(kDefaultsKey).value_or(QStringList{}),
-                             prefs.dictionaryForKey(LineStyles::key), DockSpacers::managed());
-  prefs.setObject(CategorySort::undoKey, plan.snapshot);
+                             prefs.dictionaryForKey(LineStyles::key), managed);
+  // Without a stored snapshot there would be no way back: then the sort changes nothing.
+  const QVariant earlierUndo = prefs.objectForKey(CategorySort::undoKey);
+  if (!prefs.setObject(CategorySort::undoKey, plan.snapshot)) {
+    batchUpdating_ = false;
+    return;
+  }
   DockSpacers::setManaged({});
-  DockPrefs::writeApps(plan.sortedApps);
+  if (!DockPrefs::writeApps(plan.sortedApps)) {
+    // The Dock kept its list: put back what was changed for it.
+    DockSpacers::setManaged(managed);
+    if (earlierUndo.isValid()) {
+      prefs.setObject(CategorySort::undoKey, earlierUndo);
+    } else {
+      prefs.removeObject(CategorySort::undoKey);
+    }
+    batchUpdating_ = false;
+    return;
+  }
   setSelected(plan.lines);
 
   const QSet<QString> wanted = linesNeedingSpace();
@@ -54,7 +70,11 @@ void AppController::undoSort() {
   if (!plan) return;
   batchUpdating_ = true;
 
-  DockPrefs::writeApps(plan->apps);
+  if (!DockPrefs::writeApps(plan->apps)) {
+    // The snapshot stays, so the undo can be tried again.
+    batchUpdating_ = false;
+    return;
+  }
   setSelected(plan->lines);
   prefs.setObject(LineStyles::key, plan->styles);
   DockSpacers::setManaged(plan->managed);

@@ -36,10 +36,11 @@ std::optional<QVariantList> readApps() {
   return appsFrom(dock.objectForKey(QString::fromLatin1(appsKey)));
 }
 
-void writeApps(const QVariantList& apps) {
+bool writeApps(const QVariantList& apps) {
   PrefsDomain& dock = dockDomain();
-  dock.setObject(QString::fromLatin1(appsKey), apps);
+  const bool written = dock.setObject(QString::fromLatin1(appsKey), apps);
   dock.synchronize();
+  return written;
 }
 
 std::optional<QString> keyOf(const QVariantMap& tile) {

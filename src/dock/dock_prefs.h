@@ -34,8 +34,9 @@ std::optional<QVariantList> appsFrom(const QVariant& value);
 // has another shape (callers then change nothing).
 std::optional<QVariantList> readApps();
 
-// Replaces "persistent-apps" and synchronises the domain. Failures are silent.
-void writeApps(const QVariantList& apps);
+// Replaces "persistent-apps" and synchronises the domain. False when the list could not be
+// written, in which case the domain keeps the list it had.
+bool writeApps(const QVariantList& apps);
 
 // The tile's item key: the standardised path of tile-data/file-data/_CFURLString, the same
 // routine the Dock reader uses. Absent when any step of that path is missing or ill-typed.

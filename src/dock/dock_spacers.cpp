@@ -106,7 +106,11 @@ bool reconcile(const QSet<QString>& wanted, bool restart) {
   const ReconcileResult result = reconcileApps(*apps, wanted, current);
   setManaged(result.managed);
   if (!result.changed) return false;
-  DockPrefs::writeApps(result.apps);
+  if (!DockPrefs::writeApps(result.apps)) {
+    // The Dock still has the spacers it had; so must the record of which of them are ours.
+    setManaged(current);
+    return false;
+  }
   if (restart) DockPrefs::restartDock();
   return true;
 }
@@ -122,11 +126,10 @@ QSet<QString> linesNeedingSpace(const QStringList& lines, double iconSize,
 
 QSet<QString> linesNeedingSpace(const QStringList& lines, double iconSize) {
   // Runs on every refresh tick: read the styles and the global thickness once, not per line.
-  const StyleMap styles = LineStyles::all();
+  const auto& styles = LineStyles::byKey();
   const double global = LineSettings::thickness();
   return linesNeedingSpace(lines, iconSize, [&](const QString& key) {
-    const auto it = styles.find(key);
-    return LineStyles::thicknessFor(it == styles.end() ? nullptr : &it->second, global);
+    return LineStyles::thicknessFor(styles.value(key, nullptr), global);
   });
 }
 

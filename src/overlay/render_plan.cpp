@@ -1,17 +1,31 @@
 #include "overlay/render_plan.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "dock/item_key.h"
 
 namespace kestrelle {
+namespace {
+
+// The lines in scalar order, joined. Asked on every tick, almost always for the set of last time:
+// comparing the sets costs far less than sorting again.
+QString linesText(const QSet<QString>& set) {
+  static std::optional<std::pair<QSet<QString>, QString>> last;
+  if (!last || last->first != set) {
+    QStringList lines(set.cbegin(), set.cend());
+    std::sort(lines.begin(), lines.end(), scalarLess);
+    last.emplace(set, lines.join(u','));
+  }
+  return last->second;
+}
+
+}  // namespace
 
 QString renderSignature(const RenderInputs& in) {
   const QString style = in.colorHex + u'|' + formatNumber(in.thickness) + u'|' +
                         formatNumber(in.height) + u'|' + LineStyles::signatureOf(in.styles);
-
-  QStringList lines(in.lines.cbegin(), in.lines.cend());
-  std::sort(lines.begin(), lines.end(), scalarLess);
 
   QStringList gaps;
   gaps.reserve(qsizetype(in.gaps.size()));
@@ -21,7 +35,7 @@ QString renderSignature(const RenderInputs& in) {
   }
 
   return QStringList{style, in.editing ? QStringLiteral("true") : QStringLiteral("false"),
-                     lines.join(u','), gaps.join(u';'), formatNumber(in.mainHeight)}
+                     linesText(in.lines), gaps.join(u';'), formatNumber(in.mainHeight)}
       .join(u'|');
 }
 

@@ -1,5 +1,6 @@
 #include "settings/line_settings.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
@@ -38,16 +39,12 @@ std::optional<double> numberIn(const QVariant& v) {
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
     case QMetaType::Int:
       return v.toDouble();
     default:
       return std::nullopt;
   }
-}
-
-const LineStyle* find(const StyleMap& styles, const QString& key) {
-  const auto it = styles.find(key);
-  return it == styles.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -169,7 +166,9 @@ Rgba colorFor(const LineStyle* style, const Rgba& globalColor) {
   return globalColor;
 }
 
-QString signatureOf(const StyleMap& styles) {
+namespace {
+
+QString computeSignature(const StyleMap& styles) {
   std::vector<const StyleMap::value_type*> entries;
   entries.reserve(styles.size());
   for (const auto& entry : styles) entries.push_back(&entry);
@@ -189,8 +188,57 @@ QString signatureOf(const StyleMap& styles) {
   return parts.join(u';');
 }
 
+}  // namespace
+
+QString signatureOf(const StyleMap& styles) {
+  // The render asks on every tick, almost always for the styles it asked about last time.
+  // Comparing costs far less than sorting in scalar order again.
+  static std::optional<std::pair<StyleMap, QString>> last;
+  if (!last || last->first != styles) last.emplace(styles, computeSignature(styles));
+  return last->second;
+}
+
+namespace {
+
+// The styles as decoded for one generation of the domain, with their signature once asked for.
+struct Decoded {
+  quint64 generation = 0;
+  StyleMap styles;
+  // The same entries by hash: lookups for every line on every tick cost one hash each.
+  QHash<QString, const LineStyle*> byKey;
+  std::optional<QString> signature;
+};
+
+Decoded& decoded() {
+  static Decoded cache;
+  PrefsDomain& prefs = Preferences::standard();
+  if (const quint64 now = prefs.generation(); now != cache.generation) {
+    cache.styles = fromStored(prefs.dictionaryForKey(QString::fromLatin1(key)));
+    cache.byKey.clear();
+    cache.byKey.reserve(qsizetype(cache.styles.size()));
+    for (const auto& [itemKey, style] : cache.styles) cache.byKey.insert(itemKey, &style);
+    cache.signature.reset();
+    cache.generation = now;
+  }
+  return cache;
+}
+
+}  // namespace
+
+const StyleMap& current() {
+  return decoded().styles;
+}
+
+const QHash<QString, const LineStyle*>& byKey() {
+  return decoded().byKey;
+}
+
+const LineStyle* styleFor(const QString& itemKey) {
+  return byKey().value(itemKey, nullptr);
+}
+
 StyleMap all() {
-  return fromStored(Preferences::standard().dictionaryForKey(QString::fromLatin1(key)));
+  return current();
 }
 
 void save(const StyleMap& styles) {
@@ -230,22 +278,24 @@ void move(const QString& from, const QString& to) {
 }
 
 double height(const QString& itemKey) {
-  const StyleMap styles = all();
-  return heightFor(find(styles, itemKey), LineSettings::height());
+  const double global = LineSettings::height();
+  return heightFor(styleFor(itemKey), global);
 }
 
 double thickness(const QString& itemKey) {
-  const StyleMap styles = all();
-  return thicknessFor(find(styles, itemKey), LineSettings::thickness());
+  const double global = LineSettings::thickness();
+  return thicknessFor(styleFor(itemKey), global);
 }
 
 Rgba color(const QString& itemKey) {
-  const StyleMap styles = all();
-  return colorFor(find(styles, itemKey), LineSettings::color());
+  const Rgba global = LineSettings::color();
+  return colorFor(styleFor(itemKey), global);
 }
 
 QString signature() {
-  return signatureOf(all());
+  Decoded& d = decoded();
+  if (!d.signature) d.signature = computeSignature(d.styles);
+  return *d.signature;
 }
 
 }  // namespace LineStyles

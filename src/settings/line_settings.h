@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <map>
 #include <optional>
 
 // The look of a line: the global settings and the per-line overrides, with their colour codes.
-// Nothing is cached; every read goes to the program's own preference domain.
+// Every read goes to the program's own preference domain and sees its latest state; the styles
+// are decoded once per change of the domain, not once per read.
 namespace kestrelle {
 
 // A colour in sRGB, each component 0...1.
@@ -71,6 +73,12 @@ Rgba colorFor(const LineStyle* style, const Rgba& globalColor);
 QString signatureOf(const StyleMap& styles);
 
 StyleMap all();
+// The same without a copy; valid until the next read of the styles.
+const StyleMap& current();
+// The same entries by hash, for a lookup per line on every tick; valid until the next read.
+const QHash<QString, const LineStyle*>& byKey();
+// The stored style of one line, or null; valid until the next read of the styles.
+const LineStyle* styleFor(const QString& itemKey);
 void save(const StyleMap& styles);
 template <typename Edit>
 void update(const QString& itemKey, Edit&& edit);

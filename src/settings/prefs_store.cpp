@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <sys/stat.h>
 
@@ -10,6 +11,16 @@
 #include "settings/plist.h"
 
 namespace kestrelle {
+namespace {
+
+// One counter for every domain, so that a number never names two different states, even of two
+// domains or of a domain forgotten and created again.
+quint64 nextGeneration() {
+  static quint64 last = 0;
+  return ++last;
+}
+
+}  // namespace
 
 PrefsDomain::PrefsDomain(QString name, QString path)
     : name_(std::move(name)), path_(std::move(path)) {}
@@ -22,19 +33,33 @@ PrefsDomain::FileStamp PrefsDomain::stampNow() const {
           qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+void PrefsDomain::loaded() {
+  generation_ = nextGeneration();
+  stringArrays_.clear();
+}
+
 void PrefsDomain::synchronize() {
   const FileStamp now = stampNow();
   if (loaded_ && *loaded_ == now) return;
   loaded_ = now;
   values_.clear();
   damaged_ = false;
+  unwritable_.clear();
+  warned_ = false;
+  loaded();
   if (!now.exists) return;
-  const std::optional<QVariant> root = plist::readFile(path_);
+  const std::optional<QVariant> root = plist::readFile(path_, &unwritable_);
   if (root && root->typeId() == QMetaType::QVariantMap) {
     values_ = root->toMap();
   } else {
     damaged_ = true;
+    unwritable_.clear();
   }
+}
+
+quint64 PrefsDomain::generation() {
+  synchronize();
+  return generation_;
 }
 
 QVariant PrefsDomain::objectForKey(const QString& key) {
@@ -53,6 +78,7 @@ double PrefsDomain::doubleForKey(const QString& key) {
   switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
     case QMetaType::Int:
       return v.toDouble();
     default:
@@ -67,6 +93,7 @@ bool PrefsDomain::boolForKey(const QString& key) {
       return v.toBool();
     case QMetaType::Double:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
     case QMetaType::Int:
       return v.toDouble() != 0.0;
     default:
@@ -75,13 +102,25 @@ bool PrefsDomain::boolForKey(const QString& key) {
 }
 
 std::optional<QStringList> PrefsDomain::stringArrayForKey(const QString& key) {
-  const QVariant v = objectForKey(key);
-  if (v.typeId() != QMetaType::QVariantList) return std::nullopt;
-  QStringList out;
-  for (const QVariant& item : v.toList()) {
-    if (item.typeId() != QMetaType::QString) return std::nullopt;
-    out.append(item.toString());
+  // The line set is read on every refresh tick; decode it once per change, not once per read.
+  synchronize();
+  if (const auto cached = stringArrays_.find(key); cached != stringArrays_.end())
+    return cached->second;
+  std::optional<QStringList> out;
+  const QVariant v = values_.value(key);
+  if (v.typeId() == QMetaType::QVariantList) {
+    const QVariantList list = v.toList();
+    out.emplace();
+    out->reserve(list.size());
+    for (const QVariant& item : list) {
+      if (item.typeId() != QMetaType::QString) {
+        out.reset();
+        break;
+      }
+      out->append(item.toString());
+    }
   }
+  stringArrays_.emplace(key, out);
   return out;
 }
 
@@ -99,18 +138,20 @@ bool PrefsDomain::setObject(const QString& key, const QVariant& value) {
   const std::optional<QVariant> stored = xml ? plist::parse(*xml) : std::nullopt;
   if (!stored) return false;
   synchronize();
-  values_.insert(key, *stored);
-  const bool ok = write();
+  QVariantMap next = values_;
+  next.insert(key, *stored);
+  if (!write(next)) return false;
   emit Preferences::instance().changed(name_);
-  return ok;
+  return true;
 }
 
 bool PrefsDomain::removeObject(const QString& key) {
   synchronize();
-  values_.remove(key);
-  const bool ok = write();
+  QVariantMap next = values_;
+  next.remove(key);
+  if (!write(next)) return false;
   emit Preferences::instance().changed(name_);
-  return ok;
+  return true;
 }
 
 std::optional<QVariantMap> PrefsDomain::persistentDomain() {
@@ -119,7 +160,18 @@ std::optional<QVariantMap> PrefsDomain::persistentDomain() {
   return values_;
 }
 
-bool PrefsDomain::write() {
+bool PrefsDomain::write(const QVariantMap& values) {
+  if (!unwritable_.isEmpty()) {
+    // Rewriting would change a value that nobody asked to change; keep the user's file instead.
+    if (!warned_) {
+      qWarning(
+          "Not saving changes to %s: it holds %s, which cannot be written back exactly. "
+          "The file is left as it is.",
+          qUtf8Printable(path_), qUtf8Printable(unwritable_));
+      warned_ = true;
+    }
+    return false;
+  }
   if (damaged_) {
     // Keep the unreadable bytes for the user instead of silently replacing them.
     // An earlier damaged copy is kept too: the next free name is .damaged, .damaged.1, ...
@@ -129,10 +181,15 @@ bool PrefsDomain::write() {
     // If the bytes cannot be moved aside, leave them and refuse to write over them.
     if (!QFile::rename(path_, aside)) return false;
     damaged_ = false;
+    loaded_ = stampNow();
+    loaded();
   }
-  const bool ok = plist::writeFileAtomically(path_, values_);
+  // Memory follows the file only once the file holds the new values.
+  if (!plist::writeFileAtomically(path_, values)) return false;
+  values_ = values;
   loaded_ = stampNow();
-  return ok;
+  loaded();
+  return true;
 }
 
 Preferences& Preferences::instance() {

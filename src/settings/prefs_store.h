@@ -18,7 +18,8 @@ namespace kestrelle {
 // any process; every change is written through at once, atomically. A damaged file reads as an
 // empty domain and is never rewritten by a read; the first write over it moves the damaged bytes
 // aside to <name>.plist.damaged (.damaged.1, ... when that exists) so that nothing the user had
-// is lost.
+// is lost. A file holding a value that cannot be written back exactly is read but never
+// rewritten: every write into it fails until the file changes.
 class PrefsDomain {
  public:
   PrefsDomain(QString name, QString path);
@@ -35,7 +36,8 @@ class PrefsDomain {
   std::optional<QVariantMap> dictionaryForKey(const QString& key);   // absent unless a dictionary
 
   // Writes; each posts the change notification synchronously once the file is written. A value
-  // that a property list cannot carry is refused (false) and nothing changes.
+  // that a property list cannot carry, or a write that fails, is reported (false) and changes
+  // nothing, in memory or on disk.
   bool setObject(const QString& key, const QVariant& value);
   bool setBool(const QString& key, bool value) { return setObject(key, QVariant(value)); }
   bool removeObject(const QString& key);
@@ -45,6 +47,10 @@ class PrefsDomain {
 
   // Re-reads the file if it changed on disk. Writes are never pending, so nothing is flushed.
   void synchronize();
+
+  // Changes with every load of the file and every write, and is never reused by any domain in
+  // the process: values decoded from this domain stay valid for as long as it is unchanged.
+  quint64 generation();
 
  private:
   struct FileStamp {
@@ -56,13 +62,19 @@ class PrefsDomain {
     bool operator==(const FileStamp&) const = default;
   };
   FileStamp stampNow() const;
-  bool write();
+  bool write(const QVariantMap& values);
+  void loaded();
 
   QString name_;
   QString path_;
   QVariantMap values_;
   std::optional<FileStamp> loaded_;
   bool damaged_ = false;
+  QString unwritable_;  // why the file as read cannot be written back exactly
+  bool warned_ = false;
+  quint64 generation_ = 0;
+  // String arrays decoded since the last change, by key.
+  std::map<QString, std::optional<QStringList>> stringArrays_;
 };
 
 // The registry of domains and the change notification.

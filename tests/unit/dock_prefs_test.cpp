@@ -6,6 +6,7 @@
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
 #include "dock_tiles.h"
+#include "file_size_limit.h"
 #include "settings/paths.h"
 #include "settings/plist.h"
 #include "settings/prefs_store.h"
@@ -85,7 +86,7 @@ TEST_F(DockPrefsFile, WriteAndReadKeepEveryKeyAndTheRestOfTheDomain) {
                                                {"persistent-others", QVariantList{app("Docs")}},
                                                {"persistent-apps", QVariantList{}}});
   const QVariantList apps{exoticApp("Mail", "com.apple.mail"), spacer("spacer-tile"), app("Notes")};
-  DockPrefs::writeApps(apps);
+  EXPECT_TRUE(DockPrefs::writeApps(apps));
 
   const QVariantMap onDisk = env.readDomainFile(kDockDomain).toMap();
   EXPECT_EQ(onDisk["persistent-apps"], QVariant(apps));
@@ -95,6 +96,13 @@ TEST_F(DockPrefsFile, WriteAndReadKeepEveryKeyAndTheRestOfTheDomain) {
 
   // The Dock rewrites its own file: the next read sees it.
   env.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", QVariantList{app("Maps")}}});
+  EXPECT_EQ(DockPrefs::readApps(), QVariantList{app("Maps")});
+
+  // A list that cannot be written is reported, and the Dock keeps the one it had.
+  {
+    FileSizeLimit full(16);
+    EXPECT_FALSE(DockPrefs::writeApps(apps));
+  }
   EXPECT_EQ(DockPrefs::readApps(), QVariantList{app("Maps")});
 }
 

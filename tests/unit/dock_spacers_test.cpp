@@ -7,6 +7,7 @@
 #include "dock/dock_spacers.h"
 #include "dock/item_key.h"
 #include "dock_tiles.h"
+#include "file_size_limit.h"
 #include "settings/line_settings.h"
 #include "settings/paths.h"
 #include "settings/prefs_store.h"
@@ -224,4 +225,18 @@ TEST_F(DockSpacersFile, LinesNeedingSpaceUseEachLinesThickness) {
   EXPECT_EQ(DockSpacers::linesNeedingSpace(lines, 64), QSet<QString>{});
   EXPECT_EQ(DockSpacers::linesNeedingSpace(lines, 24), keys({"Mail", "Notes"}));
   EXPECT_EQ(DockSpacers::linesNeedingSpace({}, 16), QSet<QString>{});
+}
+
+TEST_F(DockSpacersFile, ADockListThatCannotBeWrittenLeavesTheManagedSetAsItWas) {
+  setDock(dock({"Mail", "_", "Notes", "Safari", "Maps", "Music", "Photos"}));
+  DockSpacers::setManaged(keys({"Mail"}));
+  const QByteArray dockBefore = fileBytes(env.prefsFile(kDockDomain));
+  {
+    // Room for the small managed set, none for the Dock's whole list.
+    FileSizeLimit full(rlim_t(dockBefore.size() / 2));
+    EXPECT_FALSE(DockSpacers::reconcile(keys({"Notes"})));
+  }
+  EXPECT_EQ(fileBytes(env.prefsFile(kDockDomain)), dockBefore);
+  EXPECT_EQ(DockSpacers::managed(), keys({"Mail"}));
+  EXPECT_EQ(restarts, 0);
 }

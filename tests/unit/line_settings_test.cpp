@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -287,6 +288,43 @@ TEST(LineStyles, LookupsSeeAnotherWritersChange) {
   domain[LineStyles::key] = QVariantMap{{"/A.app", QVariantMap{{"thickness", 4.5}}}};
   env.writeDomainFile(kBundleIdentifier, domain);
   EXPECT_EQ(LineStyles::thickness("/A.app"), 4.5);
+}
+
+TEST(LineStyles, ManyEntriesAreDecodedOncePerChangeNotOncePerRead) {
+  TempEnv env;
+  QVariantMap styles;
+  QVariantList lines;
+  for (int i = 0; i < 20000; ++i) {
+    const QString key = QString("/Applications/App%1.app").arg(i);
+    styles.insert(key, QVariantMap{{"thickness", 2.0}});
+    lines.append(key);
+  }
+  QVariantMap domain{{LineStyles::key, styles}, {kDefaultsKey, lines}};
+  env.writeDomainFile(kBundleIdentifier, domain);
+  const QString app7 = "/Applications/App7.app";
+  EXPECT_EQ(LineStyles::thickness(app7), 2.0);  // the file is read once here
+
+  // What every idle tick asks of the settings, a hundred times over.
+  QElapsedTimer timer;
+  timer.start();
+  for (int tick = 0; tick < 100; ++tick) {
+    EXPECT_EQ(store().stringArrayForKey(kDefaultsKey)->size(), 20000);
+    EXPECT_EQ(LineStyles::thickness(app7), 2.0);
+    EXPECT_EQ(LineStyles::height(app7), 1.0);
+    EXPECT_EQ(LineStyles::color(app7), kWhite);
+    EXPECT_FALSE(LineStyles::signature().isEmpty());
+  }
+  EXPECT_LT(timer.elapsed(), 1000);
+
+  // Still the store's latest state: another writer's change is seen at once.
+  const QString before = LineStyles::signature();
+  styles.insert(app7, QVariantMap{{"thickness", 4.0}});
+  domain.insert(LineStyles::key, styles);
+  domain.insert(kDefaultsKey, QVariantList{app7});
+  env.writeDomainFile(kBundleIdentifier, domain);
+  EXPECT_EQ(LineStyles::thickness(app7), 4.0);
+  EXPECT_EQ(store().stringArrayForKey(kDefaultsKey), QStringList{app7});
+  EXPECT_NE(LineStyles::signature(), before);
 }
 
 TEST(LineStyles, SignatureListsEveryEntryInScalarOrder) {

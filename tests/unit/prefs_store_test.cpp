@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "binary_plist.h"
+#include "exact_variant.h"
+#include "file_size_limit.h"
 #include "settings/paths.h"
 #include "settings/plist.h"
 #include "settings/prefs_store.h"
@@ -265,4 +268,76 @@ TEST(PrefsStore, SuiteRefusesNamesThatAreNotPlainFileNames) {
   EXPECT_EQ(QFileInfo(old->path()).absolutePath(),
             QFileInfo(Paths::preferencesDir()).absoluteFilePath());
   EXPECT_EQ(old, &Preferences::domain("local.kestrelle"));  // the same domain, not a copy
+}
+
+TEST(PrefsStore, AFailedWriteChangesNothingAndIsReported) {
+  TempEnv env;
+  PrefsDomain& d = Preferences::standard();
+  ASSERT_TRUE(d.setObject("lineColor", QString("#FF3B30FF")));
+  const QString file = env.prefsFile(kOwn);
+  const QByteArray before = bytesOf(file);
+  ChangeLog log(env, "lineAfter");
+  {
+    // The disk is full: the file cannot grow.
+    FileSizeLimit full(rlim_t(before.size()));
+    EXPECT_FALSE(d.setObject("lineAfter", QStringList{"/Applications/Mail.app"}));
+  }
+  EXPECT_FALSE(d.objectForKey("lineAfter").isValid());
+  EXPECT_FALSE(d.stringArrayForKey("lineAfter"));
+  EXPECT_EQ(d.stringForKey("lineColor"), "#FF3B30FF");
+  EXPECT_EQ(bytesOf(file), before);
+  EXPECT_TRUE(log.domains.isEmpty());
+}
+
+TEST(PrefsStore, RewritingKeepsEveryValueNobodyTouched) {
+  const QByteArray xml =
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+      "<key>big</key><integer>18446744073709551615</integer>"
+      "<key>negative</key><integer>-1</integer>"
+      "<key>latin1</key><string>Caf\xe9</string>"
+      "<key>when</key><date>2069-01-19T03:14:07Z</date>"
+      "</dict></plist>";
+  BinaryPlist b;
+  const int surrogate = b.utf16(QString(QChar(0xDC00)) + "x");
+  const QByteArray binary =
+      b.bytes(b.dict({{b.ascii("surrogate"), surrogate}, {b.ascii("negative"), b.integer(-2)}}));
+  for (const QByteArray& bytes : {xml, binary}) {
+    TempEnv env;
+    env.writeRawFile(env.prefsFile(kOwn), bytes);
+    const QVariant before = *plist::parse(bytes);
+    ASSERT_TRUE(Preferences::standard().setObject("lineThickness", 2.0));
+    QVariantMap after = env.readDomainFile(kOwn).toMap();
+    EXPECT_EQ(after.take("lineThickness"), QVariant(2.0));
+    EXPECT_TRUE(identical(QVariant(after), before)) << bytesOf(env.prefsFile(kOwn)).toStdString();
+  }
+}
+
+TEST(PrefsStore, AFileThatCannotBeWrittenBackExactlyIsLeftAsItIs) {
+  TempEnv env;
+  const QString file = env.prefsFile(kOwn);
+  const QByteArray bytes =
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+      "<key>born</key><date>1900-01-01T00:00:00Z</date>"
+      "<key>lineColor</key><string>#FF3B30FF</string>"
+      "</dict></plist>";
+  env.writeRawFile(file, bytes);
+  PrefsDomain& d = Preferences::standard();
+  ChangeLog log(env, "lineThickness");
+
+  EXPECT_EQ(d.stringForKey("lineColor"), "#FF3B30FF");
+  EXPECT_EQ(d.objectForKey("born").toDateTime(),
+            QDateTime(QDate(1900, 1, 1), QTime(0, 0), QTimeZone::utc()));
+  EXPECT_FALSE(d.setObject("lineThickness", 2.0));
+  EXPECT_FALSE(d.removeObject("born"));
+  EXPECT_EQ(bytesOf(file), bytes);
+  EXPECT_EQ(d.doubleForKey("lineThickness"), 0.0);
+  EXPECT_TRUE(d.objectForKey("born").isValid());
+  EXPECT_TRUE(log.domains.isEmpty());
+  EXPECT_FALSE(QFile::exists(file + ".damaged"));
+
+  // Once the file no longer holds such a value, writes go through again.
+  env.writeDomainFile(kOwn, QVariantMap{{"lineColor", "#00FF00FF"}});
+  EXPECT_TRUE(d.setObject("lineThickness", 2.0));
+  EXPECT_EQ(env.readDomainFile(kOwn),
+            QVariant(QVariantMap{{"lineColor", "#00FF00FF"}, {"lineThickness", 2.0}}));
 }
