@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # a display for the run script and the end-to-end tests
   xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core
+  # the soak test's driver
+  python3
 )
 
 missing=()
