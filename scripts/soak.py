@@ -478,16 +478,23 @@ class Soak:
         return start_stats, self.d.app_stats() if self.d.app.poll() is None else None
 
 
+def stopped(*_):
+    raise KeyboardInterrupt
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
     minutes = float(sys.argv[1])
+    # A soak that is stopped still takes its display and programs down with it.
+    signal.signal(signal.SIGTERM, stopped)
     seed = int(os.environ.get("KESTRELLE_SOAK_SEED", str(int(time.time()))))
     rng = random.Random(seed)
     desktop = Desktop(sys.argv[2])
     soak = Soak(desktop, rng)
     start_stats = end_stats = None
+    interrupted = False
     try:
         if not desktop.start_display():
             log("no X display could be started")
@@ -501,11 +508,16 @@ def main():
         own["lineAfter"] = rng.sample([i[0] for i in items], min(3, len(items)))
         desktop.write_domain(APP_ID, own)
         start_stats, end_stats = soak.run(minutes)
+    except KeyboardInterrupt:
+        interrupted = True
     finally:
         failed = soak.crashes > 0 or bool(soak.failures) or start_stats is None
         for failure in soak.failures:
             log("mismatch:", failure)
-        desktop.close(keep=failed)
+        desktop.close(keep=failed and not interrupted)
+    if interrupted:
+        log("interrupted")
+        return 130
 
     def figures(stats):
         return ("%.1f MB, %d fds, %d windows" % (stats[0] / 1024, stats[1], stats[2])
