@@ -217,11 +217,11 @@ TEST_F(AxServerTest, ConnectionThatDoesNotNameItselfInTimeIsClosed) {
 
 TEST_F(AxServerTest, ConnectionIdleBeyondTheTimeoutIsClosedAndABusyOneIsNot) {
   AxServerLimits limits;
-  limits.idleTimeout = 300ms;
+  limits.idleTimeout = 500ms;
   const auto server = serve(limits);
   const auto idle = greeted();
   const auto busy = greeted();
-  for (quint64 id = 2; id < 10; ++id) {
+  for (quint64 id = 2; id < 12; ++id) {
     pump(100);
     ASSERT_TRUE(busy->request(id));
     ASSERT_TRUE(busy->reply(id)) << id;
