@@ -15,6 +15,8 @@ packages=(
   clang libclang-rt-14-dev
   # a display for the run script and the end-to-end tests
   xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core trayer
+  # the soak test's driver
+  python3
 )
 
 missing=()

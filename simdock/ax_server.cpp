@@ -1,10 +1,13 @@
 #include "ax_server.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,10 +20,6 @@
 namespace kestrelle::simdock {
 namespace {
 
-// Beyond this many open connections a new one is refused, so that a runaway client cannot use
-// up the Dock's file descriptors.
-constexpr int kMaxConnections = 64;
-
 bool peerIsSameUser(QLocalSocket* socket) {
   ucred peer{};
   socklen_t length = sizeof(peer);
@@ -31,9 +30,10 @@ bool peerIsSameUser(QLocalSocket* socket) {
 
 }  // namespace
 
-AxServer::AxServer(const AxTree& tree, QObject* parent)
-    : QObject(parent), tree_(tree), server_(new QLocalServer(this)) {
-  server_->setMaxPendingConnections(kMaxConnections);
+AxServer::AxServer(const AxTree& tree, AxServerLimits limits, QObject* parent)
+    : QObject(parent), tree_(tree), limits_(limits), server_(new QLocalServer(this)) {
+  limits_.maxConnections = std::max(limits_.maxConnections, 1);
+  server_->setMaxPendingConnections(limits_.maxConnections);
   connect(server_, &QLocalServer::newConnection, this, &AxServer::accept);
 }
 
@@ -83,15 +83,39 @@ void AxServer::accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     socket->setParent(this);
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (connections_.size() >= std::size_t(kMaxConnections) || !peerIsSameUser(socket)) {
+    if (!peerIsSameUser(socket)) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
-    connections_[socket] = Connection{};
+    // Refusing the newcomer would let whoever holds every connection lock everyone else out;
+    // the connection that has been quiet longest is the one least likely to be missed.
+    if (connections_.size() >= std::size_t(limits_.maxConnections)) makeRoom();
+    Connection& state = connections_[socket];
+    state.lastActive = ++activity_;
+    state.expiry = new QTimer(socket);
+    state.expiry->setSingleShot(true);
+    connect(state.expiry, &QTimer::timeout, this, [this, socket] { drop(socket); });
+    state.expiry->start(limits_.helloTimeout);
     connect(socket, &QObject::destroyed, this, [this, socket] { connections_.erase(socket); });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
   }
+}
+
+void AxServer::makeRoom() {
+  auto oldest = connections_.end();
+  for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+    if (oldest == connections_.end() || it->second.lastActive < oldest->second.lastActive)
+      oldest = it;
+  }
+  if (oldest != connections_.end()) drop(oldest->first);
+}
+
+// Forgets the connection at once, so that it no longer counts against the limit, and closes it.
+void AxServer::drop(QLocalSocket* socket) {
+  if (connections_.erase(socket) == 0) return;
+  socket->abort();
+  socket->deleteLater();
 }
 
 void AxServer::readFrom(QLocalSocket* socket) {
@@ -100,26 +124,38 @@ void AxServer::readFrom(QLocalSocket* socket) {
   Connection* state = &found->second;
   const QByteArray bytes = socket->readAll();
   if (!state->reader.append(bytes)) {
-    socket->abort();
+    drop(socket);
     return;
   }
   while (std::optional<QByteArray> line = state->reader.takeLine()) {
+    state->lastActive = ++activity_;
+    state->expiry->start(limits_.idleTimeout);
     if (!state->bundleId) {
       state->bundleId = AxWire::decodeHello(*line);
       if (!state->bundleId) {
-        socket->abort();
+        drop(socket);
         return;
       }
       continue;
     }
     const QByteArray reply = tree_.answer(*line, mayUseAccessibility(*state->bundleId));
     if (reply.isEmpty()) {
-      socket->abort();
+      drop(socket);
       return;
     }
     socket->write(reply);
+    // The socket keeps whatever the client has not taken yet; a client that asks and never reads
+    // would otherwise grow the Dock without bound.
+    if (socket->bytesToWrite() > limits_.maxUnsentBytes) socket->flush();
+    if (socket->bytesToWrite() > limits_.maxUnsentBytes) {
+      drop(socket);
+      return;
+    }
   }
-  if (state->reader.overflowed()) socket->abort();
+  if (state->reader.overflowed()) {
+    drop(socket);
+    return;
+  }
   socket->flush();
 }
 

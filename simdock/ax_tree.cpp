@@ -91,7 +91,12 @@ QByteArray AxTree::answer(const QByteArray& requestLine, bool trusted) const {
   const std::optional<QJsonValue> value = valueFor(*request);
   if (!value || value->isUndefined())
     return AxWire::encodeFailure(request->id, QStringLiteral("invalid element"));
-  return AxWire::encodeOk(request->id, *value);
+  QByteArray reply = AxWire::encodeOk(request->id, *value);
+  // A request for thousands of attributes can ask for an answer longer than any client accepts;
+  // a refusal it can read is better than a line that makes it drop the connection.
+  if (reply.size() - 1 > AxWire::kMaxLineBytes)
+    return AxWire::encodeFailure(request->id, QStringLiteral("reply too large"));
+  return reply;
 }
 
 }  // namespace kestrelle::simdock

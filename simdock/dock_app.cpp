@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -52,26 +51,6 @@ void ensureRuntimeDir() {
   if (QDir().mkdir(dir)) ::chmod(QFile::encodeName(dir).constData(), 0700);
 }
 
-QByteArray pidText() {
-  return QByteArray::number(qlonglong(::getpid())) + '\n';
-}
-
-void writePidFile() {
-  QSaveFile file(Paths::dockPidPath());
-  if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(pidText());
-  file.commit();
-}
-
-// Only our own pid file is removed: a newer Dock may already have written its own.
-void removePidFile() {
-  QFile file(Paths::dockPidPath());
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const bool ours = file.read(64) == pidText();
-  file.close();
-  if (ours) file.remove();
-}
-
 std::vector<AxItem> axItems(const DockWindow& window) {
   std::vector<AxItem> items;
   const std::vector<DockEntry>& entries = window.entries();
@@ -100,7 +79,8 @@ int runDockProcess(int argc, char** argv) {
   const DockConfig config = readDockConfig(domain.persistentDomain().value_or(QVariantMap()));
 
   ensureRuntimeDir();
-  writePidFile();
+  if (!DockProcess::recordThisProcess())
+    std::fprintf(stderr, "kestrelle-dock: cannot write %s\n", qPrintable(Paths::dockPidPath()));
 
   AxTree tree(ax::Element(::getpid()), QRandomGenerator::system()->generate());
   DockWindow window(config);
@@ -126,7 +106,7 @@ int runDockProcess(int argc, char** argv) {
   window.show();
   const int code = app.exec();
   server.close();
-  removePidFile();
+  DockProcess::forgetThisProcess();
   return code;
 }
 

@@ -1,5 +1,7 @@
 #include "dock/dock_reader.h"
 
+#include <cmath>
+
 #include "dock/item_key.h"
 
 namespace kestrelle::DockReader {
@@ -10,6 +12,15 @@ std::vector<ax::Element> childrenOf(ax::Client& client, ax::Element element) {
   return kids ? std::move(*kids) : std::vector<ax::Element>{};
 }
 
+// No screen is a million points across. A frame beyond that, or one that is not a number at all,
+// is a Dock that reports nonsense; it would also overflow the integer pixels a window is placed
+// at, so such an item is passed over like any other item that does not read.
+constexpr double kMaxCoordinate = 1e6;
+
+bool plausible(double v) {
+  return std::isfinite(v) && std::abs(v) <= kMaxCoordinate;
+}
+
 std::optional<DockItem> itemFrom(const std::vector<ax::Value>& values) {
   if (values.size() != 5) return std::nullopt;
   DockItem item;
@@ -18,6 +29,9 @@ std::optional<DockItem> itemFrom(const std::vector<ax::Value>& values) {
   const auto* origin = std::get_if<QPointF>(&values[2]);
   const auto* size = std::get_if<QSizeF>(&values[3]);
   if (!origin || !size) return std::nullopt;
+  if (!plausible(origin->x()) || !plausible(origin->y()) || !plausible(size->width()) ||
+      !plausible(size->height()))
+    return std::nullopt;
   if (const auto* url = std::get_if<ax::UrlValue>(&values[4]))
     item.path = standardizedPath(url->url);
   item.key = item.path ? *item.path : QStringLiteral("title:") + item.title;

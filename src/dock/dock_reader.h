@@ -13,7 +13,8 @@ namespace kestrelle::DockReader {
 const QStringList& attributeNames();
 
 // The running Dock's items in Dock order. Absent when the Dock process or its item list cannot
-// be found; an item whose attributes do not read is left out. 2 + r + n requests per call.
+// be found; an item whose attributes do not read, or whose frame is not a plausible screen
+// rectangle, is left out. 2 + r + n requests per call.
 std::optional<std::vector<DockItem>> items(ax::Client& client);
 
 }  // namespace kestrelle::DockReader

@@ -279,9 +279,12 @@ std::optional<std::vector<ax::Value>> decodeValues(const QJsonValue& value) {
 bool LineReader::append(const char* data, qsizetype size) {
   if (overflowed_) return false;
   buffer_.append(data, size);
-  // Only the part after the last complete line can grow without bound.
-  const qsizetype lastNewline = buffer_.lastIndexOf('\n');
-  if (buffer_.size() - (lastNewline + 1) > kMaxLineBytes) overflowed_ = true;
+  // Only the part after the last complete line can grow without bound. Only the new bytes are
+  // searched, so that a peer sending a long line a byte at a time costs linear work, not
+  // quadratic.
+  const qsizetype newline = QByteArrayView(data, size).lastIndexOf('\n');
+  unended_ = newline < 0 ? unended_ + size : size - (newline + 1);
+  if (unended_ > kMaxLineBytes) overflowed_ = true;
   return !overflowed_;
 }
 
@@ -304,6 +307,7 @@ std::optional<QByteArray> LineReader::takeLine() {
 
 void LineReader::clear() {
   buffer_.clear();
+  unended_ = 0;
   scanned_ = 0;
   overflowed_ = false;
 }

@@ -89,6 +89,7 @@ class LineReader {
  private:
   QByteArray buffer_;
   qsizetype scanned_ = 0;  // bytes of buffer_ already known to hold no '\n'
+  qsizetype unended_ = 0;  // bytes after the last '\n' in buffer_
   bool overflowed_ = false;
 };
 

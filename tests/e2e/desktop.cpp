@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <csignal>
 
+#include "platform/dock_process.h"
 #include "settings/paths.h"
 
 namespace {
@@ -149,9 +150,7 @@ std::optional<Desktop::Item> Desktop::item(const QString& key) const {
 }
 
 qint64 Desktop::dockPid() const {
-  QFile f(kestrelle::Paths::dockPidPath());
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  return f.readAll().trimmed().toLongLong();
+  return kestrelle::DockProcess::runningPid().value_or(0);
 }
 
 bool Desktop::signalDock(int signal, qint64 pid) const {

@@ -43,7 +43,7 @@ class Desktop {
   };
   std::vector<Item> listDock() const;
   std::optional<Item> item(const QString& key) const;
-  // The Dock process itself (not its supervisor), from its pid file.
+  // The Dock process itself (not its supervisor), from its pid file; 0 when none provably runs.
   qint64 dockPid() const;
   // Signals that Dock process; false (and nothing sent) when no valid pid is known. Never signals
   // a process group.

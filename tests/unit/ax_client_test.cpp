@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <csignal>
 
+#include "dock_child.h"
 #include "platform/ax_protocol.h"
 #include "platform/socket_ax_client.h"
 #include "settings/paths.h"
@@ -170,13 +171,8 @@ TEST(SocketAxClient, WithoutADockEveryCallFailsAtOnce) {
 
 TEST(SocketAxClient, DockApplicationIsTheLivePidFromThePidFile) {
   TempEnv env;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::pause();
-    ::_exit(0);
-  }
+  const pid_t child = recordedDockChild();
   ASSERT_GT(child, 0);
-  env.writeRawFile(Paths::dockPidPath(), QByteArray::number(child) + "\n");
   SocketAxClient client;
   EXPECT_EQ(client.dockApplication(), ax::Element(child));
   ::kill(child, SIGKILL);

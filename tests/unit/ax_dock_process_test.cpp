@@ -6,54 +6,65 @@
 #include <unistd.h>
 #include <csignal>
 
+#include "dock_child.h"
 #include "platform/dock_process.h"
 #include "settings/paths.h"
 #include "temp_env.h"
 
 using namespace kestrelle;
 
-namespace {
-
-// A child that waits for a signal; reaped by the caller.
-pid_t sleepingChild() {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::pause();
-    ::_exit(0);
-  }
-  return pid;
-}
-
-// The signal that ended the child, 0 when it is still running after `waitMs`.
-int endingSignal(pid_t pid, int waitMs) {
-  for (int i = 0; i <= waitMs / 5; ++i) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
-    ::usleep(5000);
-  }
-  return 0;
-}
-
-}  // namespace
-
 TEST(DockProcess, RestartSendsTermToTheRecordedLiveDock) {
   TempEnv env;
-  const pid_t dock = sleepingChild();
+  const pid_t dock = recordedDockChild();
   ASSERT_GT(dock, 0);
-  env.writeRawFile(Paths::dockPidPath(), QByteArray::number(dock) + "\n");
   EXPECT_EQ(DockProcess::runningPid(), dock);
   DockProcess::restart();
   EXPECT_EQ(endingSignal(dock, 1000), SIGTERM);
   EXPECT_FALSE(DockProcess::runningPid());
 }
 
+TEST(DockProcess, PidFileLeftByACrashedDockSignalsNobody) {
+  TempEnv env;
+  const pid_t crashed = recordedDockChild();
+  ASSERT_GT(crashed, 0);
+  ::kill(crashed, SIGKILL);
+  ::waitpid(crashed, nullptr, 0);
+  EXPECT_FALSE(DockProcess::runningPid());
+
+  // By the time of the next restart the pid may belong to any other process of the user.
+  const pid_t bystander = bystanderChild();
+  ASSERT_GT(bystander, 0);
+  env.writeRawFile(Paths::dockPidPath(), QByteArray::number(bystander) + "\n");
+  EXPECT_FALSE(DockProcess::runningPid());
+  DockProcess::restart();
+  EXPECT_EQ(endingSignal(bystander, 100), 0);
+
+  // Nor does a live Dock lend its lock to a pid file that names someone else.
+  const pid_t dock = recordedDockChild();
+  ASSERT_GT(dock, 0);
+  QFile file(Paths::dockPidPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.resize(0);
+  file.write(QByteArray::number(bystander) + "\n");
+  file.close();
+  EXPECT_FALSE(DockProcess::runningPid());
+  DockProcess::restart();
+  EXPECT_EQ(endingSignal(bystander, 100), 0);
+  EXPECT_EQ(endingSignal(dock, 0), 0);
+
+  for (pid_t pid : {bystander, dock}) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+}
+
 TEST(DockProcess, BogusPidFileSignalsNobody) {
   TempEnv env;
-  const pid_t bystander = sleepingChild();
+  const pid_t bystander = bystanderChild();
   ASSERT_GT(bystander, 0);
   // A dead process, our own process, and numbers that would address process groups, init or
   // every process; none of them may be signalled.
-  const pid_t dead = sleepingChild();
+  const pid_t dead = bystanderChild();
   ::kill(dead, SIGKILL);
   ::waitpid(dead, nullptr, 0);
   const QByteArray contents[] = {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "dock/dock_reader.h"
 #include "fake_ax.h"
 
@@ -92,6 +95,41 @@ TEST(DockReader, SkipsItemsWithoutPositionOrSizeAndKeepsTheOrder) {
   EXPECT_EQ(keysOf(items), (std::vector<QString>{"title:A", "title:C", "title:I"}));
   ASSERT_EQ(items->size(), 3u);
   EXPECT_EQ(items->at(1).frame, QRectF(120, 0, 50, 50));
+}
+
+TEST(DockReader, SkipsItemsWhoseFrameNoScreenCouldHold) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    QRectF frame;
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {{nan, 850, 50, 50}, false},
+      {{0, inf, 50, 50}, false},
+      {{0, 850, -inf, 50}, false},
+      {{0, 850, 50, nan}, false},
+      {{1e12, 850, 50, 50}, false},
+      {{0, -1e12, 50, 50}, false},
+      {{0, 850, 1e12, 50}, false},
+      {{0, 850, 50, -1e12}, false},
+      // A Dock on a screen left of or far beyond the primary one, and a zero-sized item.
+      {{-3000, 850, 50, 50}, true},
+      {{30000, 20000, 50, 50}, true},
+      {{0, 0, 0, 0}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.frame.x() << ' ' << row.frame.y() << ' '
+                                      << row.frame.width() << ' ' << row.frame.height());
+    FakeAxClient ax;
+    const auto list = ax.buildDock();
+    ax.addItem(list, "A", "", {0, 850, 50, 50});
+    ax.addItem(list, "B", "", row.frame);
+    ax.addItem(list, "C", "", {120, 850, 50, 50});
+    const auto expected = row.kept ? std::vector<QString>{"title:A", "title:B", "title:C"}
+                                   : std::vector<QString>{"title:A", "title:C"};
+    EXPECT_EQ(keysOf(DockReader::items(ax)), expected);
+  }
 }
 
 TEST(DockReader, KeysFromUrlsOrTitles) {

@@ -96,7 +96,7 @@ TEST(SimDockModel, TileSizeAndOrientationFallBackToDefaults) {
   const std::vector<std::pair<QVariant, double>> sizes = {
       {QVariant(), 48}, {qlonglong(64), 64},  {40.5, 40.5}, {qlonglong(8), 16},
       {500.0, 128},     {"64", 48},           {true, 48},   {std::nan(""), 48},
-      {-HUGE_VAL, 48},  {QVariantList{}, 48},
+      {-HUGE_VAL, 48},  {QVariantList{}, 48}, {1e12, 128},  {qlonglong(1e15), 128},
   };
   for (const auto& [value, expected] : sizes) {
     QVariantMap domain;

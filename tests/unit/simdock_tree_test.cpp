@@ -150,3 +150,17 @@ TEST(SimDockTree, ElementsOfAnotherDockOrNoneAtAllAreRefused) {
   EXPECT_TRUE(after.answer("{\"id\":1,\"op\":\"explode\"}", true).isEmpty());
   EXPECT_TRUE(after.answer("garbage", true).isEmpty());
 }
+
+TEST(SimDockTree, RequestWhoseAnswerNoClientCouldReadIsRefused) {
+  const AxTree tree = dockFrom(kDomain);
+  // Each empty name costs three bytes of request and an error marker of forty in the answer.
+  const QByteArray line = AxWire::encodeRequest(
+      {3, AxWire::Op::Attributes, tree.itemElement(0), QStringList(20000, QString())});
+  ASSERT_LE(line.size() - 1, AxWire::kMaxLineBytes);
+  const QByteArray answer = tree.answer(line, true);
+  ASSERT_LE(answer.size() - 1, AxWire::kMaxLineBytes);
+  const std::optional<AxWire::Reply> reply = AxWire::decodeReply(answer);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->id, 3u);
+  EXPECT_FALSE(reply->ok);
+}
