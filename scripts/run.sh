@@ -6,6 +6,8 @@
 # Without one: starts a private Xvfb with xcompmgr and a demo set of settings in a temporary
 # folder (accessibility granted, lines after Mail and Notes), saves a screenshot, prints its path,
 # and keeps everything running for KESTRELLE_RUN_SECONDS (default 60) seconds.
+# KESTRELLE_DEMO_AUTOHIDE=1 gives the demo a Dock that hides itself until the pointer touches the
+# bottom edge of the screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh dev
@@ -42,6 +44,14 @@ export DISPLAY=":$num"
 xcompmgr >/dev/null 2>&1 & pids+=($!)
 
 "$bin/kestrelle-dock" --privacy grant org.kestrelle.Kestrelle
+if [ "${KESTRELLE_DEMO_AUTOHIDE:-}" = 1 ]; then
+  # The Dock fills in its default apps around the one key given here.
+  cat > "$XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>autohide</key><true/></dict></plist>
+PLIST
+fi
 "$bin/kestrelle-dock" & pids+=($!)
 for _ in $(seq 50); do "$bin/kestrelle-dock" --list >/dev/null 2>&1 && break; sleep 0.1; done
 prefs="$XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist"
@@ -58,6 +68,11 @@ PLIST
 fi
 "$bin/kestrelle" & pids+=($!)
 sleep 3
+if [ "${KESTRELLE_DEMO_AUTOHIDE:-}" = 1 ]; then
+  # The pointer at the bottom edge brings the hidden Dock in, lines and all.
+  xdotool mousemove 720 899
+  sleep 1
+fi
 shot="$demo/screenshot.png"
 import -display "$DISPLAY" -window root "$shot"
 echo "Kestrelle runs on display $DISPLAY with its settings in $demo"
