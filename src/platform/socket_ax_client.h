@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <chrono>
+#include <variant>
+#include <vector>
 
 #include "dock/accessibility.h"
 #include "platform/ax_protocol.h"
@@ -43,7 +46,9 @@ class SocketAxClient : public ax::Client {
  private:
   using Clock = std::chrono::steady_clock;
 
-  std::optional<AxWire::Reply> roundTrip(AxWire::Request request);
+  template <typename T>
+  std::optional<T> ask(AxWire::Request request, std::optional<T> (*decode)(const QJsonValue&));
+  std::optional<QByteArray> exchange(const QByteArray& line);
   bool connectBy(Clock::time_point deadline);
   bool connectionLooksStale() const;
   bool sendAll(const QByteArray& bytes, Clock::time_point deadline);
@@ -55,6 +60,27 @@ class SocketAxClient : public ax::Client {
   AxWire::LineReader reader_;
   quint64 nextId_ = 1;
   quint64 requestCount_ = 0;
+
+  // Per request (without its id): its text after the id, and the last answer to it that decoded
+  // in full, as the bytes after the id and what they decoded to.
+  struct RequestKey {
+    AxWire::Op op;
+    ax::Element element;
+    QStringList names;
+    bool operator==(const RequestKey&) const = default;
+    friend size_t qHash(const RequestKey& key, size_t seed = 0) {
+      return qHashMulti(seed, int(key.op), key.element, key.names.size());
+    }
+  };
+  using Decoded =
+      std::variant<std::monostate, std::vector<ax::Element>, ax::Value, std::vector<ax::Value>>;
+  struct Remembered {
+    QByteArray body;
+    QByteArray tail;  // empty until an answer decoded
+    Decoded decoded;
+  };
+  static constexpr std::size_t kMaxRemembered = 1024;
+  QHash<RequestKey, Remembered> remembered_;
 };
 
 }  // namespace kestrelle

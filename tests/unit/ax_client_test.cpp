@@ -293,3 +293,35 @@ TEST(SocketAxClient, DockThatRestartedBetweenRequestsCostsNoFailedRequest) {
   EXPECT_EQ(client.children(1), std::vector<ax::Element>{20});
   EXPECT_EQ(dock.connections(), 2);
 }
+
+// An unchanged Dock answers the same bytes every tick, and the client decodes them only once. What
+// it remembers must never stand in for an answer that differs, or for one to another request.
+TEST(SocketAxClient, RepeatedAnswersAreTakenFromMemoryOnlyWhenTheyMatchExactly) {
+  TempEnv env;
+  // What the Dock answers to children(1), request after request; a wrong id repeats the tail of
+  // the last answer after the id of the next request.
+  struct Step {
+    std::vector<ax::Element> answer;
+    bool wrongId = false;
+    std::optional<std::vector<ax::Element>> expected;
+  };
+  const std::vector<Step> steps = {
+      {{5, 6}, false, {{5, 6}}},    {{5, 6}, false, {{5, 6}}},
+      {{5, 7}, false, {{5, 7}}},                                // one element changed
+      {{5, 7}, true, std::nullopt}, {{5, 7}, false, {{5, 7}}},  // after the reconnect
+  };
+  std::atomic<std::size_t> next{0};
+  FakeDock dock([&](const AxWire::Request& r) {
+    if (r.element == 2) return ok(r.id, AxWire::encodeElements({9}));
+    const Step& step = steps[std::min(next++, steps.size() - 1)];
+    return ok(step.wrongId ? r.id + 1 : r.id, AxWire::encodeElements(step.answer));
+  });
+  SocketAxClient client("org.kestrelle.Kestrelle", 200);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(client.children(1), steps[i].expected);
+    // Another element's answer is its own, whatever the first one remembered.
+    EXPECT_EQ(client.children(2), std::vector<ax::Element>{9});
+  }
+  EXPECT_EQ(dock.connections(), 2);
+}
