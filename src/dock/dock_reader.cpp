@@ -1,5 +1,7 @@
 #include "dock/dock_reader.h"
 
+#include <QHash>
+
 #include "dock/item_key.h"
 
 namespace kestrelle::DockReader {
@@ -10,6 +12,15 @@ std::vector<ax::Element> childrenOf(ax::Client& client, ax::Element element) {
   return kids ? std::move(*kids) : std::vector<ax::Element>{};
 }
 
+// The Dock reports the same URLs at every read, and parsing one costs more than the request that
+// brought it: each URL is standardised once.
+std::optional<QString> pathOf(const QString& url) {
+  static QHash<QString, std::optional<QString>> known;
+  if (const auto it = known.constFind(url); it != known.cend()) return *it;
+  if (known.size() >= 4096) known.clear();
+  return *known.insert(url, standardizedPath(url));
+}
+
 std::optional<DockItem> itemFrom(const std::vector<ax::Value>& values) {
   if (values.size() != 5) return std::nullopt;
   DockItem item;
@@ -18,8 +29,7 @@ std::optional<DockItem> itemFrom(const std::vector<ax::Value>& values) {
   const auto* origin = std::get_if<QPointF>(&values[2]);
   const auto* size = std::get_if<QSizeF>(&values[3]);
   if (!origin || !size) return std::nullopt;
-  if (const auto* url = std::get_if<ax::UrlValue>(&values[4]))
-    item.path = standardizedPath(url->url);
+  if (const auto* url = std::get_if<ax::UrlValue>(&values[4])) item.path = pathOf(url->url);
   item.key = item.path ? *item.path : QStringLiteral("title:") + item.title;
   item.frame = QRectF(*origin, *size);
   return item;
