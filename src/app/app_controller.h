@@ -122,10 +122,15 @@ class AppController : public QObject {
   QRectF toDesktop(const QRectF& windowRect) const;
   QRectF fromDesktop(const QRectF& desktopRect) const;
   RenderInputs readRenderInputs() const;
+  // Edit mode for these modifier keys, with trust as already read.
+  void applyEditing(Qt::KeyboardModifiers flags, bool trusted);
+  // True when nothing that a full refresh reads has changed since the last one: the Dock's items,
+  // the program's own settings file, trust, edit mode and the screen. Records what it saw.
+  bool unchangedSinceLastTick(const std::optional<std::vector<DockItem>>& read, bool trusted);
   void applyLine(LineWindow* window, const LinePlacement& placement, bool compositor);
   void renderZones(const RenderInputs& in, bool compositor);
   void syncSpacers();
-  void mirrorIntoModel();
+  void mirrorIntoModel(bool trusted);
   void raiseOverlays();
   void bringWelcomeToFront();
   bool openUrl(const QUrl& url);
@@ -149,6 +154,22 @@ class AppController : public QObject {
   std::unique_ptr<x11::ModifierMonitor> modifierMonitor_;
   std::unique_ptr<TrustPrompt> trustPrompt_;
   quint64 windowOps_ = 0;
+
+  // What the last full refresh saw. The settings file is known by its stamp: a write by any
+  // process replaces the file, and a write by this one also clears settingsSeen_.
+  struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp stampOf(const QString& path);
+  std::optional<FileStamp> settingsSeen_;
+  bool trustSeen_ = false;
+  bool editingSeen_ = false;
+  double mainHeightSeen_ = 0;
 };
 
 }  // namespace kestrelle
