@@ -28,7 +28,7 @@ class TrustPrompt;
 class ZonePanel;
 class ZoneView;
 namespace x11 {
-class ForeignMapWatcher;
+class DockWatcher;
 class ModifierMonitor;
 }  // namespace x11
 
@@ -131,7 +131,9 @@ class AppController : public QObject {
   void renderZones(const RenderInputs& in, bool compositor);
   void syncSpacers();
   void mirrorIntoModel(bool trusted);
-  void raiseOverlays();
+  // Keeps every shown overlay directly above the Dock's window, the lines in front of the zones.
+  void restackOverlays();
+  void dockChanged(bool moved);
   void bringWelcomeToFront();
   bool openUrl(const QUrl& url);
 
@@ -150,7 +152,9 @@ class AppController : public QObject {
   std::vector<ZonePanel*> zonePanels_;
   DockModel model_;
   QTimer timer_;
-  std::unique_ptr<x11::ForeignMapWatcher> mapWatcher_;
+  std::unique_ptr<x11::DockWatcher> dockWatcher_;
+  // Gathers a burst of the Dock window's events into one refresh, shortly after the last.
+  QTimer dockSettle_;
   std::unique_ptr<x11::ModifierMonitor> modifierMonitor_;
   std::unique_ptr<TrustPrompt> trustPrompt_;
   quint64 windowOps_ = 0;

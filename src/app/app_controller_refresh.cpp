@@ -151,6 +151,8 @@ void AppController::render() {
     window->orderFront();
     ++windowOps_;
   }
+  // Ordered front means above everything; then back down to just above the Dock.
+  restackOverlays();
   x11::flush();
 }
 
