@@ -45,11 +45,15 @@ SocketAxClient::~SocketAxClient() {
 void SocketAxClient::disconnect() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  peerPid_ = 0;
   reader_.clear();
   remembered_.clear();
 }
 
 std::optional<ax::Element> SocketAxClient::dockApplication() {
+  // A connection that is still open is to a Dock that still runs, and the kernel named its
+  // process when it was made: no need to read the pid file at every tick.
+  if (fd_ >= 0 && peerPid_ > 1 && !connectionLooksStale()) return ax::Element(peerPid_);
   const std::optional<pid_t> pid = DockProcess::runningPid();
   if (!pid) return std::nullopt;
   return ax::Element(*pid);
@@ -187,6 +191,7 @@ bool SocketAxClient::connectBy(Clock::time_point deadline) {
     disconnect();
     return false;
   }
+  peerPid_ = peer.pid;
   if (!sendAll(AxWire::encodeHello(bundleId_), deadline)) {
     disconnect();
     return false;

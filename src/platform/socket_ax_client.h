@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "dock/accessibility.h"
 #include "platform/ax_protocol.h"
 #include "settings/paths.h"
@@ -25,8 +27,8 @@ class SocketAxClient : public ax::Client {
   SocketAxClient(const SocketAxClient&) = delete;
   SocketAxClient& operator=(const SocketAxClient&) = delete;
 
-  // The running Dock's application element (its process id), read from the Dock's pid file.
-  // Not a request.
+  // The running Dock's application element (its process id): the peer of the open connection, or
+  // else read from the Dock's pid file. Not a request.
   std::optional<ax::Element> dockApplication() override;
   std::optional<std::vector<ax::Element>> children(ax::Element element) override;
   std::optional<ax::Value> attribute(ax::Element element, const QString& name) override;
@@ -57,6 +59,7 @@ class SocketAxClient : public ax::Client {
   QString bundleId_;
   int timeoutMs_;
   int fd_ = -1;
+  pid_t peerPid_ = 0;  // the process at the other end of fd_
   AxWire::LineReader reader_;
   quint64 nextId_ = 1;
   quint64 requestCount_ = 0;

@@ -325,3 +325,24 @@ TEST(SocketAxClient, RepeatedAnswersAreTakenFromMemoryOnlyWhenTheyMatchExactly) 
   }
   EXPECT_EQ(dock.connections(), 2);
 }
+
+// While its connection stays open the Dock is known without reading the pid file; once the Dock
+// hangs up, only the pid file counts again.
+TEST(SocketAxClient, TheDockBehindAnOpenConnectionIsItsPeer) {
+  TempEnv env;  // no pid file at all
+  std::atomic<bool> hangUp{false};
+  FakeDock dock([&](const AxWire::Request& r) {
+    Action a = childrenById(r);
+    a.closeAfter = hangUp.load();
+    return a;
+  });
+  SocketAxClient client;
+  EXPECT_FALSE(client.dockApplication());
+  ASSERT_TRUE(client.children(1));
+  // The stand-in Dock runs inside this test process.
+  EXPECT_EQ(client.dockApplication(), ax::Element(::getpid()));
+  hangUp = true;
+  ASSERT_TRUE(client.children(1));
+  waitUntil([&] { return dock.closedConnections() == 1; });
+  EXPECT_FALSE(client.dockApplication());
+}
