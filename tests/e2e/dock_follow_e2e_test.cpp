@@ -77,7 +77,8 @@ TEST(DockFollowE2E, ADockBackAtANewSizeMovesTheLinesWithoutWaitingForThePoll) {
   Desktop d(/*compositor=*/false);
   ASSERT_TRUE(d.ok());
   d.env().writeDomainFile("com.apple.dock", dockDomain(48));
-  d.env().writeDomainFile(kApp, QVariantMap{{"lineAfter", QStringList{kMail}}});
+  d.env().writeDomainFile(kApp,
+                          QVariantMap{{"lineAfter", QStringList{kMail}}, {"welcomeShown", true}});
   d.dockCommand({"--privacy", "grant", kApp});
   d.startDock();
   QElapsedTimer sinceLaunch;
@@ -114,7 +115,8 @@ TEST(DockFollowE2E, OverlaysStayDirectlyAboveTheDockAndBelowWindowsOpenedLater) 
   Desktop d(/*compositor=*/false);
   ASSERT_TRUE(d.ok());
   d.env().writeDomainFile("com.apple.dock", dockDomain(48));
-  d.env().writeDomainFile(kApp, QVariantMap{{"lineAfter", QStringList{kMail, kSafari}}});
+  d.env().writeDomainFile(
+      kApp, QVariantMap{{"lineAfter", QStringList{kMail, kSafari}}, {"welcomeShown", true}});
   d.dockCommand({"--privacy", "grant", kApp});
   d.startDock();
   d.startApp();
