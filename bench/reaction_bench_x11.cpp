@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
@@ -229,6 +230,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> reactions;
   for (int round = 0; round < rounds; ++round) {
+    // A random pause, so the rounds never fall into step with the agent's poll.
+    QThread::msleep(QRandomGenerator::global()->bounded(500));
     writeFile(prefs + "/com.apple.dock.plist", dockDomain(round % 2 ? 48 : 56));
     QFile pidFile(root.path() + "/XDG_RUNTIME_DIR/kestrelle-dock.pid");
     const qint64 pid =
