@@ -8,6 +8,7 @@
 #include <QThread>
 #include <clocale>
 #include <csignal>
+#include <ctime>
 #include <memory>
 
 #include "app/app_controller.h"
@@ -108,6 +109,38 @@ void BM_BareRoundTrips(benchmark::State& state) {
   state.counters["round_trips_per_iteration"] = n;
 }
 BENCHMARK(BM_BareRoundTrips)->Unit(benchmark::kMicrosecond);
+
+double threadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// The two above, alternating within each iteration: on a shared machine whose load changes during
+// the run, both halves see the same load, so their ratio holds still where the separate figures
+// drift apart.
+void BM_TickOverBareRoundTrips(benchmark::State& state) {
+  AppController& c = *fixture->controller;
+  SocketAxClient& client = *fixture->client;
+  const int n = fixture->requestsPerTick > 0 ? fixture->requestsPerTick : 23;
+  const quint64 ops0 = c.windowOperations();
+  double tick = 0;
+  double bare = 0;
+  for (auto _ : state) {
+    const double t0 = threadCpuNs();
+    c.refresh();
+    const double t1 = threadCpuNs();
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(client.ping());
+    bare += threadCpuNs() - t1;
+    tick += t1 - t0;
+  }
+  const double iterations = double(state.iterations());
+  state.counters["tick_cpu_us"] = tick / iterations / 1000;
+  state.counters["bare_cpu_us"] = bare / iterations / 1000;
+  state.counters["tick_over_bare"] = bare > 0 ? tick / bare : 0;
+  state.counters["window_ops_per_tick"] = double(c.windowOperations() - ops0) / iterations;
+}
+BENCHMARK(BM_TickOverBareRoundTrips)->Unit(benchmark::kMicrosecond);
 
 // A full refresh with a full render, as after a screen change: what every edit ends with.
 void BM_FullRefresh(benchmark::State& state) {

@@ -9,8 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libplist-dev
   libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev libxcb-shape0-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; valgrind for scripts/profile-tick.sh
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # fuzz targets: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-14-dev
   # a display for the run script and the end-to-end tests

@@ -27,11 +27,13 @@ QPainterPath rounded(const QRectF& rect, double radius) {
 
 DockWindow::DockWindow(DockConfig config, QWidget* parent)
     : QWidget(parent), config_(std::move(config)) {
-  // The window type must be known before the native window exists.
-  setAttribute(Qt::WA_X11NetWmWindowTypeDock);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  // The dock type must be on the native window before it maps. Qt 6 applies the attribute only
+  // to a window that exists (set earlier, it is silently dropped), so the window is created first.
+  winId();
+  setAttribute(Qt::WA_X11NetWmWindowTypeDock);
   setWindowTitle(QStringLiteral("Dock"));
 
   for (const DockEntry& entry : config_.entries) {

@@ -10,6 +10,7 @@
 #include "app/status_item.h"
 #include "app/trust_prompt.h"
 #include "dock/item_key.h"
+#include "overlay/stacking.h"
 #include "overlay/ui/line_window.h"
 #include "overlay/ui/x11_support.h"
 #include "overlay/ui/zone_panel.h"
@@ -17,9 +18,21 @@
 #include "settings/prefs_store.h"
 
 namespace kestrelle {
+namespace {
+
+// How long the Dock's window must be still before its items are read again.
+constexpr int kDockSettleMs = 15;
+
+}  // namespace
 
 AppController::AppController(ControllerServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)) {
+  // A write of this process may leave the file's stamp as it was (same size and inode within one
+  // clock tick), so the next tick must not take the settings as unchanged.
+  connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString& domain) {
+    if (domain == Preferences::standard().name()) settingsSeen_.reset();
+  });
+}
 
 AppController::~AppController() {
   for (auto& [key, window] : lineWindows_) delete window;
@@ -70,9 +83,15 @@ void AppController::applicationDidFinishLaunching() {
   modifierMonitor_ =
       std::make_unique<x11::ModifierMonitor>([this] { updateEditing(currentModifiers()); });
   modifierMonitor_->setOnButtonPress([this] { clickedAnywhere(); });
-  mapWatcher_ = std::make_unique<x11::ForeignMapWatcher>([this] { raiseOverlays(); });
+  dockSettle_.setSingleShot(true);
+  dockSettle_.setInterval(kDockSettleMs);
+  connect(&dockSettle_, &QTimer::timeout, this, &AppController::refresh);
+  dockWatcher_ = std::make_unique<x11::DockWatcher>([this](bool moved) { dockChanged(moved); });
 
-  timer_.setInterval(static_cast<int>(Style::pollInterval * 1000));
+  // The poll stays the safety net for whatever the Dock's window does not show. Tests slow it
+  // down to show that a change of the Dock is followed without it.
+  const int pollMs = qEnvironmentVariableIntValue("KESTRELLE_TEST_POLL_MS");
+  timer_.setInterval(pollMs > 0 ? pollMs : static_cast<int>(Style::pollInterval * 1000));
   connect(&timer_, &QTimer::timeout, this, &AppController::refresh);
   timer_.start();
   refresh();
@@ -139,14 +158,28 @@ QRectF AppController::fromDesktop(const QRectF& desktopRect) const {
   return Geometry::toScreen(desktopRect.translated(-primaryOrigin()), mainHeight());
 }
 
-void AppController::raiseOverlays() {
-  // Deferred: the foreign window's map is still being processed when we hear of it.
-  QTimer::singleShot(0, this, [this] {
-    for (auto& [key, window] : lineWindows_) {
-      if (window->isVisible()) window->raise();
-    }
-    x11::flush();
-  });
+void AppController::dockChanged(bool moved) {
+  // At once, so the Dock never covers the lines for longer than its own event takes.
+  restackOverlays();
+  // A window that mapped or changed its frame may hold items that moved; the refresh waits until
+  // the burst of events is over.
+  if (moved) dockSettle_.start();
+}
+
+void AppController::restackOverlays() {
+  const Stacking::WindowId dock = dockWatcher_ ? dockWatcher_->dockWindow() : 0;
+  if (dock == 0) return;
+  std::vector<Stacking::WindowId> zones;
+  std::vector<Stacking::WindowId> lines;
+  for (ZonePanel* panel : zonePanels_) {
+    if (panel->isVisible()) zones.push_back(panel->internalWinId());
+  }
+  for (auto& [key, window] : lineWindows_) {
+    if (window->isVisible()) lines.push_back(window->internalWinId());
+  }
+  const std::vector<Stacking::Restack> steps = Stacking::aboveDock(dock, zones, lines);
+  x11::restack(steps);
+  windowOps_ += steps.size();
 }
 
 }  // namespace kestrelle

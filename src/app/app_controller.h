@@ -35,7 +35,7 @@ class TrustPrompt;
 class ZonePanel;
 class ZoneView;
 namespace x11 {
-class ForeignMapWatcher;
+class DockWatcher;
 class ModifierMonitor;
 }  // namespace x11
 
@@ -159,11 +159,18 @@ class AppController : public QObject {
   QRectF toDesktop(const QRectF& windowRect) const;
   QRectF fromDesktop(const QRectF& desktopRect) const;
   RenderInputs readRenderInputs() const;
+  // Edit mode for these modifier keys, with trust as already read.
+  void applyEditing(Qt::KeyboardModifiers flags, bool trusted);
+  // True when nothing that a full refresh reads has changed since the last one: the Dock's items,
+  // the program's own settings file, trust, edit mode and the screen. Records what it saw.
+  bool unchangedSinceLastTick(const std::optional<std::vector<DockItem>>& read, bool trusted);
   void applyLine(LineWindow* window, const LinePlacement& placement, bool compositor);
   void renderZones(const RenderInputs& in, bool compositor);
   void syncSpacers();
-  void mirrorIntoModel();
-  void raiseOverlays();
+  void mirrorIntoModel(bool trusted);
+  // Keeps every shown overlay directly above the Dock's window, the lines in front of the zones.
+  void restackOverlays();
+  void dockChanged(bool moved);
   void bringWelcomeToFront();
   void chooseStyle(const QString& key, const std::function<void(LineStyle&)>& edit);
   bool openUrl(const QUrl& url);
@@ -184,7 +191,9 @@ class AppController : public QObject {
   std::vector<ZonePanel*> zonePanels_;
   DockModel model_;
   QTimer timer_;
-  std::unique_ptr<x11::ForeignMapWatcher> mapWatcher_;
+  std::unique_ptr<x11::DockWatcher> dockWatcher_;
+  // Gathers a burst of the Dock window's events into one refresh, shortly after the last.
+  QTimer dockSettle_;
   std::unique_ptr<x11::ModifierMonitor> modifierMonitor_;
   std::unique_ptr<TrustPrompt> trustPrompt_;
   std::unique_ptr<StatusItem> statusItem_;
@@ -195,6 +204,22 @@ class AppController : public QObject {
   quint64 windowOps_ = 0;
   // After the model: the window observes it and goes first.
   std::unique_ptr<QWidget> welcomeWindow_;
+
+  // What the last full refresh saw. The settings file is known by its stamp: a write by any
+  // process replaces the file, and a write by this one also clears settingsSeen_.
+  struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp stampOf(const QString& path);
+  std::optional<FileStamp> settingsSeen_;
+  bool trustSeen_ = false;
+  bool editingSeen_ = false;
+  double mainHeightSeen_ = 0;
 };
 
 }  // namespace kestrelle

@@ -17,8 +17,11 @@ Qt::KeyboardModifiers AppController::currentModifiers() const {
 }
 
 void AppController::updateEditing(Qt::KeyboardModifiers flags) {
+  applyEditing(flags, services_.isTrusted && services_.isTrusted());
+}
+
+void AppController::applyEditing(Qt::KeyboardModifiers flags, bool trusted) {
   const bool force = EditMode::forcedBy(qgetenv(EditMode::forceVariable));
-  const bool trusted = services_.isTrusted && services_.isTrusted();
   const bool wanted = EditMode::wanted(flags, trusted, force);
   // Never in the middle of a gesture: releasing Option mid-drag keeps the zones until the release.
   if (wanted == editing_ || drag_) return;

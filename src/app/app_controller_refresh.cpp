@@ -1,6 +1,10 @@
 // The refresh and render cycle: follow the Dock and the settings, place one window per line and,
 // in edit mode, one edit zone per gap.
+#include <QFile>
 #include <QGuiApplication>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "app/app_controller.h"
 #include "app/popover.h"
@@ -16,14 +20,17 @@
 namespace kestrelle {
 
 void AppController::refresh() {
-  updateEditing(currentModifiers());
+  // Trust is read once per tick: every step below sees the same answer.
+  const bool trusted = services_.isTrusted && services_.isTrusted();
+  applyEditing(currentModifiers(), trusted);
   // A gesture or a rewrite of the Dock is under way; the next refresh after it catches up.
   if (drag_ || batchUpdating_) return;
 
   std::optional<std::vector<DockItem>> read;
-  if (services_.accessibility && services_.isTrusted && services_.isTrusted()) {
-    read = DockReader::items(*services_.accessibility);
-  }
+  if (services_.accessibility && trusted) read = DockReader::items(*services_.accessibility);
+  // Most ticks end here: the Dock, the settings and trust as they were, nothing to redraw.
+  if (unchangedSinceLastTick(read, trusted)) return;
+
   if (!read || read->empty()) {
     // Orientation, Dock rectangle, icon size and the spacer state keep their last values.
     items_.clear();
@@ -37,17 +44,53 @@ void AppController::refresh() {
     syncSpacers();
   }
   render();
-  mirrorIntoModel();
+  mirrorIntoModel(trusted);
   // Settings written by another process show in an open panel at the next tick.
   if (panel_ && popover_->isVisible()) panel_->syncFromStore();
 }
 
-void AppController::mirrorIntoModel() {
+AppController::FileStamp AppController::stampOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+          qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool AppController::unchangedSinceLastTick(const std::optional<std::vector<DockItem>>& read,
+                                           bool trusted) {
+  // Taken before anything reads the settings, so a write that lands during this tick shows as a
+  // change at the next one.
+  const FileStamp settings = stampOf(Preferences::standard().path());
+  const double height = mainHeight();
+  const bool sameSettings = settingsSeen_ == settings;
+  settingsSeen_ = settings;
+  const bool sameTrust = std::exchange(trustSeen_, trusted) == trusted;
+  const bool sameEditing = std::exchange(editingSeen_, editing_) == editing_;
+  const bool sameHeight = std::exchange(mainHeightSeen_, height) == height;
+  if (!sameSettings || !sameTrust || !sameEditing || !sameHeight) return false;
+  // An empty signature: a render was asked for (screens changed, a drop, a sort), or none yet.
+  if (lastRender_.isEmpty()) return false;
+
+  // Exact comparison: a frame that moved by any amount is a change.
+  const std::vector<DockItem> none;
+  const std::vector<DockItem>& now = read ? *read : none;
+  if (now.size() != items_.size()) return false;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const DockItem& a = now[i];
+    const DockItem& b = items_[i];
+    if (a.key != b.key || a.title != b.title || a.subrole != b.subrole || a.path != b.path ||
+        a.frame.x() != b.frame.x() || a.frame.y() != b.frame.y() ||
+        a.frame.width() != b.frame.width() || a.frame.height() != b.frame.height())
+      return false;
+  }
+  return true;
+}
+
+void AppController::mirrorIntoModel(bool trusted) {
   // Assigned only on a change, so observers hear of changes only.
   const int lineCount = static_cast<int>(selected().size());
   if (model_.lineCount() != lineCount) model_.setLineCount(lineCount);
 
-  const bool trusted = services_.isTrusted && services_.isTrusted();
   if (model_.trusted() != trusted) {
     model_.setTrusted(trusted);
     // Access granted in the settings: bring the welcome window back to the user.
@@ -112,6 +155,8 @@ void AppController::render() {
     window->orderFront();
     ++windowOps_;
   }
+  // Ordered front means above everything; then back down to just above the Dock.
+  restackOverlays();
   x11::flush();
 }
 

@@ -1,5 +1,6 @@
 #include "dock/dock_reader.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "dock/item_key.h"
@@ -21,6 +22,15 @@ bool plausible(double v) {
   return std::isfinite(v) && std::abs(v) <= kMaxCoordinate;
 }
 
+// The Dock reports the same URLs at every read, and parsing one costs more than the request that
+// brought it: each URL is standardised once.
+std::optional<QString> pathOf(const QString& url) {
+  static QHash<QString, std::optional<QString>> known;
+  if (const auto it = known.constFind(url); it != known.cend()) return *it;
+  if (known.size() >= 4096) known.clear();
+  return *known.insert(url, standardizedPath(url));
+}
+
 std::optional<DockItem> itemFrom(const std::vector<ax::Value>& values) {
   if (values.size() != 5) return std::nullopt;
   DockItem item;
@@ -32,8 +42,7 @@ std::optional<DockItem> itemFrom(const std::vector<ax::Value>& values) {
   if (!plausible(origin->x()) || !plausible(origin->y()) || !plausible(size->width()) ||
       !plausible(size->height()))
     return std::nullopt;
-  if (const auto* url = std::get_if<ax::UrlValue>(&values[4]))
-    item.path = standardizedPath(url->url);
+  if (const auto* url = std::get_if<ax::UrlValue>(&values[4])) item.path = pathOf(url->url);
   item.key = item.path ? *item.path : QStringLiteral("title:") + item.title;
   item.frame = QRectF(*origin, *size);
   return item;

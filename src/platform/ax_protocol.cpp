@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -55,36 +56,80 @@ bool carries(double d) {
   return std::isfinite(d);
 }
 
+// A JSON string in UTF-8: quotes, backslashes and control characters escaped, the rest as is.
+void appendJsonString(QByteArray& out, QStringView text) {
+  out += '"';
+  for (const char c : text.toUtf8()) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
 }  // namespace
 
 QByteArray encodeHello(const QString& bundleId) {
   return lineOf(QJsonObject{{kHello, bundleId}});
 }
 
-QByteArray encodeRequest(const Request& request) {
-  if (request.id > kMaxInteger || request.element > kMaxInteger) return {};
-  QJsonObject object{{kId, qint64(request.id)}};
+QByteArray idPrefix(quint64 id) {
+  char text[32] = "{\"id\":";
+  char* end = std::to_chars(text + 6, text + sizeof text - 1, id).ptr;
+  *end++ = ',';
+  return QByteArray(text, end - text);
+}
+
+QByteArray requestBody(const Request& request) {
+  // Written by hand rather than through QJsonDocument: the client sends two dozen requests every
+  // half second, and building a JSON object for each cost more than the socket itself.
+  if (request.element > kMaxInteger) return {};
+  QByteArray body;
+  auto element = [&] { body += ",\"el\":" + QByteArray::number(request.element); };
   switch (request.op) {
     case Op::Children:
-      object.insert(kOp, QStringLiteral("children"));
-      object.insert(kEl, qint64(request.element));
+      body += "\"op\":\"children\"";
+      element();
       break;
     case Op::Attribute:
       if (request.names.size() != 1) return {};
-      object.insert(kOp, QStringLiteral("attr"));
-      object.insert(kEl, qint64(request.element));
-      object.insert(kName, request.names.front());
+      body += "\"op\":\"attr\"";
+      element();
+      body += ",\"name\":";
+      appendJsonString(body, request.names.front());
       break;
     case Op::Attributes:
-      object.insert(kOp, QStringLiteral("attrs"));
-      object.insert(kEl, qint64(request.element));
-      object.insert(kNames, QJsonArray::fromStringList(request.names));
+      body += "\"op\":\"attrs\"";
+      element();
+      body += ",\"names\":[";
+      for (qsizetype i = 0; i < request.names.size(); ++i) {
+        if (i > 0) body += ',';
+        appendJsonString(body, request.names[i]);
+      }
+      body += ']';
       break;
     case Op::Ping:
-      object.insert(kOp, QStringLiteral("ping"));
+      body += "\"op\":\"ping\"";
       break;
   }
-  return lineOf(object);
+  body += "}\n";
+  return body;
+}
+
+QByteArray encodeRequest(const Request& request) {
+  if (request.id > kMaxInteger) return {};
+  const QByteArray body = requestBody(request);
+  if (body.isEmpty()) return {};
+  return idPrefix(request.id) + body;
 }
 
 QByteArray encodeOk(quint64 id, const QJsonValue& value) {

@@ -57,6 +57,11 @@ struct Reply {
 // carried (an id or element beyond kMaxInteger, a point that is not finite).
 QByteArray encodeHello(const QString& bundleId);
 QByteArray encodeRequest(const Request& request);
+// A request's line is idPrefix(id) + requestBody(request). A successful reply starts with the
+// same idPrefix (its keys are written in order), so a client can tell an answer that repeats an
+// earlier one byte for byte after the id without decoding it again.
+QByteArray idPrefix(quint64 id);
+QByteArray requestBody(const Request& request);  // empty when the request cannot be carried
 QByteArray encodeOk(quint64 id, const QJsonValue& value);
 QByteArray encodeFailure(quint64 id, const QString& error);
 

@@ -45,54 +45,100 @@ SocketAxClient::~SocketAxClient() {
 void SocketAxClient::disconnect() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  peerPid_ = 0;
   reader_.clear();
+  remembered_.clear();
 }
 
 std::optional<ax::Element> SocketAxClient::dockApplication() {
+  // A connection that is still open is to a Dock that still runs, and the kernel named its
+  // process when it was made: no need to read the pid file at every tick.
+  if (fd_ >= 0 && peerPid_ > 1 && !connectionLooksStale()) return ax::Element(peerPid_);
   const std::optional<pid_t> pid = DockProcess::runningPid();
   if (!pid) return std::nullopt;
   return ax::Element(*pid);
 }
 
 std::optional<std::vector<ax::Element>> SocketAxClient::children(ax::Element element) {
-  const std::optional<AxWire::Reply> reply = roundTrip({0, AxWire::Op::Children, element, {}});
-  if (!reply) return std::nullopt;
-  std::optional<std::vector<ax::Element>> list = AxWire::decodeElements(reply->value);
-  if (!list) disconnect();
-  return list;
+  return ask<std::vector<ax::Element>>({0, AxWire::Op::Children, element, {}},
+                                       &AxWire::decodeElements);
 }
 
 std::optional<ax::Value> SocketAxClient::attribute(ax::Element element, const QString& name) {
-  const std::optional<AxWire::Reply> reply = roundTrip({0, AxWire::Op::Attribute, element, {name}});
-  if (!reply) return std::nullopt;
-  std::optional<ax::Value> value = AxWire::decodeValue(reply->value);
-  if (!value) disconnect();
-  return value;
+  return ask<ax::Value>({0, AxWire::Op::Attribute, element, {name}}, &AxWire::decodeValue);
 }
 
 std::optional<std::vector<ax::Value>> SocketAxClient::attributes(ax::Element element,
                                                                  const QStringList& names) {
-  const std::optional<AxWire::Reply> reply = roundTrip({0, AxWire::Op::Attributes, element, names});
-  if (!reply) return std::nullopt;
-  std::optional<std::vector<ax::Value>> values = AxWire::decodeValues(reply->value);
-  if (!values) disconnect();
-  return values;
+  return ask<std::vector<ax::Value>>({0, AxWire::Op::Attributes, element, names},
+                                     &AxWire::decodeValues);
 }
 
 bool SocketAxClient::ping() {
-  return roundTrip({0, AxWire::Op::Ping, 0, {}}).has_value();
+  return ask<std::monostate>(
+             {0, AxWire::Op::Ping, 0, {}},
+             [](const QJsonValue&) { return std::optional<std::monostate>(std::in_place); })
+      .has_value();
 }
 
-// One request and its reply. Absent when the request failed; a reply that does not belong to
-// this request, or any transport trouble, also drops the connection. A refusal (ok false) is a
-// well-formed answer and keeps it.
-std::optional<AxWire::Reply> SocketAxClient::roundTrip(AxWire::Request request) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+// One request and its decoded reply. Absent when the request failed; a reply that does not belong
+// to this request, a value of the wrong shape, or any transport trouble also drops the connection.
+// A refusal (ok false) is a well-formed answer and keeps it.
+//
+// An unchanged Dock is asked the same questions and gives the same answers tick after tick, so a
+// request's text is built once, and an answer that repeats the last one to the same request byte
+// for byte (after the id) is taken from memory instead of being decoded again. Only answers that
+// decoded in full are remembered.
+template <typename T>
+std::optional<T> SocketAxClient::ask(AxWire::Request request,
+                                     std::optional<T> (*decode)(const QJsonValue&)) {
   request.id = nextId_++;
   if (nextId_ > AxWire::kMaxInteger) nextId_ = 1;
-  const QByteArray line = AxWire::encodeRequest(request);
-  if (line.isEmpty()) return std::nullopt;
+  const RequestKey key{request.op, request.element, request.names};
+  auto known = remembered_.find(key);
+  if (known == remembered_.end()) {
+    Remembered fresh;
+    fresh.body = AxWire::requestBody(request);
+    if (fresh.body.isEmpty()) return std::nullopt;
+    // Element ids die with their Dock, and a new Dock means a new connection (which forgets them
+    // all); the cap only matters for a Dock that keeps growing without a restart.
+    if (std::size_t(remembered_.size()) >= kMaxRemembered) remembered_.clear();
+    known = remembered_.insert(key, std::move(fresh));
+  }
+  const QByteArray prefix = AxWire::idPrefix(request.id);
+  const std::optional<QByteArray> answer = exchange(prefix + known->body);
+  if (!answer) return std::nullopt;
+  // exchange() may have dropped the connection and with it everything remembered.
+  known = remembered_.find(key);
 
+  const bool prefixed = answer->startsWith(prefix);
+  const QByteArrayView tail =
+      prefixed ? QByteArrayView(*answer).sliced(prefix.size()) : QByteArrayView();
+  if (prefixed && known != remembered_.end() && !known->tail.isEmpty() && known->tail == tail) {
+    if (const T* value = std::get_if<T>(&known->decoded)) return *value;
+  }
+
+  const std::optional<AxWire::Reply> reply = AxWire::decodeReply(*answer);
+  if (!reply || reply->id != request.id) {
+    disconnect();
+    return std::nullopt;
+  }
+  if (!reply->ok) return std::nullopt;
+  std::optional<T> value = decode(reply->value);
+  if (!value) {
+    disconnect();
+    return std::nullopt;
+  }
+  if (prefixed && known != remembered_.end()) {
+    known->tail = tail.toByteArray();
+    known->decoded = *value;
+  }
+  return value;
+}
+
+// Sends one request line and reads the line that answers it.
+std::optional<QByteArray> SocketAxClient::exchange(const QByteArray& line) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
   if (fd_ >= 0 && connectionLooksStale()) disconnect();
   if (fd_ < 0 && !connectBy(deadline)) return std::nullopt;
   if (!sendAll(line, deadline)) {
@@ -101,14 +147,12 @@ std::optional<AxWire::Reply> SocketAxClient::roundTrip(AxWire::Request request) 
   }
   ++requestCount_;
 
-  const std::optional<QByteArray> answer = readLine(deadline);
-  std::optional<AxWire::Reply> reply = answer ? AxWire::decodeReply(*answer) : std::nullopt;
-  if (!reply || reply->id != request.id || reader_.hasPendingBytes()) {
+  std::optional<QByteArray> answer = readLine(deadline);
+  if (!answer || reader_.hasPendingBytes()) {
     disconnect();
     return std::nullopt;
   }
-  if (!reply->ok) return std::nullopt;
-  return reply;
+  return answer;
 }
 
 // A connection that the Dock closed (it quit or restarted) or that holds bytes nobody asked for
@@ -147,6 +191,7 @@ bool SocketAxClient::connectBy(Clock::time_point deadline) {
     disconnect();
     return false;
   }
+  peerPid_ = peer.pid;
   if (!sendAll(AxWire::encodeHello(bundleId_), deadline)) {
     disconnect();
     return false;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <chrono>
+#include <variant>
+#include <vector>
+
+#include <sys/types.h>
 
 #include "dock/accessibility.h"
 #include "platform/ax_protocol.h"
@@ -22,8 +27,8 @@ class SocketAxClient : public ax::Client {
   SocketAxClient(const SocketAxClient&) = delete;
   SocketAxClient& operator=(const SocketAxClient&) = delete;
 
-  // The running Dock's application element (its process id), read from the Dock's pid file.
-  // Not a request.
+  // The running Dock's application element (its process id): the peer of the open connection, or
+  // else read from the Dock's pid file. Not a request.
   std::optional<ax::Element> dockApplication() override;
   std::optional<std::vector<ax::Element>> children(ax::Element element) override;
   std::optional<ax::Value> attribute(ax::Element element, const QString& name) override;
@@ -43,7 +48,9 @@ class SocketAxClient : public ax::Client {
  private:
   using Clock = std::chrono::steady_clock;
 
-  std::optional<AxWire::Reply> roundTrip(AxWire::Request request);
+  template <typename T>
+  std::optional<T> ask(AxWire::Request request, std::optional<T> (*decode)(const QJsonValue&));
+  std::optional<QByteArray> exchange(const QByteArray& line);
   bool connectBy(Clock::time_point deadline);
   bool connectionLooksStale() const;
   bool sendAll(const QByteArray& bytes, Clock::time_point deadline);
@@ -52,9 +59,31 @@ class SocketAxClient : public ax::Client {
   QString bundleId_;
   int timeoutMs_;
   int fd_ = -1;
+  pid_t peerPid_ = 0;  // the process at the other end of fd_
   AxWire::LineReader reader_;
   quint64 nextId_ = 1;
   quint64 requestCount_ = 0;
+
+  // Per request (without its id): its text after the id, and the last answer to it that decoded
+  // in full, as the bytes after the id and what they decoded to.
+  struct RequestKey {
+    AxWire::Op op;
+    ax::Element element;
+    QStringList names;
+    bool operator==(const RequestKey&) const = default;
+    friend size_t qHash(const RequestKey& key, size_t seed = 0) {
+      return qHashMulti(seed, int(key.op), key.element, key.names.size());
+    }
+  };
+  using Decoded =
+      std::variant<std::monostate, std::vector<ax::Element>, ax::Value, std::vector<ax::Value>>;
+  struct Remembered {
+    QByteArray body;
+    QByteArray tail;  // empty until an answer decoded
+    Decoded decoded;
+  };
+  static constexpr std::size_t kMaxRemembered = 1024;
+  QHash<RequestKey, Remembered> remembered_;
 };
 
 }  // namespace kestrelle

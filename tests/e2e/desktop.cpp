@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <unistd.h>
 #include <csignal>
@@ -197,6 +198,23 @@ QStringList Desktop::visibleTitles(const QString& prefix) const {
   for (const QString& id : run("xdotool", {"search", "--onlyvisible", "--name", pattern})
                                .split('\n', Qt::SkipEmptyParts)) {
     titles.append(run("xdotool", {"getwindowname", id}).trimmed());
+  }
+  return titles;
+}
+
+QStringList Desktop::stackingTitles() const {
+  QSet<qulonglong> visible;
+  for (const QString& id :
+       run("xdotool", {"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts))
+    visible.insert(id.toULongLong());
+  // xwininfo lists the root window's children top-most first: `0x400006 "title": (...)`.
+  static const QRegularExpression child(QStringLiteral(R"re(^\s+0x([0-9a-f]+) "(.*)": \()re"));
+  QStringList titles;
+  for (const QString& line :
+       run("xwininfo", {"-root", "-children"}).split('\n', Qt::SkipEmptyParts)) {
+    const QRegularExpressionMatch m = child.match(line);
+    if (m.hasMatch() && visible.contains(m.captured(1).toULongLong(nullptr, 16)))
+      titles.append(m.captured(2));
   }
   return titles;
 }

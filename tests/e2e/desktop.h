@@ -56,6 +56,9 @@ class Desktop {
   std::optional<QRect> appWindowGeometry(const QString& title) const;
   // The titles of the visible windows whose title starts with the prefix.
   QStringList visibleTitles(const QString& prefix) const;
+  // The titles of the visible top-level windows in stacking order, top-most first (X keeps the
+  // order of the root window's children; no window manager reorders them here).
+  QStringList stackingTitles() const;
   // Drives the pointer and the keyboard as a user would: xdotool with these arguments.
   void xdotool(const QStringList& args) const;
   // Runs another kestrelle to its end: its exit code, -1 when it did not end in time.

@@ -4,11 +4,14 @@
 
 #include <QImage>
 #include <QWindow>
+#include <functional>
+#include <variant>
 
 #include "app/app_controller.h"
 #include "fake_ax.h"
 #include "overlay/ui/line_window.h"
 #include "settings/line_settings.h"
+#include "settings/paths.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
 
@@ -45,7 +48,7 @@ class ControllerTest : public ::testing::Test {
   ControllerServices services() {
     return {.accessibility = &ax_,
             .isTrusted = [this] { return trusted_; },
-            .mainHeight = [] { return 900.0; }};
+            .mainHeight = [this] { return height_; }};
   }
 
   TempEnv env_;
@@ -53,6 +56,7 @@ class ControllerTest : public ::testing::Test {
   FakeAxClient::Element list_ = 0;
   double x_ = 400;
   bool trusted_ = true;
+  double height_ = 900;
 };
 
 TEST_F(ControllerTest, PlacesOneWindowPerStoredLineWithAGap) {
@@ -93,6 +97,48 @@ TEST_F(ControllerTest, AnUnchangedTickDoesNoWindowWork) {
   c.refresh();
   EXPECT_GT(c.windowOperations(), after);
   EXPECT_DOUBLE_EQ(c.lineWindows().at(kMail)->line()->thickness, 3.0);
+}
+
+// An unchanged tick stops early; none of the changes it must notice may slip past that.
+TEST_F(ControllerTest, EveryChangeATickMustNoticeIsDrawnAfterUnchangedTicks) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"an item moved by a quarter point",
+       [this] {
+         const FakeAxClient::Element mail = ax_.childrenOf[list_][1];
+         const QPointF at = std::get<QPointF>(ax_.attributesOf[mail]["AXPosition"]);
+         ax_.attributesOf[mail]["AXPosition"] = at + QPointF(0.25, 0);
+       }},
+      {"settings written by another process",
+       [this] {
+         env_.writeDomainFile(kBundleIdentifier, QVariantMap{{kDefaultsKey, QStringList{kMail}},
+                                                             {LineSettings::thicknessKey, 3.0}});
+       }},
+      {"trust revoked", [this] { trusted_ = false; }},
+      {"the Dock gone", [this] { ax_.app.reset(); }},
+      {"the screen's height", [this] { height_ = 800; }},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    ax_ = FakeAxClient();
+    x_ = 400;
+    SetUp();
+    trusted_ = true;
+    height_ = 900;
+    env_.writeDomainFile(kBundleIdentifier, QVariantMap{{kDefaultsKey, QStringList{kMail}}});
+    AppController c(services());
+    c.refresh();
+    c.refresh();
+    const quint64 settled = c.windowOperations();
+    c.refresh();
+    ASSERT_EQ(c.windowOperations(), settled);
+    each.change();
+    c.refresh();
+    EXPECT_GT(c.windowOperations(), settled);
+  }
 }
 
 TEST_F(ControllerTest, ReusesWindowsByKeyAndDropsThoseThatLostTheirGap) {

@@ -289,3 +289,56 @@ TEST(SocketAxClient, DockThatRestartedBetweenRequestsCostsNoFailedRequest) {
   EXPECT_EQ(client.children(1), std::vector<ax::Element>{20});
   EXPECT_EQ(dock.connections(), 2);
 }
+
+// An unchanged Dock answers the same bytes every tick, and the client decodes them only once. What
+// it remembers must never stand in for an answer that differs, or for one to another request.
+TEST(SocketAxClient, RepeatedAnswersAreTakenFromMemoryOnlyWhenTheyMatchExactly) {
+  TempEnv env;
+  // What the Dock answers to children(1), request after request; a wrong id repeats the tail of
+  // the last answer after the id of the next request.
+  struct Step {
+    std::vector<ax::Element> answer;
+    bool wrongId = false;
+    std::optional<std::vector<ax::Element>> expected;
+  };
+  const std::vector<Step> steps = {
+      {{5, 6}, false, {{5, 6}}},    {{5, 6}, false, {{5, 6}}},
+      {{5, 7}, false, {{5, 7}}},                                // one element changed
+      {{5, 7}, true, std::nullopt}, {{5, 7}, false, {{5, 7}}},  // after the reconnect
+  };
+  std::atomic<std::size_t> next{0};
+  FakeDock dock([&](const AxWire::Request& r) {
+    if (r.element == 2) return ok(r.id, AxWire::encodeElements({9}));
+    const Step& step = steps[std::min(next++, steps.size() - 1)];
+    return ok(step.wrongId ? r.id + 1 : r.id, AxWire::encodeElements(step.answer));
+  });
+  SocketAxClient client("org.kestrelle.Kestrelle", 200);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(client.children(1), steps[i].expected);
+    // Another element's answer is its own, whatever the first one remembered.
+    EXPECT_EQ(client.children(2), std::vector<ax::Element>{9});
+  }
+  EXPECT_EQ(dock.connections(), 2);
+}
+
+// While its connection stays open the Dock is known without reading the pid file; once the Dock
+// hangs up, only the pid file counts again.
+TEST(SocketAxClient, TheDockBehindAnOpenConnectionIsItsPeer) {
+  TempEnv env;  // no pid file at all
+  std::atomic<bool> hangUp{false};
+  FakeDock dock([&](const AxWire::Request& r) {
+    Action a = childrenById(r);
+    a.closeAfter = hangUp.load();
+    return a;
+  });
+  SocketAxClient client;
+  EXPECT_FALSE(client.dockApplication());
+  ASSERT_TRUE(client.children(1));
+  // The stand-in Dock runs inside this test process.
+  EXPECT_EQ(client.dockApplication(), ax::Element(::getpid()));
+  hangUp = true;
+  ASSERT_TRUE(client.children(1));
+  waitUntil([&] { return dock.closedConnections() == 1; });
+  EXPECT_FALSE(client.dockApplication());
+}

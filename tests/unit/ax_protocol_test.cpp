@@ -44,6 +44,12 @@ TEST(AxWire, RequestsAndHelloRoundTrip) {
       {3, Op::Attributes, 7, {"AXTitle", "AXSubrole", "AXPosition", "AXSize", "AXURL"}},
       {4, Op::Attributes, 7, {}},
       {5, Op::Ping, 0, {}},
+      // Names that need escaping in JSON, and names beyond ASCII.
+      {6,
+       Op::Attributes,
+       7,
+       {"quote\"", "back\\slash", "new\nline\t", QString(QChar(1)), "é 🙂"}},
+      {7, Op::Attribute, kMaxInteger, {"\"\\/"}},
   };
   for (const Request& request : requests) {
     EXPECT_EQ(decodeRequest(encodeRequest(request)), request) << encodeRequest(request).data();

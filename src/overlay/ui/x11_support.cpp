@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include <xcb/xcb.h>
 
@@ -24,6 +26,14 @@ bool isOurWindow(xcb_window_t window) {
     if (w->internalWinId() == window) return true;
   }
   return false;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return result;
 }
 
 }  // namespace
@@ -51,8 +61,8 @@ bool compositorRunning() {
   return running;
 }
 
-ForeignMapWatcher::ForeignMapWatcher(std::function<void()> onForeignMap)
-    : onForeignMap_(std::move(onForeignMap)) {
+DockWatcher::DockWatcher(std::function<void(bool)> onDockEvent)
+    : onDockEvent_(std::move(onDockEvent)) {
   xcb_connection_t* c = connection();
   xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
   if (!screen) return;
@@ -65,20 +75,116 @@ ForeignMapWatcher::ForeignMapWatcher(std::function<void()> onForeignMap)
   xcb_flush(c);
   qGuiApp->installNativeEventFilter(this);
   installed_ = true;
+  findDock();
 }
 
-ForeignMapWatcher::~ForeignMapWatcher() {
+DockWatcher::~DockWatcher() {
   if (installed_ && qGuiApp) qGuiApp->removeNativeEventFilter(this);
 }
 
-bool ForeignMapWatcher::nativeEventFilter(const QByteArray& eventType, void* message,
-                                          qintptr* result) {
+// A Dock that was mapped before we started is found among the root window's children once.
+void DockWatcher::findDock() {
+  xcb_connection_t* c = connection();
+  xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
+  if (!screen) return;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
+  if (!tree) return;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  const int count = xcb_query_tree_children_length(tree);
+  // Top-most first: if two windows claim to be the Dock, the visible one wins.
+  for (int i = count - 1; i >= 0 && !dock_; --i) {
+    xcb_get_window_attributes_reply_t* attrs =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+    const bool viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attrs);
+    if (viewable && isDock(children[i])) dock_ = children[i];
+  }
+  std::free(tree);
+}
+
+bool DockWatcher::isDock(quint32 window) {
+  if (isOurWindow(window)) return false;
+  xcb_connection_t* c = connection();
+  static const xcb_atom_t netName = atom(c, "_NET_WM_NAME");
+  static const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+  static const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
+  static const xcb_atom_t dockType = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+  const xcb_get_property_cookie_t nameCookie = xcb_get_property(c, 0, window, netName, utf8, 0, 64);
+  const xcb_get_property_cookie_t legacyCookie =
+      xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 64);
+  const xcb_get_property_cookie_t typeCookie =
+      xcb_get_property(c, 0, window, type, XCB_ATOM_ATOM, 0, 32);
+
+  auto text = [c](xcb_get_property_cookie_t cookie) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    QByteArray bytes;
+    if (reply && reply->format == 8)
+      bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                         xcb_get_property_value_length(reply));
+    std::free(reply);
+    return bytes;
+  };
+  const QByteArray name = text(nameCookie);
+  const QByteArray legacy = text(legacyCookie);
+  bool docked = false;
+  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, typeCookie, nullptr)) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int n = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
+    docked = std::find(atoms, atoms + n, dockType) != atoms + n;
+    std::free(reply);
+  }
+  return docked && (name.isEmpty() ? legacy : name) == "Dock";
+}
+
+bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
-  const auto* map = static_cast<xcb_map_notify_event_t*>(message);
-  if (!isOurWindow(map->window)) onForeignMap_();
+  switch (event->response_type & 0x7f) {
+    case XCB_MAP_NOTIFY: {
+      const auto* map = static_cast<xcb_map_notify_event_t*>(message);
+      if (map->window != dock_ && !isDock(map->window)) break;
+      dock_ = map->window;
+      frame_ = QRect();
+      if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(
+              connection(), xcb_get_geometry(connection(), map->window), nullptr)) {
+        frame_ = QRect(g->x, g->y, g->width, g->height);
+        std::free(g);
+      }
+      onDockEvent_(true);
+      break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* configure = static_cast<xcb_configure_notify_event_t*>(message);
+      if (configure->window != dock_ || dock_ == 0) break;
+      const QRect frame(configure->x, configure->y, configure->width, configure->height);
+      const bool moved = frame != frame_;
+      frame_ = frame;
+      onDockEvent_(moved);
+      break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+      if (static_cast<xcb_unmap_notify_event_t*>(message)->window == dock_) dock_ = 0;
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      if (static_cast<xcb_destroy_notify_event_t*>(message)->window == dock_) dock_ = 0;
+      break;
+    }
+    default:
+      break;
+  }
   return false;
+}
+
+void restack(const std::vector<Stacking::Restack>& steps) {
+  xcb_connection_t* c = connection();
+  if (!c) return;
+  for (const Stacking::Restack& step : steps) {
+    const uint32_t values[] = {uint32_t(step.sibling), XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(c, xcb_window_t(step.window),
+                         XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+  }
+  xcb_flush(c);
 }
 
 }  // namespace kestrelle::x11

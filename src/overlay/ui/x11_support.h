@@ -3,7 +3,11 @@
 #include <QAbstractNativeEventFilter>
 #include <QColor>
 #include <QObject>
+#include <QRect>
 #include <functional>
+#include <vector>
+
+#include "overlay/stacking.h"
 
 // The few X11 calls that Qt leaves to us. Every function is a no-op on other platforms (the
 // offscreen platform of the tests and benchmarks).
@@ -21,17 +25,33 @@ bool compositorRunning();
 // where no compositor lets the Dock show through.
 inline constexpr QRgb kDockBackdrop = 0xff2c2c30;
 
-// Calls `onForeignMap` whenever a window that is not ours is mapped: plain X stacking puts a
-// restarted Dock over the overlays, which then have to be raised again.
-class ForeignMapWatcher : public QAbstractNativeEventFilter {
+// Follows the Dock's window: the top-level window titled "Dock", of the dock type, that is not
+// ours. Plain X stacking puts a restarted Dock over the overlays, and a Dock that is restacked
+// covers them too, so every map and configure of that window is reported: `moved` is true when it
+// mapped or its frame changed (the Dock's items may have moved), false for a restack alone.
+class DockWatcher : public QAbstractNativeEventFilter {
  public:
-  explicit ForeignMapWatcher(std::function<void()> onForeignMap);
-  ~ForeignMapWatcher() override;
+  explicit DockWatcher(std::function<void(bool moved)> onDockEvent);
+  ~DockWatcher() override;
+  DockWatcher(const DockWatcher&) = delete;
+  DockWatcher& operator=(const DockWatcher&) = delete;
+
+  // The Dock's window, or 0 while none is mapped (or on another platform).
+  Stacking::WindowId dockWindow() const { return dock_; }
+
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
-  std::function<void()> onForeignMap_;
+  bool isDock(quint32 window);
+  void findDock();
+
+  std::function<void(bool)> onDockEvent_;
   bool installed_ = false;
+  quint32 dock_ = 0;
+  QRect frame_;
 };
+
+// Applies the restacks in order.
+void restack(const std::vector<Stacking::Restack>& steps);
 
 }  // namespace kestrelle::x11
