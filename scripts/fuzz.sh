@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every fuzz target declared in fuzz/CMakeLists.txt for SECONDS
-# seconds each (default 60), one after the other: first every seed once, whole (the committed
-# seeds and the big generated ones), then libFuzzer over them. Prints one line per target with
-# its runs and crashes, and exits non-zero when any target crashed.
+# Builds the fuzz preset and runs every fuzz target declared in fuzz/CMakeLists.txt (or only the
+# targets named after SECONDS) for SECONDS seconds each (default 60), one after the other: first
+# every seed once, whole (the committed seeds and the big generated ones), then libFuzzer over
+# them. Prints one line per target with its runs and crashes, and exits non-zero when any target
+# crashed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+shift || true
 
 bash scripts/setup.sh
 cmake --preset fuzz >/dev/null
 mapfile -t targets < <(sed -n 's/^add_fuzz_target(\([A-Za-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt)
+[ $# -eq 0 ] || targets=("$@")
 cmake --build --preset fuzz -j 2 --target "${targets[@]}" >/dev/null
 
 out=build/fuzz/run

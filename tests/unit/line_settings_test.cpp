@@ -314,7 +314,9 @@ TEST(LineStyles, ManyEntriesAreDecodedOncePerChangeNotOncePerRead) {
     EXPECT_EQ(LineStyles::color(app7), kWhite);
     EXPECT_FALSE(LineStyles::signature().isEmpty());
   }
-  EXPECT_LT(timer.elapsed(), 1000);
+  // About a tenth of a second in a debug build; decoding on every read took half a minute. The
+  // bound leaves room for sanitizers on a loaded machine.
+  EXPECT_LT(timer.elapsed(), 5000);
 
   // Still the store's latest state: another writer's change is seen at once.
   const QString before = LineStyles::signature();
