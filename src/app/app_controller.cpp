@@ -5,14 +5,14 @@
 #include <QPointer>
 #include <QScreen>
 
-#include "app/modifier_monitor_x11.h"
+#include "app/input_monitor.h"
 #include "app/popover.h"
 #include "app/status_item.h"
 #include "app/trust_prompt.h"
 #include "dock/item_key.h"
 #include "overlay/stacking.h"
 #include "overlay/ui/line_window.h"
-#include "overlay/ui/x11_support.h"
+#include "overlay/ui/window_system.h"
 #include "overlay/ui/zone_panel.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
@@ -81,12 +81,13 @@ void AppController::applicationDidFinishLaunching() {
   connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &AppController::screensChanged);
 
   modifierMonitor_ =
-      std::make_unique<x11::ModifierMonitor>([this] { updateEditing(currentModifiers()); });
+      std::make_unique<windowing::InputMonitor>([this] { updateEditing(currentModifiers()); });
   modifierMonitor_->setOnButtonPress([this] { clickedAnywhere(); });
   dockSettle_.setSingleShot(true);
   dockSettle_.setInterval(kDockSettleMs);
   connect(&dockSettle_, &QTimer::timeout, this, &AppController::refresh);
-  dockWatcher_ = std::make_unique<x11::DockWatcher>([this](bool moved) { dockChanged(moved); });
+  dockWatcher_ =
+      std::make_unique<windowing::DockWatcher>([this](bool moved) { dockChanged(moved); });
 
   // The poll stays the safety net for whatever the Dock's window does not show. Tests slow it
   // down to show that a change of the Dock is followed without it.
@@ -178,7 +179,7 @@ void AppController::restackOverlays() {
     if (window->isVisible()) lines.push_back(window->internalWinId());
   }
   const std::vector<Stacking::Restack> steps = Stacking::aboveDock(dock, zones, lines);
-  x11::restack(steps);
+  windowing::restack(steps);
   windowOps_ += steps.size();
 }
 

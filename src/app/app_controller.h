@@ -34,10 +34,10 @@ class StatusItem;
 class TrustPrompt;
 class ZonePanel;
 class ZoneView;
-namespace x11 {
+namespace windowing {
 class DockWatcher;
-class ModifierMonitor;
-}  // namespace x11
+class InputMonitor;
+}  // namespace windowing
 
 // What the controller needs of the operating system, so tests can hand it stand-ins.
 struct ControllerServices {
@@ -191,10 +191,10 @@ class AppController : public QObject {
   std::vector<ZonePanel*> zonePanels_;
   DockModel model_;
   QTimer timer_;
-  std::unique_ptr<x11::DockWatcher> dockWatcher_;
+  std::unique_ptr<windowing::DockWatcher> dockWatcher_;
   // Gathers a burst of the Dock window's events into one refresh, shortly after the last.
   QTimer dockSettle_;
-  std::unique_ptr<x11::ModifierMonitor> modifierMonitor_;
+  std::unique_ptr<windowing::InputMonitor> modifierMonitor_;
   std::unique_ptr<TrustPrompt> trustPrompt_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<Popover> popover_;

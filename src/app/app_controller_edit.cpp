@@ -4,7 +4,7 @@
 #include "app/app_controller.h"
 #include "overlay/edit_mode.h"
 #include "overlay/ui/line_window.h"
-#include "overlay/ui/x11_support.h"
+#include "overlay/ui/window_system.h"
 #include "overlay/ui/zone_panel.h"
 #include "settings/line_settings.h"
 
@@ -55,7 +55,7 @@ void AppController::zoneMouseDragged(QPointF globalPos) {
   window->move(qRound(moved.x()), qRound(moved.y()));
   window->setWindowOpacity(step.alpha);
   windowOps_ += 2;
-  x11::flush();
+  windowing::flush();
 }
 
 void AppController::zoneMouseUp(ZoneView*, QPointF globalPos) {

@@ -11,7 +11,7 @@
 #include "dock/category_sort.h"
 #include "dock/dock_reader.h"
 #include "overlay/ui/line_window.h"
-#include "overlay/ui/x11_support.h"
+#include "overlay/ui/window_system.h"
 #include "overlay/ui/zone_panel.h"
 #include "panel/ui/panel_view.h"
 #include "settings/line_settings.h"
@@ -126,7 +126,7 @@ void AppController::render() {
   if (signature == lastRender_) return;
   lastRender_ = std::move(signature);
 
-  const bool compositor = x11::compositorRunning();
+  const bool compositor = windowing::compositorRunning();
   std::map<QString, LineWindow*> drawn;
   for (const LinePlacement& placement : planLines(in)) {
     LineWindow* window = nullptr;
@@ -157,7 +157,7 @@ void AppController::render() {
   }
   // Ordered front means above everything; then back down to just above the Dock.
   restackOverlays();
-  x11::flush();
+  windowing::flush();
 }
 
 void AppController::renderZones(const RenderInputs& in, bool compositor) {
@@ -183,7 +183,7 @@ void AppController::renderZones(const RenderInputs& in, bool compositor) {
     zone->horizontal = horizontal_;
     zone->setHasLine(in.lines.contains(gap.leftKey));
     zone->setHovering(false);
-    zone->setBackdrop(compositor ? QColor() : QColor::fromRgb(x11::kDockBackdrop));
+    zone->setBackdrop(compositor ? QColor() : QColor::fromRgb(windowing::kDockBackdrop));
     const QString title = QStringLiteral("kestrelle-zone ") + gap.leftKey;
     if (panel->windowTitle() != title) panel->setWindowTitle(title);
     const QRectF frame =

@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "app/app_controller.h"
-#include "overlay/ui/x11_support.h"
+#include "overlay/ui/window_system.h"
 #include "panel/ui/welcome_view.h"
 #include "settings/prefs_store.h"
 
@@ -34,14 +34,14 @@ void AppController::showWelcome() {
   welcomeWindow_->show();
   welcomeWindow_->raise();
   welcomeWindow_->activateWindow();
-  x11::flush();
+  windowing::flush();
 }
 
 void AppController::bringWelcomeToFront() {
   if (!welcomeWindow_ || !welcomeWindow_->isVisible()) return;
   welcomeWindow_->raise();
   welcomeWindow_->activateWindow();
-  x11::flush();
+  windowing::flush();
 }
 
 }  // namespace kestrelle

@@ -7,11 +7,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "overlay/ui/window_system.h"
+
 namespace kestrelle {
 
 Popover::Popover(QWidget* content) : QWidget(nullptr), content_(content) {
   setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
-                 Qt::X11BypassWindowManagerHint);
+                 windowing::unmanaged());
   setWindowTitle(QStringLiteral("kestrelle-panel"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);

@@ -9,12 +9,18 @@
 
 #include "overlay/stacking.h"
 
-// The few X11 calls that Qt leaves to us. Every function is a no-op on other platforms (the
-// offscreen platform of the tests and benchmarks).
-namespace kestrelle::x11 {
+// What the window system must do for the overlay beyond what Qt does: send window work at once,
+// know whether translucency shows, keep the overlays directly above the Dock's window. One
+// implementation per window system (window_system_x11.cpp); every function is a no-op on Qt's
+// offscreen platform of the tests and benchmarks.
+namespace kestrelle::windowing {
 
-// Sends queued requests now: Qt does not flush window work issued from a timer until the next X
-// event arrives.
+// The flag that keeps a window away from the window manager, so a click on the Dock never raises
+// the Dock over it.
+Qt::WindowFlags unmanaged();
+
+// Sends queued requests now: Qt does not flush window work issued from a timer until the next
+// event of the window system arrives.
 void flush();
 
 // True when a compositing manager owns the screen, so translucent windows show as translucent.
@@ -54,4 +60,4 @@ class DockWatcher : public QAbstractNativeEventFilter {
 // Applies the restacks in order.
 void restack(const std::vector<Stacking::Restack>& steps);
 
-}  // namespace kestrelle::x11
+}  // namespace kestrelle::windowing

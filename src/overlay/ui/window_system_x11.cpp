@@ -1,4 +1,4 @@
-#include "overlay/ui/x11_support.h"
+#include "overlay/ui/window_system.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -8,7 +8,7 @@
 
 #include <xcb/xcb.h>
 
-namespace kestrelle::x11 {
+namespace kestrelle::windowing {
 namespace {
 
 xcb_connection_t* connection() {
@@ -37,6 +37,10 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 }
 
 }  // namespace
+
+Qt::WindowFlags unmanaged() {
+  return Qt::X11BypassWindowManagerHint;
+}
 
 void flush() {
   if (xcb_connection_t* c = connection()) xcb_flush(c);
@@ -187,4 +191,4 @@ void restack(const std::vector<Stacking::Restack>& steps) {
   xcb_flush(c);
 }
 
-}  // namespace kestrelle::x11
+}  // namespace kestrelle::windowing

@@ -6,19 +6,19 @@
 #include <functional>
 
 // The two modifier-key monitors. The global one hears modifier keys pressed and released anywhere
-// on the desktop (XInput2 raw key events on the root window), the local one the key events of our
-// own windows. Both only say that something changed; the caller reads the modifier state from the
-// X server.
-namespace kestrelle::x11 {
+// on the desktop, the local one the key events of our own windows. Both only say that something
+// changed; the caller reads the modifier state from the window system. One implementation per
+// window system (input_monitor_x11.cpp).
+namespace kestrelle::windowing {
 
-class ModifierMonitor : public QObject, public QAbstractNativeEventFilter {
+class InputMonitor : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
  public:
-  explicit ModifierMonitor(std::function<void()> onChange, QObject* parent = nullptr);
-  ~ModifierMonitor() override;
+  explicit InputMonitor(std::function<void()> onChange, QObject* parent = nullptr);
+  ~InputMonitor() override;
 
-  // False when the X server has no XInput2: edit mode then follows our own windows' keys and the
-  // modifier state read at each refresh.
+  // False when the window system offers no global key events: edit mode then follows our own
+  // windows' keys and the modifier state read at each refresh.
   bool global() const { return opcode_ != 0; }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -40,4 +40,4 @@ class ModifierMonitor : public QObject, public QAbstractNativeEventFilter {
   QSet<quint32> modifierKeys_;
 };
 
-}  // namespace kestrelle::x11
+}  // namespace kestrelle::windowing

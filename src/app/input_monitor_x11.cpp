@@ -1,4 +1,4 @@
-#include "app/modifier_monitor_x11.h"
+#include "app/input_monitor.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-namespace kestrelle::x11 {
+namespace kestrelle::windowing {
 namespace {
 
 xcb_connection_t* connection() {
@@ -17,7 +17,7 @@ xcb_connection_t* connection() {
 
 }  // namespace
 
-ModifierMonitor::ModifierMonitor(std::function<void()> onChange, QObject* parent)
+InputMonitor::InputMonitor(std::function<void()> onChange, QObject* parent)
     : QObject(parent), onChange_(std::move(onChange)) {
   if (qGuiApp) qGuiApp->installEventFilter(this);
 
@@ -50,11 +50,11 @@ ModifierMonitor::ModifierMonitor(std::function<void()> onChange, QObject* parent
   qGuiApp->installNativeEventFilter(this);
 }
 
-ModifierMonitor::~ModifierMonitor() {
+InputMonitor::~InputMonitor() {
   if (opcode_ && qGuiApp) qGuiApp->removeNativeEventFilter(this);
 }
 
-void ModifierMonitor::readModifierKeys() {
+void InputMonitor::readModifierKeys() {
   // Only the keys bound to a modifier matter; typing elsewhere must not cost a round trip.
   modifierKeys_.clear();
   xcb_connection_t* c = connection();
@@ -70,7 +70,7 @@ void ModifierMonitor::readModifierKeys() {
   std::free(map);
 }
 
-bool ModifierMonitor::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+bool InputMonitor::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<xcb_generic_event_t*>(message);
   const quint8 type = event->response_type & 0x7f;
@@ -92,7 +92,7 @@ bool ModifierMonitor::nativeEventFilter(const QByteArray& eventType, void* messa
   return false;
 }
 
-bool ModifierMonitor::eventFilter(QObject*, QEvent* event) {
+bool InputMonitor::eventFilter(QObject*, QEvent* event) {
   // The local monitor: hands the event on unchanged.
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -104,4 +104,4 @@ bool ModifierMonitor::eventFilter(QObject*, QEvent* event) {
   return false;
 }
 
-}  // namespace kestrelle::x11
+}  // namespace kestrelle::windowing
