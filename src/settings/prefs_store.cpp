@@ -198,12 +198,16 @@ Preferences& Preferences::instance() {
 }
 
 PrefsDomain& Preferences::standard() {
-  return domain(QString::fromLatin1(kBundleIdentifier));
+  Preferences& self = instance();
+  if (!self.standard_) self.standard_ = &domain(QString::fromLatin1(kBundleIdentifier));
+  return *self.standard_;
 }
 
 PrefsDomain& Preferences::domain(const QString& name) {
-  const QString path = Paths::preferencesDir() + '/' + name + ".plist";
-  auto& domains = instance().domains_;
+  Preferences& self = instance();
+  if (self.folder_.isEmpty()) self.folder_ = Paths::preferencesDir();
+  const QString path = self.folder_ + '/' + name + ".plist";
+  auto& domains = self.domains_;
   auto it = domains.find(path);
   if (it == domains.end())
     it = domains.emplace(path, std::make_unique<PrefsDomain>(name, path)).first;
@@ -216,6 +220,8 @@ PrefsDomain* Preferences::suite(const QString& name) {
 }
 
 void Preferences::reset() {
+  instance().standard_ = nullptr;
+  instance().folder_.clear();
   instance().domains_.clear();
 }
 

@@ -100,6 +100,10 @@ class Preferences : public QObject {
  private:
   friend class PrefsDomain;
   std::map<QString, std::unique_ptr<PrefsDomain>> domains_;
+  // Looked up on every read of a setting: the folder and the program's own domain are found once
+  // until reset() (which tests call whenever they point the folders elsewhere).
+  QString folder_;
+  PrefsDomain* standard_ = nullptr;
 };
 
 }  // namespace kestrelle
