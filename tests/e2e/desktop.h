@@ -56,6 +56,13 @@ class Desktop {
   std::optional<QRect> appWindowGeometry(const QString& title) const;
   // The titles of the visible windows whose title starts with the prefix.
   QStringList visibleTitles(const QString& prefix) const;
+  struct Window {
+    QString title;
+    QRect geometry;
+  };
+  // Every visible window with its title and geometry, also those that xdotool's search by name
+  // does not match (a tooltip, which has a title only through the application's name).
+  std::vector<Window> visibleWindows() const;
   // Drives the pointer and the keyboard as a user would: xdotool with these arguments.
   void xdotool(const QStringList& args) const;
   // Runs another kestrelle to its end: its exit code, -1 when it did not end in time.
