@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: unit, gui and end-to-end in the developer build, then the
-# unit tests again under AddressSanitizer and UBSan.
+# Sets up, builds and runs every test: unit, gui and end-to-end in the developer build and the
+# tour, then the unit tests again under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORMTHEME
@@ -8,6 +8,8 @@ unset QT_QPA_PLATFORMTHEME
 bash scripts/build.sh dev
 ctest --preset dev -L 'unit|gui' -j "$(nproc)"
 ctest --preset dev -L e2e
+# The tour in pictures doubles as a smoke test of everything a user meets.
+bash scripts/tour.sh "$(mktemp -d)"
 bash scripts/package.sh dev
 
 bash scripts/build.sh asan

@@ -584,7 +584,8 @@ class Tour {
 
   void writeOut(const QImage& picture, const QString& caption) {
     const QString base = out_ + '/' + step_;
-    expect(picture.save(base + ".png"), "cannot write " + base + ".png");
+    // The strongest compression: a few of the pictures are kept in the repository.
+    expect(picture.save(base + ".png", "PNG", 0), "cannot write " + base + ".png");
     QFile text(base + ".txt");
     expect(text.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                text.write(caption.toUtf8() + '\n') > 0,
