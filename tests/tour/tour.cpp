@@ -185,8 +185,7 @@ class Tour {
 
   void editZones() {
     begin("edit-zones");
-    expect(Desktop::waitFor([&] { return bool(dock_ = d_.windowGeometry("Dock")); }, 2s),
-           "no Dock window");
+    findDock();
     const QImage before = d_.screenshot();
     const qsizetype gapCount = qsizetype(gaps().size());
     expect(gapCount >= 10, QStringLiteral("only %1 gaps in the default Dock").arg(gapCount));
@@ -420,6 +419,13 @@ class Tour {
     dock["tilesize"] = qlonglong(36);
     d_.env().writeDomainFile("com.apple.dock", dock);
     restartDock();
+    expect(Desktop::waitFor(
+               [&] {
+                 const std::optional<Desktop::Item> mail = d_.item(kMail);
+                 return mail && std::abs(mail->frame.width() - 36) < 0.5;
+               },
+               3s),
+           "the Dock did not take the smaller tiles");
     // 6 points for every line, from the panel.
     std::optional<QRect> panel = openPanel();
     click(panelCell(*panel, kPanelThicknessRowY, 2));
@@ -451,9 +457,13 @@ class Tour {
                3s),
            "the line after Mail is not centred in its spacer");
     closePanel();
-    dock_ = d_.windowGeometry("Dock");
+    findDock();
     settle();
-    save(d_.screenshot(), dockArea(),
+    const QImage shot = d_.screenshot();
+    const std::optional<QRect> white = lineWindow(kFaceTime);
+    expect(white && std::abs(brightRun(shot, white->center()) - 6) <= 1,
+           "the line after FaceTime is not drawn 6 pixels wide");
+    save(shot, dockArea(),
          "6-point lines at a small tile size need room: Kestrelle puts a spacer tile after Mail "
          "and after FaceTime in the Dock's own list, restarts the Dock, and centres each line in "
          "its spacer.");
@@ -480,7 +490,7 @@ class Tour {
            "the groups' lines are not all drawn");
     panel = d_.windowGeometry("kestrelle-panel");
     expect(bool(panel), "the panel closed while sorting");
-    dock_ = d_.windowGeometry("Dock");
+    findDock();
     settle();
     saveTwo(d_.screenshot(), *panel, dockArea(),
             "Sort Dock by Category groups the apps by kind (" + dockApps().join(", ") +
@@ -489,7 +499,7 @@ class Tour {
 
   void undoSort() {
     begin("undo");
-    std::optional<QRect> panel = d_.windowGeometry("kestrelle-panel");
+    std::optional<QRect> panel = openPanel();
     const qint64 pid = d_.dockPid();
     click(panel->topLeft() + kPanelUndo);
     expect(Desktop::waitFor([&] { return dockApps() == before_; }, 3s),
@@ -507,7 +517,7 @@ class Tour {
            "the lines did not come back after Undo");
     panel = d_.windowGeometry("kestrelle-panel");
     expect(bool(panel), "the panel closed on Undo");
-    dock_ = d_.windowGeometry("Dock");
+    findDock();
     settle();
     saveTwo(d_.screenshot(), *panel, dockArea(),
             "Undo puts the Dock's apps, the lines and their styles back as they were before "
@@ -539,8 +549,11 @@ class Tour {
                },
                3s),
            "the line after Mail does not lie across the vertical Dock below Mail");
-    dock_ = d_.windowGeometry("Dock");
-    expect(bool(dock_) && dock_->left() == 0 && dock_->height() > dock_->width(),
+    const std::vector<Desktop::Item> items = d_.listDock();
+    expect(spacerAfter(items, kMail) && spacerAfter(items, kFaceTime),
+           "the spacers after Mail and FaceTime are gone");
+    findDock();
+    expect(dock_->left() == 0 && dock_->height() > dock_->width(),
            "the Dock window is not a column at the left edge");
     settle();
     save(d_.screenshot(), dock_->adjusted(0, 0, 40, 0),
@@ -554,6 +567,11 @@ class Tour {
     ++number_;
     step_ = QStringLiteral("%1-%2").arg(number_, 2, 10, QChar('0')).arg(name);
     std::fprintf(stderr, "tour: %s\n", qPrintable(step_));
+  }
+
+  void findDock() {
+    expect(Desktop::waitFor([&] { return bool(dock_ = d_.windowGeometry("Dock")); }, 3s),
+           "no Dock window");
   }
 
   // Lets animations and the compositor's fades come to rest before a picture.
@@ -654,6 +672,18 @@ class Tour {
     for (int dx = -2; dx <= 2; ++dx)
       most = std::max(most, shot.pixelColor(p + QPoint(dx, 0)).lightness());
     return most;
+  }
+
+  // The width of the run of bright pixels through a point, along its row: a white line's
+  // thickness.
+  static int brightRun(const QImage& shot, QPoint p) {
+    auto bright = [&](int x) { return shot.pixelColor(x, p.y()).lightness() > 200; };
+    if (!bright(p.x())) return 0;
+    int left = p.x();
+    int right = p.x();
+    while (left > 0 && bright(left - 1)) --left;
+    while (right + 1 < shot.width() && bright(right + 1)) ++right;
+    return right - left + 1;
   }
 
   // Whether a hairline through a point shows a colour: it blends into the Dock beside it, so
