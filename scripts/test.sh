@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, gui and end-to-end in the developer build, a one-minute
-# soak of the real programs and the package; then the unit tests again under AddressSanitizer and
-# UBSan, and every fuzz target for 20 seconds.
+# soak of the real programs, the package and the tour; then the unit tests again under
+# AddressSanitizer and UBSan, and every fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORMTHEME
@@ -10,6 +10,8 @@ bash scripts/build.sh dev
 ctest --preset dev -L 'unit|gui' -j "$(nproc)"
 ctest --preset dev -L e2e
 bash scripts/soak.sh 1
+# The tour in pictures doubles as a smoke test of everything a user meets.
+bash scripts/tour.sh "$(mktemp -d)"
 bash scripts/package.sh dev
 
 bash scripts/build.sh asan

@@ -219,6 +219,15 @@ QStringList Desktop::stackingTitles() const {
   return titles;
 }
 
+std::vector<Desktop::Window> Desktop::visibleWindows() const {
+  std::vector<Window> windows;
+  for (const QString& id :
+       run("xdotool", {"search", "--onlyvisible", "--name", ""}).split('\n', Qt::SkipEmptyParts)) {
+    windows.push_back({run("xdotool", {"getwindowname", id}).trimmed(), geometryOf(id)});
+  }
+  return windows;
+}
+
 void Desktop::xdotool(const QStringList& args) const {
   run("xdotool", args);
 }

@@ -59,6 +59,13 @@ class Desktop {
   // The titles of the visible top-level windows in stacking order, top-most first (X keeps the
   // order of the root window's children; no window manager reorders them here).
   QStringList stackingTitles() const;
+  struct Window {
+    QString title;
+    QRect geometry;
+  };
+  // Every visible window with its title and geometry, also those that xdotool's search by name
+  // does not match (a tooltip, which has a title only through the application's name).
+  std::vector<Window> visibleWindows() const;
   // Drives the pointer and the keyboard as a user would: xdotool with these arguments.
   void xdotool(const QStringList& args) const;
   // Runs another kestrelle to its end: its exit code, -1 when it did not end in time.
