@@ -26,13 +26,7 @@ constexpr int kDockSettleMs = 15;
 }  // namespace
 
 AppController::AppController(ControllerServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {
-  // A write of this process may leave the file's stamp as it was (same size and inode within one
-  // clock tick), so the next tick must not take the settings as unchanged.
-  connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString& domain) {
-    if (domain == Preferences::standard().name()) settingsSeen_.reset();
-  });
-}
+    : QObject(parent), services_(std::move(services)) {}
 
 AppController::~AppController() {
   for (auto& [key, window] : lineWindows_) delete window;

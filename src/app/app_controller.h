@@ -205,18 +205,9 @@ class AppController : public QObject {
   // After the model: the window observes it and goes first.
   std::unique_ptr<QWidget> welcomeWindow_;
 
-  // What the last full refresh saw. The settings file is known by its stamp: a write by any
-  // process replaces the file, and a write by this one also clears settingsSeen_.
-  struct FileStamp {
-    bool exists = false;
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 mtimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-  static FileStamp stampOf(const QString& path);
-  std::optional<FileStamp> settingsSeen_;
+  // What the last full refresh saw. The settings are known by their store's generation, which
+  // changes with every write of this process and every change another process makes.
+  std::optional<quint64> settingsSeen_;
   bool trustSeen_ = false;
   bool editingSeen_ = false;
   double mainHeightSeen_ = 0;

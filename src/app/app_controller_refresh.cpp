@@ -1,10 +1,7 @@
 // The refresh and render cycle: follow the Dock and the settings, place one window per line and,
 // in edit mode, one edit zone per gap.
-#include <QFile>
 #include <QGuiApplication>
 #include <utility>
-
-#include <sys/stat.h>
 
 #include "app/app_controller.h"
 #include "app/popover.h"
@@ -49,18 +46,11 @@ void AppController::refresh() {
   if (panel_ && popover_->isVisible()) panel_->syncFromStore();
 }
 
-AppController::FileStamp AppController::stampOf(const QString& path) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
-  return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-          qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 bool AppController::unchangedSinceLastTick(const std::optional<std::vector<DockItem>>& read,
                                            bool trusted) {
   // Taken before anything reads the settings, so a write that lands during this tick shows as a
   // change at the next one.
-  const FileStamp settings = stampOf(Preferences::standard().path());
+  const quint64 settings = Preferences::standard().generation();
   const double height = mainHeight();
   const bool sameSettings = settingsSeen_ == settings;
   settingsSeen_ = settings;

@@ -22,10 +22,7 @@ quint64 nextGeneration() {
 
 }  // namespace
 
-PrefsDomain::PrefsDomain(QString name, QString path)
-    : name_(std::move(name)), path_(std::move(path)) {}
-
-PrefsDomain::FileStamp PrefsDomain::stampNow() const {
+PrefsFile::FileStamp PrefsFile::stampNow() const {
   struct stat st {};
   const QByteArray native = QFile::encodeName(path_);
   if (::stat(native.constData(), &st) != 0) return {};
@@ -33,28 +30,67 @@ PrefsDomain::FileStamp PrefsDomain::stampNow() const {
           qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+bool PrefsFile::changedSinceLoad() {
+  return !loaded_ || *loaded_ != stampNow();
+}
+
+PrefsBackend::Loaded PrefsFile::load() {
+  const FileStamp now = stampNow();
+  loaded_ = now;
+  damaged_ = false;
+  unwritable_.clear();
+  warned_ = false;
+  if (!now.exists) return {};
+  const std::optional<QVariant> root = plist::readFile(path_, &unwritable_);
+  if (root && root->typeId() == QMetaType::QVariantMap) return {root->toMap()};
+  damaged_ = true;
+  unwritable_.clear();
+  return {};
+}
+
+bool PrefsFile::store(const QVariantMap& values) {
+  if (!unwritable_.isEmpty()) {
+    // Rewriting would change a value that nobody asked to change; keep the user's file instead.
+    if (!warned_) {
+      qWarning(
+          "Not saving changes to %s: it holds %s, which cannot be written back exactly. "
+          "The file is left as it is.",
+          qUtf8Printable(path_), qUtf8Printable(unwritable_));
+      warned_ = true;
+    }
+    return false;
+  }
+  if (damaged_) {
+    // Keep the unreadable bytes for the user instead of silently replacing them.
+    // An earlier damaged copy is kept too: the next free name is .damaged, .damaged.1, ...
+    QString aside = path_ + ".damaged";
+    for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+      aside = path_ + ".damaged." + QString::number(n);
+    // If the bytes cannot be moved aside, leave them and refuse to write over them.
+    if (!QFile::rename(path_, aside)) return false;
+    damaged_ = false;
+    loaded_ = stampNow();
+  }
+  if (!plist::writeFileAtomically(path_, values)) return false;
+  loaded_ = stampNow();
+  return true;
+}
+
+PrefsDomain::PrefsDomain(QString name, QString path, std::unique_ptr<PrefsBackend> backend)
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      backend_(backend ? std::move(backend) : std::make_unique<PrefsFile>(path_)) {}
+
 void PrefsDomain::loaded() {
   generation_ = nextGeneration();
   stringArrays_.clear();
 }
 
 void PrefsDomain::synchronize() {
-  const FileStamp now = stampNow();
-  if (loaded_ && *loaded_ == now) return;
-  loaded_ = now;
-  values_.clear();
-  damaged_ = false;
-  unwritable_.clear();
-  warned_ = false;
+  if (everLoaded_ && !backend_->changedSinceLoad()) return;
+  everLoaded_ = true;
+  values_ = backend_->load().values;
   loaded();
-  if (!now.exists) return;
-  const std::optional<QVariant> root = plist::readFile(path_, &unwritable_);
-  if (root && root->typeId() == QMetaType::QVariantMap) {
-    values_ = root->toMap();
-  } else {
-    damaged_ = true;
-    unwritable_.clear();
-  }
 }
 
 quint64 PrefsDomain::generation() {
@@ -161,33 +197,9 @@ std::optional<QVariantMap> PrefsDomain::persistentDomain() {
 }
 
 bool PrefsDomain::write(const QVariantMap& values) {
-  if (!unwritable_.isEmpty()) {
-    // Rewriting would change a value that nobody asked to change; keep the user's file instead.
-    if (!warned_) {
-      qWarning(
-          "Not saving changes to %s: it holds %s, which cannot be written back exactly. "
-          "The file is left as it is.",
-          qUtf8Printable(path_), qUtf8Printable(unwritable_));
-      warned_ = true;
-    }
-    return false;
-  }
-  if (damaged_) {
-    // Keep the unreadable bytes for the user instead of silently replacing them.
-    // An earlier damaged copy is kept too: the next free name is .damaged, .damaged.1, ...
-    QString aside = path_ + ".damaged";
-    for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-      aside = path_ + ".damaged." + QString::number(n);
-    // If the bytes cannot be moved aside, leave them and refuse to write over them.
-    if (!QFile::rename(path_, aside)) return false;
-    damaged_ = false;
-    loaded_ = stampNow();
-    loaded();
-  }
-  // Memory follows the file only once the file holds the new values.
-  if (!plist::writeFileAtomically(path_, values)) return false;
+  // Memory follows the store only once the store holds the new values.
+  if (!backend_->store(values)) return false;
   values_ = values;
-  loaded_ = stampNow();
   loaded();
   return true;
 }
@@ -210,13 +222,20 @@ PrefsDomain& Preferences::domain(const QString& name) {
   auto& domains = self.domains_;
   auto it = domains.find(path);
   if (it == domains.end())
-    it = domains.emplace(path, std::make_unique<PrefsDomain>(name, path)).first;
+    it = domains
+             .emplace(path, std::make_unique<PrefsDomain>(
+                                name, path, self.factory_ ? self.factory_(name, path) : nullptr))
+             .first;
   return *it->second;
 }
 
 PrefsDomain* Preferences::suite(const QString& name) {
   if (!Paths::isValidDomainName(name)) return nullptr;
   return &domain(name);
+}
+
+void Preferences::setBackendFactory(BackendFactory factory) {
+  instance().factory_ = std::move(factory);
 }
 
 void Preferences::reset() {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,16 +14,64 @@
 
 namespace kestrelle {
 
-// One preference domain: the file <preferences folder>/<name>.plist. The parsed domain is kept
-// in memory and re-read whenever the file changed on disk, so every read sees the latest write of
-// any process; every change is written through at once, atomically. A damaged file reads as an
-// empty domain and is never rewritten by a read; the first write over it moves the damaged bytes
-// aside to <name>.plist.damaged (.damaged.1, ... when that exists) so that nothing the user had
-// is lost. A file holding a value that cannot be written back exactly is read but never
+// Where one domain's values are kept: on this desktop a property-list file (PrefsFile), on a Mac
+// the defaults system. The domain above it keeps the values in memory, decodes, caches and
+// notifies; a backend only loads and stores the whole domain.
+class PrefsBackend {
+ public:
+  virtual ~PrefsBackend() = default;
+
+  // Cheap: true when the stored values may differ from the last load or store.
+  virtual bool changedSinceLoad() = 0;
+  struct Loaded {
+    QVariantMap values;  // empty when nothing is stored or it does not read
+  };
+  virtual Loaded load() = 0;
+  // Stores the whole domain; false, with nothing changed, when it could not.
+  virtual bool store(const QVariantMap& values) = 0;
+};
+
+// The file backend: <preferences folder>/<name>.plist, re-read when its device, inode, size or
+// modification time changed, written atomically. A damaged file loads as empty and is never
+// rewritten by a load; the first store over it moves the damaged bytes aside to
+// <name>.plist.damaged (.damaged.1, ... when that exists). A file holding a value that cannot be
+// written back exactly is loaded but never rewritten: every store fails until the file changes.
+class PrefsFile : public PrefsBackend {
+ public:
+  explicit PrefsFile(QString path) : path_(std::move(path)) {}
+
+  bool changedSinceLoad() override;
+  Loaded load() override;
+  bool store(const QVariantMap& values) override;
+
+ private:
+  struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  FileStamp stampNow() const;
+
+  QString path_;
+  std::optional<FileStamp> loaded_;
+  bool damaged_ = false;
+  QString unwritable_;  // why the file as read cannot be written back exactly
+  bool warned_ = false;
+};
+
+// One preference domain: by default the file <preferences folder>/<name>.plist. The parsed domain
+// is kept in memory and re-read whenever the file changed on disk, so every read sees the latest
+// write of any process; every change is written through at once, atomically. A damaged file reads
+// as an empty domain and is never rewritten by a read; the first write over it moves the damaged
+// bytes aside to <name>.plist.damaged (.damaged.1, ... when that exists) so that nothing the user
+// had is lost. A file holding a value that cannot be written back exactly is read but never
 // rewritten: every write into it fails until the file changes.
 class PrefsDomain {
  public:
-  PrefsDomain(QString name, QString path);
+  PrefsDomain(QString name, QString path, std::unique_ptr<PrefsBackend> backend = {});
 
   const QString& name() const { return name_; }
   const QString& path() const { return path_; }
@@ -45,7 +94,7 @@ class PrefsDomain {
   // The whole domain, or absent when it holds nothing.
   std::optional<QVariantMap> persistentDomain();
 
-  // Re-reads the file if it changed on disk. Writes are never pending, so nothing is flushed.
+  // Loads again if the stored values changed. Writes are never pending, so nothing is flushed.
   void synchronize();
 
   // Changes with every load of the file and every write, and is never reused by any domain in
@@ -53,25 +102,14 @@ class PrefsDomain {
   quint64 generation();
 
  private:
-  struct FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 mtimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-  FileStamp stampNow() const;
   bool write(const QVariantMap& values);
   void loaded();
 
   QString name_;
   QString path_;
+  std::unique_ptr<PrefsBackend> backend_;
   QVariantMap values_;
-  std::optional<FileStamp> loaded_;
-  bool damaged_ = false;
-  QString unwritable_;  // why the file as read cannot be written back exactly
-  bool warned_ = false;
+  bool everLoaded_ = false;
   quint64 generation_ = 0;
   // String arrays decoded since the last change, by key.
   std::map<QString, std::optional<QStringList>> stringArrays_;
@@ -93,6 +131,12 @@ class Preferences : public QObject {
   // Forgets every domain held in memory (tests point the folders elsewhere between cases).
   static void reset();
 
+  // Makes the backend of every domain created from now on; the file backend when unset. A port
+  // to a system with its own preferences API installs one here and changes no caller.
+  using BackendFactory =
+      std::function<std::unique_ptr<PrefsBackend>(const QString& name, const QString& path)>;
+  static void setBackendFactory(BackendFactory factory);
+
  signals:
   // Posted synchronously from inside every write made in this process.
   void changed(const QString& domain);
@@ -104,6 +148,7 @@ class Preferences : public QObject {
   // until reset() (which tests call whenever they point the folders elsewhere).
   QString folder_;
   PrefsDomain* standard_ = nullptr;
+  BackendFactory factory_;
 };
 
 }  // namespace kestrelle

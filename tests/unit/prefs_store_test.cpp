@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointF>
+#include <QSignalSpy>
 #include <QTimeZone>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include "binary_plist.h"
 #include "exact_variant.h"
@@ -340,4 +343,41 @@ TEST(PrefsStore, AFileThatCannotBeWrittenBackExactlyIsLeftAsItIs) {
   EXPECT_TRUE(d.setObject("lineThickness", 2.0));
   EXPECT_EQ(env.readDomainFile(kOwn),
             QVariant(QVariantMap{{"lineColor", "#00FF00FF"}, {"lineThickness", 2.0}}));
+}
+
+// A backend of another system: the callers of the store never notice which one keeps the values.
+TEST(PrefsStoreBackend, AnotherBackendServesEveryCallerUnchanged) {
+  struct Memory : PrefsBackend {
+    QVariantMap* kept;
+    bool* changed;
+    Memory(QVariantMap* k, bool* c) : kept(k), changed(c) {}
+    bool changedSinceLoad() override { return std::exchange(*changed, false); }
+    Loaded load() override { return {*kept}; }
+    bool store(const QVariantMap& values) override {
+      *kept = values;
+      return true;
+    }
+  };
+  TempEnv env;
+  QVariantMap kept{{"lineAfter", QVariantList{"/Applications/Mail.app"}}};
+  bool changed = false;
+  Preferences::setBackendFactory(
+      [&](const QString&, const QString&) { return std::make_unique<Memory>(&kept, &changed); });
+  Preferences::reset();
+  PrefsDomain& prefs = Preferences::standard();
+  EXPECT_EQ(prefs.stringArrayForKey("lineAfter"), QStringList{"/Applications/Mail.app"});
+  QSignalSpy notified(&Preferences::instance(), &Preferences::changed);
+  EXPECT_TRUE(prefs.setObject("lineThickness", 2.0));
+  EXPECT_EQ(kept.value("lineThickness"), QVariant(2.0));
+  EXPECT_EQ(notified.count(), 1);
+  EXPECT_FALSE(QFile::exists(prefs.path())) << "nothing reached a file";
+
+  // A change the system reports is read at the next access, with a new generation.
+  const quint64 before = prefs.generation();
+  kept.insert("lineHeight", 0.5);
+  changed = true;
+  EXPECT_EQ(prefs.doubleForKey("lineHeight"), 0.5);
+  EXPECT_NE(prefs.generation(), before);
+  Preferences::setBackendFactory({});
+  Preferences::reset();
 }
