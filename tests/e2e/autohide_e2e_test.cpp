@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include "desktop.h"
+#include "dock_tiles.h"
 
 using namespace std::chrono_literals;
 
@@ -17,14 +18,6 @@ const QString kMail = "/Applications/Mail.app";
 const QString kSafari = "/Applications/Safari.app";
 const QString kNotes = "/Applications/Notes.app";
 const QString kApp = "org.kestrelle.Kestrelle";
-
-QVariantMap appTile(const QString& name) {
-  return {{"tile-type", "file-tile"},
-          {"tile-data",
-           QVariantMap{{"file-label", name},
-                       {"file-data",
-                        QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"}}}}}};
-}
 
 class SlowPoll {
  public:
@@ -65,12 +58,12 @@ TEST(AutoHideE2E, LinesLeaveWithTheDockAndComeBackOnTheirGaps) {
   SlowPoll slow;
   Desktop d(/*compositor=*/true);
   ASSERT_TRUE(d.ok()) << "no X display could be started";
-  d.env().writeDomainFile(
-      "com.apple.dock",
-      QVariantMap{
-          {"persistent-apps", QVariantList{appTile("Mail"), appTile("Safari"), appTile("Notes")}},
-          {"tilesize", qlonglong(48)},
-          {"autohide", true}});
+  d.env().writeDomainFile("com.apple.dock",
+                          QVariantMap{{"persistent-apps", QVariantList{dock_tiles::app("Mail"),
+                                                                       dock_tiles::app("Safari"),
+                                                                       dock_tiles::app("Notes")}},
+                                      {"tilesize", qlonglong(48)},
+                                      {"autohide", true}});
   d.env().writeDomainFile(
       kApp, QVariantMap{{"lineAfter", QStringList{kMail, kSafari}}, {"welcomeShown", true}});
   d.dockCommand({"--privacy", "grant", kApp});

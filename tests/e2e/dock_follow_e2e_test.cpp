@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "desktop.h"
+#include "dock_tiles.h"
 
 using namespace std::chrono_literals;
 
@@ -22,16 +23,9 @@ const QString kSafari = "/Applications/Safari.app";
 const QString kApp = "org.kestrelle.Kestrelle";
 const QString kPrivacyWindow = QStringLiteral("Privacy & Security — Accessibility");
 
-QVariantMap appTile(const QString& name) {
-  return {{"tile-type", "file-tile"},
-          {"tile-data",
-           QVariantMap{{"file-label", name},
-                       {"file-data",
-                        QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"}}}}}};
-}
-
 QVariantMap dockDomain(int tilesize) {
-  return {{"persistent-apps", QVariantList{appTile("Mail"), appTile("Safari"), appTile("Notes")}},
+  return {{"persistent-apps", QVariantList{dock_tiles::app("Mail"), dock_tiles::app("Safari"),
+                                           dock_tiles::app("Notes")}},
           {"tilesize", qlonglong(tilesize)}};
 }
 

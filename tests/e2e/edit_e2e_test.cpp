@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include "desktop.h"
+#include "dock_tiles.h"
 #include "overlay/geometry.h"
 
 using namespace std::chrono_literals;
@@ -22,18 +23,9 @@ const QString kNotes = "/Applications/Notes.app";
 const QString kApp = "org.kestrelle.Kestrelle";
 const QString kRed = "#FF3B30FF";
 
-QVariantMap appTile(const QString& name) {
-  return {{"tile-type", "file-tile"},
-          {"tile-data",
-           QVariantMap{
-               {"file-label", name},
-               {"file-data", QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"},
-                                         {"_CFURLStringType", qlonglong(15)}}}}}};
-}
-
 QVariantMap dockDomain() {
-  return {{"persistent-apps",
-           QVariantList{appTile("Mail"), appTile("Safari"), appTile("Notes"), appTile("Music")}},
+  return {{"persistent-apps", QVariantList{dock_tiles::app("Mail"), dock_tiles::app("Safari"),
+                                           dock_tiles::app("Notes"), dock_tiles::app("Music")}},
           {"tilesize", qlonglong(48)},
           {"orientation", "bottom"}};
 }

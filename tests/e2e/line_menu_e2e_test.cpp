@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include "desktop.h"
+#include "dock_tiles.h"
 
 using namespace std::chrono_literals;
 
@@ -18,15 +19,6 @@ namespace {
 const QString kMail = "/Applications/Mail.app";
 const QString kNotes = "/Applications/Notes.app";
 const QString kApp = "org.kestrelle.Kestrelle";
-
-QVariantMap appTile(const QString& name) {
-  return {{"tile-type", "file-tile"},
-          {"tile-data",
-           QVariantMap{
-               {"file-label", name},
-               {"file-data", QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"},
-                                         {"_CFURLStringType", qlonglong(15)}}}}}};
-}
 
 // Where things stand in the menu, from its top-left corner: the rows are 34 points high under
 // "Remove Line" and a separator; a row's cell i is centred 27 + 29 i points from its left.
@@ -85,10 +77,11 @@ TEST(LineMenu, StylesOneLineAndRemovesItFromTheLineAndFromItsZone) {
   Menus m(d);
   d.env().writeDomainFile(
       "com.apple.dock",
-      QVariantMap{{"persistent-apps", QVariantList{appTile("Mail"), appTile("Safari"),
-                                                   appTile("Notes"), appTile("Music")}},
-                  {"tilesize", qlonglong(36)},
-                  {"orientation", "bottom"}});
+      QVariantMap{
+          {"persistent-apps", QVariantList{dock_tiles::app("Mail"), dock_tiles::app("Safari"),
+                                           dock_tiles::app("Notes"), dock_tiles::app("Music")}},
+          {"tilesize", qlonglong(36)},
+          {"orientation", "bottom"}});
   d.env().writeDomainFile(
       kApp, QVariantMap{{"lineAfter", QStringList{kMail, kNotes}}, {"welcomeShown", true}});
   d.dockCommand({"--privacy", "grant", kApp});

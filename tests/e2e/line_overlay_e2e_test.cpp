@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "desktop.h"
+#include "dock_tiles.h"
 #include "settings/paths.h"
 
 using namespace std::chrono_literals;
@@ -21,18 +22,9 @@ const QString kSafari = "/Applications/Safari.app";
 const QString kNotes = "/Applications/Notes.app";
 const QString kApp = "org.kestrelle.Kestrelle";
 
-QVariantMap appTile(const QString& name) {
-  return {{"tile-type", "file-tile"},
-          {"GUID", qlonglong(1000 + name.size())},
-          {"tile-data",
-           QVariantMap{
-               {"file-label", name},
-               {"file-data", QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"},
-                                         {"_CFURLStringType", qlonglong(15)}}}}}};
-}
-
 QVariantMap dockDomain(int tilesize) {
-  return {{"persistent-apps", QVariantList{appTile("Mail"), appTile("Safari"), appTile("Notes")}},
+  return {{"persistent-apps", QVariantList{dock_tiles::app("Mail"), dock_tiles::app("Safari"),
+                                           dock_tiles::app("Notes")}},
           {"tilesize", qlonglong(tilesize)},
           {"orientation", "bottom"}};
 }

@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include "desktop.h"
+#include "dock_tiles.h"
 
 using namespace std::chrono_literals;
 
@@ -22,20 +23,11 @@ const QString kMail = "/Applications/Mail.app";
 const QString kSafari = "/Applications/Safari.app";
 const QString kApp = "org.kestrelle.Kestrelle";
 
-QVariantMap appTile(const QString& name) {
-  return {{"tile-type", "file-tile"},
-          {"tile-data",
-           QVariantMap{
-               {"file-label", name},
-               {"file-data", QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"},
-                                         {"_CFURLStringType", qlonglong(15)}}}}}};
-}
-
 // Apps of several categories, out of category order.
 QVariantMap dockDomain() {
   QVariantList apps;
   for (const char* name : {"Mail", "Safari", "Notes", "Music", "Maps", "Calendar"})
-    apps.append(appTile(name));
+    apps.append(dock_tiles::app(name));
   return {{"persistent-apps", apps}, {"tilesize", qlonglong(48)}, {"orientation", "bottom"}};
 }
 

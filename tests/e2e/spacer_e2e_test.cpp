@@ -9,21 +9,13 @@
 #include <thread>
 
 #include "desktop.h"
+#include "dock_tiles.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 const QString kMail = "/Applications/Mail.app";
-
-QVariantMap appTile(const QString& name) {
-  return {{"tile-type", "file-tile"},
-          {"tile-data",
-           QVariantMap{
-               {"file-label", name},
-               {"file-data", QVariantMap{{"_CFURLString", "file:///Applications/" + name + ".app/"},
-                                         {"_CFURLStringType", qlonglong(15)}}}}}};
-}
 
 QVariantMap userSpacer() {
   return {{"tile-type", "spacer-tile"}, {"tile-data", QVariantMap{}}, {"GUID", qlonglong(77)}};
@@ -55,9 +47,10 @@ TEST(SpacersE2E, ACrowdedLineGetsASpacerAndLosesItWhenIconsGrow) {
   ASSERT_TRUE(d.ok());
   d.env().writeDomainFile(
       "com.apple.dock",
-      QVariantMap{{"persistent-apps", QVariantList{appTile("Mail"), appTile("Safari"), userSpacer(),
-                                                   appTile("Notes")}},
-                  {"tilesize", qlonglong(24)}});
+      QVariantMap{
+          {"persistent-apps", QVariantList{dock_tiles::app("Mail"), dock_tiles::app("Safari"),
+                                           userSpacer(), dock_tiles::app("Notes")}},
+          {"tilesize", qlonglong(24)}});
   d.env().writeDomainFile("org.kestrelle.Kestrelle",
                           QVariantMap{{"lineAfter", QStringList{kMail}}, {"lineThickness", 1.0}});
   d.dockCommand({"--privacy", "grant", "org.kestrelle.Kestrelle"});
