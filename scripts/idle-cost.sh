@@ -8,6 +8,7 @@
 #   scripts/idle-cost.sh                 # builds the release preset first
 #   KESTRELLE_BIN_DIR=dir scripts/idle-cost.sh   # kestrelle and kestrelle-dock from dir instead
 #   IDLE_SECONDS=60 scripts/idle-cost.sh
+#   IDLE_AUTOHIDE=1 scripts/idle-cost.sh # with a Dock that hides itself (hidden while measured)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${IDLE_SECONDS:-30}"
@@ -50,7 +51,9 @@ prefs="$XDG_CONFIG_HOME/kestrelle/Preferences"
     echo "<key>file-data</key><dict><key>_CFURLString</key>"
     echo "<string>file:///Applications/Idle%20App%20$i.app/</string></dict></dict></dict>"
   done
-  echo '</array><key>tilesize</key><integer>48</integer></dict></plist>'
+  echo '</array><key>tilesize</key><integer>48</integer>'
+  [ "${IDLE_AUTOHIDE:-}" = 1 ] && echo '<key>autohide</key><true/>'
+  echo '</dict></plist>'
 } >"$prefs/com.apple.dock.plist"
 {
   echo '<?xml version="1.0" encoding="UTF-8"?>'
