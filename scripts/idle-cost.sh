@@ -76,6 +76,8 @@ pids+=($app)
 base=$!
 pids+=($base)
 
+# A Dock that hides itself shows its lines only while the pointer is at the bottom edge.
+[ "${IDLE_AUTOHIDE:-}" = 1 ] && xdotool mousemove 200 "$(( $(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[2]}') - 1 ))"
 lines=0
 for _ in $(seq 100); do
   lines=$(xdotool search --onlyvisible --name '^kestrelle-line ' 2>/dev/null | wc -l || true)
@@ -83,6 +85,13 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ "$lines" -eq 6 ] || { echo "expected 6 line windows, found $lines" >&2; exit 1; }
+if [ "${IDLE_AUTOHIDE:-}" = 1 ]; then
+  # Then away: the Dock slides off and is measured hidden, with no line left on screen.
+  xdotool mousemove 200 200
+  sleep 2
+  shown=$(xdotool search --onlyvisible --name '^kestrelle-line ' 2>/dev/null | wc -l || true)
+  [ "$shown" -eq 0 ] || { echo "the Dock hid, but $shown line windows stayed" >&2; exit 1; }
+fi
 sleep 5
 
 # Time on a CPU in nanoseconds (schedstat is exact; stat's ticks are 10 ms apart).
