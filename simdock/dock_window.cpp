@@ -135,8 +135,10 @@ void DockWindow::place() {
   // The window moves by whole pixels with the frames' own rounding, so items stay where they are
   // drawn.
   const QRect outer = layout_.bounds.toAlignedRect();
-  setGeometry(QRect(screenOrigin + outer.topLeft() + shift.toPoint(), outer.size()));
+  // The accessibility tree first: whoever hears of the window's move and asks where the items are
+  // must find the new frames, never the ones before the move.
   emit laidOut();
+  setGeometry(QRect(screenOrigin + outer.topLeft() + shift.toPoint(), outer.size()));
 }
 
 QPoint DockWindow::windowOrigin() const {
