@@ -150,6 +150,18 @@ std::optional<Desktop::Item> Desktop::item(const QString& key) const {
   return std::nullopt;
 }
 
+std::vector<kestrelle::DockItem> Desktop::dockItems() const {
+  std::vector<kestrelle::DockItem> items;
+  for (const Item& i : listDock()) {
+    kestrelle::DockItem item;
+    item.key = i.key;
+    item.subrole = i.subrole;
+    item.frame = i.frame;
+    items.push_back(item);
+  }
+  return items;
+}
+
 qint64 Desktop::dockPid() const {
   return kestrelle::DockProcess::runningPid().value_or(0);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "dock/dock_item.h"
 #include "temp_env.h"
 
 // A private X display (Xvfb, optionally with xcompmgr) and a private simulated Mac in a temporary
@@ -43,6 +44,8 @@ class Desktop {
   };
   std::vector<Item> listDock() const;
   std::optional<Item> item(const QString& key) const;
+  // The same list as the overlay reads it, for the rules of core (gaps, orientation).
+  std::vector<kestrelle::DockItem> dockItems() const;
   // The Dock process itself (not its supervisor), from its pid file; 0 when none provably runs.
   qint64 dockPid() const;
   // Signals that Dock process; false (and nothing sent) when no valid pid is known. Never signals

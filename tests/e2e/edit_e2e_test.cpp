@@ -12,7 +12,6 @@
 #include "overlay/geometry.h"
 
 using namespace std::chrono_literals;
-using kestrelle::DockItem;
 using kestrelle::Gap;
 
 namespace {
@@ -49,17 +48,7 @@ class Session {
   QVariantMap styles() { return settings().value("lineStyles").toMap(); }
 
   // The gaps the Dock shows now, by the same rules the overlay uses.
-  std::vector<Gap> gaps() const {
-    std::vector<DockItem> items;
-    for (const Desktop::Item& i : d.listDock()) {
-      DockItem item;
-      item.key = i.key;
-      item.subrole = i.subrole;
-      item.frame = i.frame;
-      items.push_back(item);
-    }
-    return kestrelle::Geometry::gaps(items, true);
-  }
+  std::vector<Gap> gaps() const { return kestrelle::Geometry::gaps(d.dockItems(), true); }
   // Where a user points at the gap after an item: its centre, on the Dock's middle row.
   QPoint at(const QString& key) const {
     for (const Gap& g : gaps()) {

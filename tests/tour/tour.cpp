@@ -627,15 +627,7 @@ class Tour {
   }
 
   std::vector<kestrelle::Gap> gaps() const {
-    std::vector<kestrelle::DockItem> items;
-    for (const Desktop::Item& i : d_.listDock()) {
-      kestrelle::DockItem item;
-      item.key = i.key;
-      item.subrole = i.subrole;
-      item.frame = i.frame;
-      items.push_back(item);
-    }
-    return kestrelle::Geometry::gaps(items, true);
+    return kestrelle::Geometry::gaps(d_.dockItems(), true);
   }
   // The middle of the gap after an item, where a user points at its dot or its line.
   QPoint at(const QString& key) const {
