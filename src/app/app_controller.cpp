@@ -1,19 +1,14 @@
 #include "app/app_controller.h"
 
-#include <QColorDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 
-#include "app/input_monitor.h"
-#include "app/popover.h"
-#include "app/status_item.h"
-#include "app/trust_prompt.h"
-#include "dock/item_key.h"
-#include "overlay/stacking.h"
-#include "overlay/ui/line_window.h"
-#include "overlay/ui/window_system.h"
+#include "overlay/edit_mode.h"
 #include "overlay/ui/zone_panel.h"
+#include "platform/windowing/input_monitor.h"
+#include "platform/windowing/window_system.h"
+#include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 
@@ -22,22 +17,36 @@ namespace {
 
 // How long the Dock's window must be still before its items are read again.
 constexpr int kDockSettleMs = 15;
+// How long a press may go on without its button before the gesture is taken for lost: long
+// enough for a release already on its way to arrive first.
+constexpr int kLostPressMs = 150;
 
 }  // namespace
 
 AppController::AppController(ControllerServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
-
-AppController::~AppController() {
-  for (auto& [key, window] : lineWindows_) delete window;
-  for (ZonePanel* panel : zonePanels_) delete panel;
-  delete colorDialog_;
-  popover_.reset();
+    : QObject(parent),
+      services_(std::move(services)),
+      presenter_([this] { return dockWatcher_ ? dockWatcher_->dockWindow() : 0; }),
+      edit_(presenter_, dock_),
+      shell_(model_, services_) {
+  connect(&presenter_, &OverlayPresenter::zonePressed, &edit_, &EditSession::press);
+  connect(&presenter_, &OverlayPresenter::zoneDragged, &edit_, &EditSession::drag);
+  connect(&presenter_, &OverlayPresenter::zoneReleased, &edit_, &EditSession::release);
+  connect(&presenter_, &OverlayPresenter::zonePressLost, &edit_, &EditSession::cancel);
+  connect(&presenter_, &OverlayPresenter::lineMenuRequested, &shell_, &Shell::popUpLineMenu);
+  // A menu takes the pointer, and with it the release of any gesture under way.
+  connect(&shell_, &Shell::lineMenuOpening, &edit_, &EditSession::cancel);
+  connect(&shell_, &Shell::refreshWanted, this, &AppController::refresh);
+  connect(&edit_, &EditSession::ended, this, [this] {
+    presenter_.forgetLastRender();
+    refresh();
+  });
 }
 
+AppController::~AppController() = default;
+
 void AppController::applicationDidFinishLaunching() {
-  statusItem_ = std::make_unique<StatusItem>();
-  connect(statusItem_.get(), &StatusItem::clicked, this, &AppController::togglePanel);
+  shell_.install();
 
   // The model's callbacks hold the controller weakly: once it is gone they do nothing.
   const QPointer<AppController> self(this);
@@ -76,7 +85,7 @@ void AppController::applicationDidFinishLaunching() {
 
   modifierMonitor_ =
       std::make_unique<windowing::InputMonitor>([this] { updateEditing(currentModifiers()); });
-  modifierMonitor_->setOnButtonPress([this] { clickedAnywhere(); });
+  modifierMonitor_->setOnButtonPress([this] { shell_.clickedAnywhere(); });
   dockSettle_.setSingleShot(true);
   dockSettle_.setInterval(kDockSettleMs);
   connect(&dockSettle_, &QTimer::timeout, this, &AppController::refresh);
@@ -96,8 +105,13 @@ void AppController::applicationDidFinishLaunching() {
     showWelcome();
 }
 
+bool AppController::applicationShouldHandleReopen() {
+  showPanel();
+  return false;
+}
+
 void AppController::screensChanged() {
-  lastRender_.clear();
+  presenter_.forgetLastRender();
   refresh();
 }
 
@@ -106,16 +120,11 @@ void AppController::defaultsChanged() {
 }
 
 QSet<QString> AppController::selected() const {
-  const QStringList keys = Preferences::standard()
-                               .stringArrayForKey(QString::fromLatin1(kDefaultsKey))
-                               .value_or(QStringList{});
-  return QSet<QString>(keys.cbegin(), keys.cend());
+  return LineSet::read();
 }
 
 void AppController::setSelected(const QSet<QString>& keys) {
-  QStringList sorted(keys.cbegin(), keys.cend());
-  std::sort(sorted.begin(), sorted.end(), scalarLess);
-  Preferences::standard().setObject(QString::fromLatin1(kDefaultsKey), sorted);
+  LineSet::write(keys);
 }
 
 double AppController::mainHeight() const {
@@ -124,57 +133,69 @@ double AppController::mainHeight() const {
   return primary ? primary->geometry().height() : 0.0;
 }
 
-QSizeF AppController::mainSize() const {
+QRectF AppController::primaryScreen() const {
   double width = 0;
   if (services_.mainWidth) {
     width = services_.mainWidth();
   } else if (const QScreen* primary = QGuiApplication::primaryScreen()) {
     width = primary->geometry().width();
   }
-  return QSizeF(width, mainHeight());
-}
-
-QPointF AppController::primaryOrigin() const {
-  if (services_.primaryOrigin) return services_.primaryOrigin();
-  const QScreen* primary = QGuiApplication::primaryScreen();
-  return primary ? QPointF(primary->geometry().topLeft()) : QPointF();
-}
-
-QPointF AppController::toWindowSpace(QPointF globalPos) const {
-  return Geometry::fromScreen(globalPos, mainHeight(), primaryOrigin());
-}
-
-QRectF AppController::toDesktop(const QRectF& windowRect) const {
-  return Geometry::toScreen(windowRect, mainHeight(), primaryOrigin());
-}
-
-QRectF AppController::fromDesktop(const QRectF& desktopRect) const {
-  // The mirror is its own inverse once the primary screen's offset is taken off.
-  return Geometry::toScreen(desktopRect.translated(-primaryOrigin()), mainHeight());
+  QPointF origin;
+  if (services_.primaryOrigin) {
+    origin = services_.primaryOrigin();
+  } else if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+    origin = primary->geometry().topLeft();
+  }
+  return QRectF(origin, QSizeF(width, mainHeight()));
 }
 
 void AppController::dockChanged(bool moved) {
   // At once, so the Dock never covers the lines for longer than its own event takes.
-  restackOverlays();
+  presenter_.restack();
   // A window that mapped or changed its frame may hold items that moved; the refresh waits until
   // the burst of events is over.
   if (moved) dockSettle_.start();
 }
 
-void AppController::restackOverlays() {
-  const Stacking::WindowId dock = dockWatcher_ ? dockWatcher_->dockWindow() : 0;
-  if (dock == 0) return;
-  std::vector<Stacking::WindowId> zones;
-  std::vector<Stacking::WindowId> lines;
-  for (ZonePanel* panel : zonePanels_) {
-    if (panel->isVisible()) zones.push_back(panel->internalWinId());
-  }
-  for (auto& [key, window] : lineWindows_) {
-    if (window->isVisible()) lines.push_back(window->internalWinId());
-  }
-  const std::vector<Stacking::Restack> steps = Stacking::aboveDock(dock, zones, lines);
-  windowing::restack(steps);
-  windowOps_ += steps.size();
+Qt::KeyboardModifiers AppController::currentModifiers() const {
+  if (services_.modifiers) return services_.modifiers();
+  // The global state from the window system, not the last event this process happened to see.
+  return QGuiApplication::queryKeyboardModifiers();
+}
+
+void AppController::updateEditing(Qt::KeyboardModifiers flags) {
+  applyEditing(flags, services_.isTrusted && services_.isTrusted());
+}
+
+void AppController::applyEditing(Qt::KeyboardModifiers flags, bool trusted) {
+  const bool force = EditMode::forcedBy(qgetenv(EditMode::forceVariable));
+  const bool wanted = EditMode::wanted(flags, trusted, force);
+  // Never in the middle of a gesture: releasing Option mid-drag keeps the zones until the release.
+  if (wanted == editing_ || edit_.active()) return;
+  editing_ = wanted;
+  // A zone may have left its cursor behind.
+  if (!editing_) presenter_.resetZoneCursors();
+  render();
+}
+
+void AppController::endLostGesture() {
+  if (!edit_.active() || windowing::primaryButtonHeld()) return;
+  QTimer::singleShot(kLostPressMs, this, [this] {
+    if (edit_.active() && !windowing::primaryButtonHeld()) edit_.cancel();
+  });
+}
+
+void AppController::zoneMouseDown(ZoneView* zone, QPointF globalPos) {
+  if (!zone || !zone->gap) return;
+  edit_.press(*zone->gap, zone->hasLine(), globalPos);
+}
+
+void AppController::zoneMouseDragged(QPointF globalPos) {
+  edit_.drag(globalPos);
+}
+
+void AppController::zoneMouseUp(ZoneView*, QPointF globalPos) {
+  edit_.release(globalPos);
 }
 
 }  // namespace kestrelle

@@ -1,49 +1,68 @@
-// The refresh and render cycle: follow the Dock and the settings, place one window per line and,
-// in edit mode, one edit zone per gap.
-#include <QGuiApplication>
+// The refresh and render cycle: follow the Dock and the settings, and hand the presenter what to
+// show.
 #include <utility>
 
 #include "app/app_controller.h"
-#include "app/popover.h"
 #include "dock/category_sort.h"
 #include "dock/dock_reader.h"
-#include "overlay/ui/line_window.h"
-#include "overlay/ui/window_system.h"
-#include "overlay/ui/zone_panel.h"
-#include "panel/ui/panel_view.h"
+#include "panel/panel_settings.h"
+#include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 
 namespace kestrelle {
+namespace {
+
+// Exact, where QRectF's own comparison is fuzzy: a frame that moved by any amount is a change.
+bool sameItems(const std::vector<DockItem>& now, const std::vector<DockItem>& before) {
+  if (now.size() != before.size()) return false;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const DockItem& a = now[i];
+    const DockItem& b = before[i];
+    if (a.key != b.key || a.title != b.title || a.subrole != b.subrole || a.path != b.path ||
+        a.frame.x() != b.frame.x() || a.frame.y() != b.frame.y() ||
+        a.frame.width() != b.frame.width() || a.frame.height() != b.frame.height())
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void AppController::refresh() {
   // Trust is read once per tick: every step below sees the same answer.
   const bool trusted = services_.isTrusted && services_.isTrusted();
   applyEditing(currentModifiers(), trusted);
   // A gesture or a rewrite of the Dock is under way; the next refresh after it catches up.
-  if (drag_ || batchUpdating_) return;
+  if (edit_.active()) {
+    endLostGesture();
+    return;
+  }
+  if (batchUpdating_) return;
 
   std::optional<std::vector<DockItem>> read;
   if (services_.accessibility && trusted) read = DockReader::items(*services_.accessibility);
+  // The Dock speaks its own space; from here on everything is in the desktop's.
+  const QRectF screen = primaryScreen();
+  if (read) read = Geometry::toDesktop(std::move(*read), screen.topLeft());
   // Most ticks end here: the Dock, the settings and trust as they were, nothing to redraw.
   if (unchangedSinceLastTick(read, trusted)) return;
 
   if (!read || read->empty()) {
     // Orientation, Dock rectangle, icon size and the spacer state keep their last values.
-    items_.clear();
-    gaps_.clear();
+    dock_.items.clear();
+    dock_.gaps.clear();
   } else {
-    items_ = std::move(*read);
-    horizontal_ = Geometry::isHorizontal(items_);
-    gaps_ = Geometry::onScreen(Geometry::gaps(items_, horizontal_), horizontal_, mainSize());
-    dockRect_ = Geometry::toAppKit(Geometry::unionOfFrames(items_), mainHeight());
-    if (const std::optional<double> size = Geometry::iconSize(items_)) iconSize_ = *size;
+    dock_.items = std::move(*read);
+    dock_.horizontal = Geometry::isHorizontal(dock_.items);
+    dock_.gaps =
+        Geometry::onScreen(Geometry::gaps(dock_.items, dock_.horizontal), dock_.horizontal, screen);
+    dock_.rect = Geometry::unionOfFrames(dock_.items);
+    if (const std::optional<double> size = Geometry::iconSize(dock_.items)) dock_.iconSize = *size;
     syncSpacers();
   }
   render();
   mirrorIntoModel(trusted);
-  // Settings written by another process show in an open panel at the next tick.
-  if (panel_ && popover_->isVisible()) panel_->syncFromStore();
 }
 
 bool AppController::unchangedSinceLastTick(const std::optional<std::vector<DockItem>>& read,
@@ -51,29 +70,21 @@ bool AppController::unchangedSinceLastTick(const std::optional<std::vector<DockI
   // Taken before anything reads the settings, so a write that lands during this tick shows as a
   // change at the next one.
   const quint64 settings = Preferences::standard().generation();
-  const double height = mainHeight();
+  const QRectF screen = primaryScreen();
   const bool sameSettings = settingsSeen_ == settings;
   settingsSeen_ = settings;
   const bool sameTrust = std::exchange(trustSeen_, trusted) == trusted;
   const bool sameEditing = std::exchange(editingSeen_, editing_) == editing_;
-  const bool sameHeight = std::exchange(mainHeightSeen_, height) == height;
-  if (!sameSettings || !sameTrust || !sameEditing || !sameHeight) return false;
-  // An empty signature: a render was asked for (screens changed, a drop, a sort), or none yet.
-  if (lastRender_.isEmpty()) return false;
+  const QRectF screenBefore = std::exchange(screenSeen_, screen);
+  const bool sameScreen = screenBefore.topLeft() == screen.topLeft() &&
+                          screenBefore.width() == screen.width() &&
+                          screenBefore.height() == screen.height();
+  if (!sameSettings || !sameTrust || !sameEditing || !sameScreen) return false;
+  // A render was asked for (screens changed, a drop, a sort), or none yet.
+  if (!presenter_.hasRendered()) return false;
 
-  // Exact comparison: a frame that moved by any amount is a change.
   const std::vector<DockItem> none;
-  const std::vector<DockItem>& now = read ? *read : none;
-  if (now.size() != items_.size()) return false;
-  for (std::size_t i = 0; i < now.size(); ++i) {
-    const DockItem& a = now[i];
-    const DockItem& b = items_[i];
-    if (a.key != b.key || a.title != b.title || a.subrole != b.subrole || a.path != b.path ||
-        a.frame.x() != b.frame.x() || a.frame.y() != b.frame.y() ||
-        a.frame.width() != b.frame.width() || a.frame.height() != b.frame.height())
-      return false;
-  }
-  return true;
+  return sameItems(read ? *read : none, dock_.items);
 }
 
 void AppController::mirrorIntoModel(bool trusted) {
@@ -83,17 +94,19 @@ void AppController::mirrorIntoModel(bool trusted) {
 
   if (model_.trusted() != trusted) {
     model_.setTrusted(trusted);
-    // Access granted in the settings: bring the welcome window back to the user.
-    if (trusted) bringWelcomeToFront();
+    if (trusted) shell_.bringWelcomeToFront();
   }
 
   // A value that is not a number always counts as changed.
-  if (!(model_.iconSize() == iconSize_)) model_.setIconSize(iconSize_);
+  if (!(model_.iconSize() == dock_.iconSize)) model_.setIconSize(dock_.iconSize);
 
   const bool canUndo = Preferences::standard()
                            .dictionaryForKey(QString::fromLatin1(CategorySort::undoKey))
                            .has_value();
   if (model_.canUndoSort() != canUndo) model_.setCanUndoSort(canUndo);
+
+  const PanelSettings settings = PanelSettings::read();
+  if (model_.lineSettings() != settings) model_.setLineSettings(settings);
 }
 
 RenderInputs AppController::readRenderInputs() const {
@@ -104,106 +117,13 @@ RenderInputs AppController::readRenderInputs() const {
   in.styles = LineStyles::all();
   in.editing = editing_;
   in.lines = selected();
-  in.gaps = gaps_;
-  in.horizontal = horizontal_;
-  in.mainHeight = mainHeight();
+  in.gaps = dock_.gaps;
+  in.horizontal = dock_.horizontal;
   return in;
 }
 
 void AppController::render() {
-  const RenderInputs in = readRenderInputs();
-  QString signature = renderSignature(in);
-  if (signature == lastRender_) return;
-  lastRender_ = std::move(signature);
-
-  const bool compositor = windowing::compositorRunning();
-  std::map<QString, LineWindow*> drawn;
-  for (const LinePlacement& placement : planLines(in)) {
-    LineWindow* window = nullptr;
-    if (auto it = lineWindows_.find(placement.key); it != lineWindows_.end()) {
-      window = it->second;
-      lineWindows_.erase(it);
-    } else {
-      window = new LineWindow();
-      window->setWindowTitle(QStringLiteral("kestrelle-line ") + placement.key);
-    }
-    applyLine(window, placement, compositor);
-    drawn.emplace(placement.key, window);
-  }
-  // Whatever was not carried over lost its gap.
-  for (auto& [key, window] : lineWindows_) {
-    window->orderOut();
-    ++windowOps_;
-    window->deleteLater();
-  }
-  lineWindows_ = std::move(drawn);
-
-  renderZones(in, compositor);
-
-  // Lines last, so that at the shared level each line lies in front of the zone beneath it.
-  for (auto& [key, window] : lineWindows_) {
-    window->orderFront();
-    ++windowOps_;
-  }
-  // Ordered front means above everything; then back down to just above the Dock.
-  restackOverlays();
-  windowing::flush();
-}
-
-void AppController::renderZones(const RenderInputs& in, bool compositor) {
-  const std::vector<Gap> zones = editing_ ? gaps_ : std::vector<Gap>{};
-  // The pool only grows; panels beyond today's gaps wait hidden for a longer Dock.
-  while (zonePanels_.size() < zones.size()) {
-    auto* panel = new ZonePanel();
-    panel->zone()->controller = this;
-    zonePanels_.push_back(panel);
-  }
-  for (std::size_t i = 0; i < zonePanels_.size(); ++i) {
-    ZonePanel* panel = zonePanels_[i];
-    if (i >= zones.size()) {
-      if (panel->isVisible()) {
-        panel->orderOut();
-        ++windowOps_;
-      }
-      continue;
-    }
-    const Gap& gap = zones[i];
-    ZoneView* zone = panel->zone();
-    zone->gap = gap;
-    zone->horizontal = horizontal_;
-    zone->setHasLine(in.lines.contains(gap.leftKey));
-    zone->setHovering(false);
-    zone->setBackdrop(compositor ? QColor() : QColor::fromRgb(windowing::kDockBackdrop));
-    const QString title = QStringLiteral("kestrelle-zone ") + gap.leftKey;
-    if (panel->windowTitle() != title) panel->setWindowTitle(title);
-    const QRectF frame =
-        toDesktop(Geometry::toAppKit(Geometry::zoneRect(gap, horizontal_), in.mainHeight));
-    panel->setFrame(
-        QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height())));
-    panel->orderFront();
-    windowOps_ += 2;
-  }
-}
-
-void AppController::applyLine(LineWindow* window, const LinePlacement& placement, bool compositor) {
-  // Undoes the dimming of a line that a drag had marked for removal.
-  window->setWindowOpacity(1.0);
-  LineView* view = window->line();
-  view->controller = this;
-  view->key = placement.key;
-  view->horizontal = horizontal_;
-  view->lineLength = placement.lineLength;
-  view->color = QColor::fromRgbF(
-      static_cast<float>(placement.color.r), static_cast<float>(placement.color.g),
-      static_cast<float>(placement.color.b), static_cast<float>(placement.color.a));
-  view->thickness = placement.thickness;
-  window->setIgnoresMouseEvents(placement.ignoresMouse);
-  // Rounded position and size, not the enclosing pixels: a 10-point window stays 10 pixels wide.
-  const QRectF frame = toDesktop(placement.frame);
-  window->setFrame(
-      QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height())));
-  window->updateShape(compositor);
-  windowOps_ += 4;
+  presenter_.render(readRenderInputs());
 }
 
 }  // namespace kestrelle

@@ -3,6 +3,7 @@
 #include "dock/category_sort.h"
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
+#include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 
@@ -10,7 +11,7 @@ namespace kestrelle {
 
 QSet<QString> AppController::linesNeedingSpace() const {
   const QSet<QString> lines = selected();
-  return DockSpacers::linesNeedingSpace(QStringList(lines.cbegin(), lines.cend()), iconSize_);
+  return DockSpacers::linesNeedingSpace(QStringList(lines.cbegin(), lines.cend()), dock_.iconSize);
 }
 
 void AppController::syncSpacers() {
@@ -59,7 +60,7 @@ void AppController::sortByCategory() {
   DockPrefs::restartDock();
 
   batchUpdating_ = false;
-  lastRender_.clear();
+  presenter_.forgetLastRender();
   refresh();
 }
 
@@ -83,7 +84,7 @@ void AppController::undoSort() {
   DockPrefs::restartDock();
 
   batchUpdating_ = false;
-  lastRender_.clear();
+  presenter_.forgetLastRender();
   refresh();
 }
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "overlay/ui/window_system.h"
+#include "platform/windowing/window_system.h"
 
 namespace kestrelle {
 

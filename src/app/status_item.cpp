@@ -18,7 +18,7 @@ namespace {
 class StatusButton : public QWidget {
  public:
   explicit StatusButton(std::function<void()> onClick) : onClick_(std::move(onClick)) {
-    overlay::configure(this);
+    OverlayWindow::configure(this);
     setWindowTitle(QStringLiteral("kestrelle-status"));
     setToolTip(QStringLiteral("Kestrelle"));
     setAccessibleName(QStringLiteral("Kestrelle"));

@@ -7,6 +7,7 @@
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
 #include "dock/item_key.h"
+#include "settings/string_order.h"
 
 namespace kestrelle::CategorySort {
 namespace {
@@ -30,7 +31,7 @@ QSet<QString> stringSet(const QVariant& value) {
 
 // Nested values must be plain property-list arrays, not QStringList.
 QVariantList sortedArray(const QSet<QString>& keys) {
-  const QStringList sorted = DockSpacers::sortedKeys(keys);
+  const QStringList sorted = sortedKeys(keys);
   return QVariantList(sorted.cbegin(), sorted.cend());
 }
 

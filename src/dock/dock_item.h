@@ -8,6 +8,8 @@ namespace kestrelle {
 
 inline constexpr char kSeparatorSubrole[] = "AXSeparatorDockItem";
 inline constexpr char kSpacerSubrole[] = "AXSpacerDockItem";
+// The Dock's icon size, in points, until a Dock has been read.
+inline constexpr double kDefaultIconSize = 46.0;
 
 // One item of the running Dock, in the order the Dock shows its items.
 struct DockItem {
@@ -15,7 +17,8 @@ struct DockItem {
   QString title;                // empty when the item has none
   QString subrole;              // empty when none
   std::optional<QString> path;  // present exactly when the item has a URL
-  QRectF frame;                 // accessibility space, points
+  // Points: accessibility space as read; the refresh moves it into the desktop's space once.
+  QRectF frame;
 
   bool isSeparator() const { return subrole == QLatin1String(kSeparatorSubrole); }
   bool isSpacer() const { return subrole == QLatin1String(kSpacerSubrole); }

@@ -8,6 +8,7 @@
 #include "dock/item_key.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
+#include "settings/string_order.h"
 
 namespace kestrelle::DockSpacers {
 namespace {
@@ -49,12 +50,6 @@ struct KeyedList {
 
 bool needsSpace(double thickness, double iconSize) {
   return (iconSize * gapRatio - thickness) / 2.0 < minRoom;
-}
-
-QStringList sortedKeys(const QSet<QString>& keys) {
-  QStringList list(keys.cbegin(), keys.cend());
-  std::sort(list.begin(), list.end(), scalarLess);
-  return list;
 }
 
 QSet<QString> managed() {

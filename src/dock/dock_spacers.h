@@ -20,9 +20,6 @@ inline constexpr double minRoom = 4.0;     // least clearance on each side of a 
 // True when a line of this thickness leaves less than minRoom on each side in the gap.
 bool needsSpace(double thickness, double iconSize);
 
-// The keys in ascending scalar order, as every stored key array is written.
-QStringList sortedKeys(const QSet<QString>& keys);
-
 // "managedSpacers" of the program's own domain; absent or ill-typed reads as empty. The setter
 // always writes the sorted array, even when nothing changed.
 QSet<QString> managed();

@@ -18,11 +18,4 @@ std::optional<QString> standardizedPath(const QString& urlString) {
   return path;
 }
 
-bool scalarLess(const QString& a, const QString& b) {
-  const QString na = a.normalized(QString::NormalizationForm_C);
-  const QString nb = b.normalized(QString::NormalizationForm_C);
-  // UTF-32 order equals UTF-8 byte order, and UTF-8 is cheaper to build.
-  return na.toUtf8() < nb.toUtf8();
-}
-
 }  // namespace kestrelle

@@ -14,8 +14,4 @@ inline constexpr char kFinderKey[] = "/System/Library/CoreServices/Finder.app";
 // Absent when the string does not parse as a URL or yields no path.
 std::optional<QString> standardizedPath(const QString& urlString);
 
-// Ascending Unicode scalar order after canonical normalisation (NFC), the one string order used
-// for sorted arrays and signatures.
-bool scalarLess(const QString& a, const QString& b);
-
 }  // namespace kestrelle

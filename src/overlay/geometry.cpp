@@ -35,23 +35,13 @@ double midY(const QRectF& r) {
 
 }  // namespace
 
-QRectF toAppKit(const QRectF& axRect, double mainHeight) {
-  return QRectF(axRect.x(), mainHeight - axRect.y() - height(axRect), axRect.width(),
-                axRect.height());
+QRectF toDesktop(const QRectF& axRect, QPointF primaryOrigin) {
+  return axRect.translated(primaryOrigin);
 }
 
-QPointF toAX(const QPointF& windowPoint, double mainHeight) {
-  return QPointF(windowPoint.x(), mainHeight - windowPoint.y());
-}
-
-QRectF toScreen(const QRectF& windowRect, double mainHeight, QPointF primaryOrigin) {
-  // The desktop counts from the top like accessibility space, so this is the same mirror.
-  return toAppKit(windowRect, mainHeight).translated(primaryOrigin);
-}
-
-QPointF fromScreen(QPointF desktopPoint, double mainHeight, QPointF primaryOrigin) {
-  const QPointF local = desktopPoint - primaryOrigin;
-  return QPointF(local.x(), mainHeight - local.y());
+std::vector<DockItem> toDesktop(std::vector<DockItem> items, QPointF primaryOrigin) {
+  for (DockItem& item : items) item.frame = toDesktop(item.frame, primaryOrigin);
+  return items;
 }
 
 std::vector<Gap> gaps(const std::vector<DockItem>& items, bool horizontal) {
@@ -92,12 +82,13 @@ QRectF zoneRect(const Gap& gap, bool horizontal) {
   return QRectF(gap.crossMin, gap.center - 7, gap.crossSpan, 14);
 }
 
-std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal, QSizeF screen) {
-  const double extent = horizontal ? screen.height() : screen.width();
+std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal, const QRectF& screen) {
+  const double low = horizontal ? screen.top() : screen.left();
+  const double high = horizontal ? screen.top() + screen.height() : screen.left() + screen.width();
   std::vector<Gap> shown;
   for (const Gap& g : gaps) {
     // Across the Dock only: along it, the Dock keeps its items on the screen.
-    if (g.crossMin < extent && g.crossMin + g.crossSpan > 0) shown.push_back(g);
+    if (g.crossMin < high && g.crossMin + g.crossSpan > low) shown.push_back(g);
   }
   return shown;
 }

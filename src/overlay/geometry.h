@@ -34,25 +34,23 @@ struct Gap {
   bool operator==(const Gap&) const = default;
 };
 
-// Accessibility space: origin top-left of the primary screen, y down. Window space: origin
-// bottom-left of the primary screen, y up. The conversions take the primary screen's height as an
-// argument so that they stay pure; the ui layer supplies it.
+// The Dock speaks accessibility space: origin at the top-left of the primary screen, y down.
+// Everything inside the program works in the desktop's space instead: origin at the top-left of
+// the virtual desktop, y down, the space windows are placed and the pointer is reported in. The
+// Dock's frames are converted once, as they are read, and nothing converts back.
 namespace Geometry {
-QRectF toAppKit(const QRectF& axRect, double mainHeight);
-QPointF toAX(const QPointF& windowPoint, double mainHeight);
-// Window space to the desktop's own coordinates (top-left origin of the virtual desktop, y down),
-// and a desktop point back to window space. Both spaces count from the primary screen, so its
-// position on the desktop is added: a screen left of or above it must not shift the lines.
-QRectF toScreen(const QRectF& windowRect, double mainHeight, QPointF primaryOrigin = {});
-QPointF fromScreen(QPointF desktopPoint, double mainHeight, QPointF primaryOrigin = {});
+// The one conversion: both spaces count down from the top, so it only adds the primary screen's
+// position on the desktop (a screen left of or above the primary must not shift the lines).
+QRectF toDesktop(const QRectF& axRect, QPointF primaryOrigin);
+std::vector<DockItem> toDesktop(std::vector<DockItem> items, QPointF primaryOrigin);
 
 std::vector<Gap> gaps(const std::vector<DockItem>& items, bool horizontal);
 QRectF lineHitRect(const Gap& gap, bool horizontal, double thickness, double length);
 QRectF zoneRect(const Gap& gap, bool horizontal);
 
-// The gaps whose item lies at least partly on the primary screen (its size in points): a Dock that
+// The gaps whose item lies at least partly on the primary screen (in the same space): a Dock that
 // slid off its edge leaves no line hanging where it was, while one sliding in brings its lines.
-std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal, QSizeF screen);
+std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal, const QRectF& screen);
 
 // The Dock's orientation from its first two items: horizontal unless their vertical middles
 // differ by one point or more.

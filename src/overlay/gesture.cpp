@@ -51,7 +51,7 @@ std::optional<std::size_t> nearestGap(const std::vector<Gap>& gaps, double pos) 
 }
 
 Commit commit(const Drag& drag, QPointF pointer, const std::vector<Gap>& gaps, bool horizontal,
-              double mainHeight, const QSet<QString>& lines) {
+              const QSet<QString>& lines) {
   Commit c;
   c.lines = lines;
   if (!drag.fromKey) {
@@ -73,8 +73,7 @@ Commit commit(const Drag& drag, QPointF pointer, const std::vector<Gap>& gaps, b
   // A click without movement never removes or moves a line.
   if (!drag.moved) return c;
 
-  // Gaps are measured in accessibility space: a vertical Dock's y has to be mirrored.
-  const double pos = horizontal ? pointer.x() : Geometry::toAX(pointer, mainHeight).y();
+  const double pos = horizontal ? pointer.x() : pointer.y();
   const std::optional<std::size_t> target = nearestGap(gaps, pos);
   if (!target) return c;
   const QString& to = gaps[*target].leftKey;

@@ -16,7 +16,7 @@ namespace kestrelle {
 struct Drag {
   std::optional<QString> fromKey;  // the gap's key when the zone had a line (a line drag)
   QString addKey;                  // the gap's key, always set
-  QPointF start;                   // pointer at mouse-down, window space
+  QPointF start;                   // pointer at mouse-down, the desktop's space
   bool moved = false;              // set once the pointer went more than 3 points from start
   bool removing = false;           // the pointer is more than 30 points off the Dock
   bool operator==(const Drag&) const = default;
@@ -34,15 +34,16 @@ Drag begin(const Gap& gap, bool hasLine, QPointF pointer);
 struct Follow {
   bool moved = false;
   bool removing = false;
-  QPointF windowOrigin;  // window space: the line window's new bottom-left corner
+  QPointF windowOrigin;  // the line window's new top-left corner
   double alpha = 1.0;
   bool operator==(const Follow&) const = default;
 };
-// `window` is the line window's current frame and `dockRect` the Dock's, both in window space.
+// `window` is the line window's current frame and `dockRect` the Dock's. Positions, frames and
+// gaps here are all in the desktop's space.
 Follow follow(const Drag& drag, QPointF pointer, const QRectF& dockRect, bool horizontal,
               const QRectF& window);
 
-// The gap whose centre is nearest `pos` along the Dock's axis (accessibility space); the first
+// The gap whose centre is nearest `pos` along the Dock's axis; the first
 // of equally near gaps wins. Absent when there are no gaps.
 std::optional<std::size_t> nearestGap(const std::vector<Gap>& gaps, double pos);
 
@@ -54,10 +55,9 @@ struct Commit {
   QString to;           // Move: its key after; Add: the new line's key
   bool operator==(const Commit&) const = default;
 };
-// What a release commits. `lines` is the stored line set at the release, `pointer` in window
-// space; a vertical Dock converts the pointer into accessibility space with `mainHeight`.
+// What a release at `pointer` commits. `lines` is the stored line set at the release.
 Commit commit(const Drag& drag, QPointF pointer, const std::vector<Gap>& gaps, bool horizontal,
-              double mainHeight, const QSet<QString>& lines);
+              const QSet<QString>& lines);
 
 }  // namespace Gesture
 }  // namespace kestrelle

@@ -1,42 +1,27 @@
 #include "overlay/render_plan.h"
 
 #include <algorithm>
-#include <optional>
-#include <utility>
-
-#include "dock/item_key.h"
+#include <cmath>
 
 namespace kestrelle {
-namespace {
 
-// The lines in scalar order, joined. Asked on every tick, almost always for the set of last time:
-// comparing the sets costs far less than sorting again.
-QString linesText(const QSet<QString>& set) {
-  static std::optional<std::pair<QSet<QString>, QString>> last;
-  if (!last || last->first != set) {
-    QStringList lines(set.cbegin(), set.cend());
-    std::sort(lines.begin(), lines.end(), scalarLess);
-    last.emplace(set, lines.join(u','));
-  }
-  return last->second;
+bool SignatureNumber::operator==(const SignatureNumber& other) const {
+  return value == other.value || (std::isnan(value) && std::isnan(other.value));
 }
 
-}  // namespace
-
-QString renderSignature(const RenderInputs& in) {
-  const QString style = in.colorHex + u'|' + formatNumber(in.thickness) + u'|' +
-                        formatNumber(in.height) + u'|' + LineStyles::signatureOf(in.styles);
-
-  QStringList gaps;
-  gaps.reserve(qsizetype(in.gaps.size()));
-  for (const Gap& g : in.gaps) {
-    gaps.append(g.leftKey + u'@' + formatNumber(g.center) + u',' + formatNumber(g.crossMin) + u',' +
-                formatNumber(g.crossSpan));
-  }
-
-  return QStringList{style, in.editing ? QStringLiteral("true") : QStringLiteral("false"),
-                     linesText(in.lines), gaps.join(u';'), formatNumber(in.mainHeight)}
-      .join(u'|');
+RenderSignature renderSignature(const RenderInputs& in) {
+  RenderSignature s;
+  s.colorHex = in.colorHex;
+  s.thickness = {in.thickness};
+  s.height = {in.height};
+  s.styles = LineStyles::signatureOf(in.styles);
+  s.editing = in.editing;
+  s.lines = in.lines;
+  s.gaps.reserve(in.gaps.size());
+  for (const Gap& g : in.gaps)
+    s.gaps.push_back({g.leftKey, {g.center}, {g.crossMin}, {g.crossSpan}});
+  s.horizontal = in.horizontal;
+  return s;
 }
 
 std::vector<LinePlacement> planLines(const RenderInputs& in) {
@@ -52,8 +37,7 @@ std::vector<LinePlacement> planLines(const RenderInputs& in) {
     p.lineLength = LineStyles::heightFor(style, in.height) * g.lineLength();
     p.thickness = LineStyles::thicknessFor(style, in.thickness);
     p.color = LineStyles::colorFor(style, globalColor);
-    p.frame = Geometry::toAppKit(Geometry::lineHitRect(g, in.horizontal, p.thickness, p.lineLength),
-                                 in.mainHeight);
+    p.frame = Geometry::lineHitRect(g, in.horizontal, p.thickness, p.lineLength);
     p.ignoresMouse = in.editing;
 
     // One window per key: when two gaps share a key, the window ends at the later one.

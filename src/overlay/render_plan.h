@@ -11,7 +11,7 @@
 
 namespace kestrelle {
 
-// Everything a render shows, read once per render.
+// Everything a render shows, read once per render. Frames and gaps are in the desktop's space.
 struct RenderInputs {
   QString colorHex;        // LineSettings::colorHex()
   double thickness = 1.0;  // LineSettings::thickness()
@@ -21,17 +21,39 @@ struct RenderInputs {
   QSet<QString> lines;  // the stored line set
   std::vector<Gap> gaps;
   bool horizontal = true;
-  double mainHeight = 0;
 };
 
-// Changes whenever anything the render would show changes; the order in which keys are stored
-// never matters.
-QString renderSignature(const RenderInputs& in);
+// A number as a signature compares it: a value that is not a number equals itself, so a NaN that
+// reached a setting never makes every tick look like a change.
+struct SignatureNumber {
+  double value = 0;
+  bool operator==(const SignatureNumber& other) const;
+};
+
+// Everything the render would show, to compare with the last render's; equal exactly when nothing
+// on screen would change. The order in which keys are stored never matters.
+struct RenderSignature {
+  struct GapMark {
+    QString leftKey;
+    SignatureNumber center, crossMin, crossSpan;
+    bool operator==(const GapMark&) const = default;
+  };
+  QString colorHex;
+  SignatureNumber thickness, height;
+  QString styles;  // LineStyles::signatureOf
+  bool editing = false;
+  QSet<QString> lines;
+  std::vector<GapMark> gaps;
+  bool horizontal = true;
+  bool operator==(const RenderSignature&) const = default;
+};
+
+RenderSignature renderSignature(const RenderInputs& in);
 
 // One line window as the render places it.
 struct LinePlacement {
   QString key;
-  QRectF frame;  // window space
+  QRectF frame;  // the desktop's space
   Rgba color;
   double thickness = 1.0;
   double lineLength = 0;

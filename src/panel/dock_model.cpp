@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 
@@ -32,10 +33,27 @@ void DockModel::setCanUndoSort(bool value) {
   emit canUndoSortChanged(value);
 }
 
+void DockModel::setLineSettings(const PanelSettings& value) {
+  lineSettings_ = value;
+  emit lineSettingsChanged();
+}
+
+void DockModel::chooseColor(const QString& hex) {
+  Preferences::standard().setObject(QString::fromLatin1(LineSettings::colorKey), hex);
+}
+
+void DockModel::chooseThickness(double thickness) {
+  Preferences::standard().setObject(QString::fromLatin1(LineSettings::thicknessKey), thickness);
+}
+
+void DockModel::chooseHeight(double height) {
+  Preferences::standard().setObject(QString::fromLatin1(LineSettings::heightKey), height);
+}
+
 void DockModel::removeAll() {
   // Both values are written even when already empty, so a refresh always follows.
   LineStyles::save({});
-  Preferences::standard().setObject(QString::fromLatin1(kDefaultsKey), QStringList{});
+  LineSet::write({});
 }
 
 }  // namespace kestrelle

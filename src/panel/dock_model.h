@@ -3,6 +3,9 @@
 #include <QObject>
 #include <functional>
 
+#include "dock/dock_item.h"
+#include "panel/panel_settings.h"
+
 namespace kestrelle {
 
 // The state shared by the controller and the panel views. The controller writes the published
@@ -24,6 +27,7 @@ class DockModel : public QObject {
   bool openAtLogin() const { return openAtLogin_; }
   double iconSize() const { return iconSize_; }
   bool canUndoSort() const { return canUndoSort_; }
+  const PanelSettings& lineSettings() const { return lineSettings_; }
 
   // Every assignment notifies, changed or not: whether to assign is the writer's decision.
   void setLineCount(int value);
@@ -31,6 +35,13 @@ class DockModel : public QObject {
   void setOpenAtLogin(bool value);
   void setIconSize(double value);
   void setCanUndoSort(bool value);
+  void setLineSettings(const PanelSettings& value);
+
+  // The panel's global swatches: each writes its setting, and the refresh that the write starts
+  // brings the value back through lineSettings.
+  void chooseColor(const QString& hex);
+  void chooseThickness(double thickness);
+  void chooseHeight(double height);
 
   std::function<void()> onSort = [] {};
   std::function<void()> onUndoSort = [] {};
@@ -49,13 +60,15 @@ class DockModel : public QObject {
   void openAtLoginChanged(bool value);
   void iconSizeChanged(double value);
   void canUndoSortChanged(bool value);
+  void lineSettingsChanged();
 
  private:
   int lineCount_ = 0;
   bool trusted_ = true;
   bool openAtLogin_ = false;
-  double iconSize_ = 46.0;
+  double iconSize_ = kDefaultIconSize;
   bool canUndoSort_ = false;
+  PanelSettings lineSettings_ = PanelSettings::read();
 };
 
 }  // namespace kestrelle

@@ -8,7 +8,8 @@
 namespace kestrelle::StylePreviewLayout {
 
 Layout layout(double dockIconSize, double thickness, double height, bool spaced) {
-  const double d = dockIconSize > 0 && std::isfinite(dockIconSize) ? dockIconSize : 46.0;
+  const double d =
+      dockIconSize > 0 && std::isfinite(dockIconSize) ? dockIconSize : kDefaultIconSize;
   Layout l;
   // So that a preview icon's artwork is as large as a real Dock icon's.
   l.scale = image * imageArt / (dockArt * d);

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dock/item_key.h"
 #include "settings/prefs_store.h"
+#include "settings/string_order.h"
 
 namespace kestrelle {
 namespace {
@@ -32,19 +32,6 @@ int byteOf(double c) {
   // A component that is not a number carries no colour; treat it like one below range.
   if (!(c > 0)) return 0;
   return static_cast<int>(std::round(std::min(c, 1.0) * 255.0));
-}
-
-std::optional<double> numberIn(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int:
-      return v.toDouble();
-    default:
-      return std::nullopt;
-  }
 }
 
 }  // namespace

@@ -109,32 +109,33 @@ std::optional<QString> PrefsDomain::stringForKey(const QString& key) {
   return v.toString();
 }
 
-double PrefsDomain::doubleForKey(const QString& key) {
-  const QVariant v = objectForKey(key);
-  switch (v.typeId()) {
+std::optional<double> numberIn(const QVariant& value) {
+  switch (value.typeId()) {
     case QMetaType::Double:
+    case QMetaType::Float:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Int:
-      return v.toDouble();
+    case QMetaType::UInt:
+      return value.toDouble();
     default:
-      return 0.0;
+      return std::nullopt;
   }
+}
+
+double PrefsDomain::doubleForKey(const QString& key) {
+  return numberForKey(key).value_or(0.0);
+}
+
+std::optional<double> PrefsDomain::numberForKey(const QString& key) {
+  return numberIn(objectForKey(key));
 }
 
 bool PrefsDomain::boolForKey(const QString& key) {
   const QVariant v = objectForKey(key);
-  switch (v.typeId()) {
-    case QMetaType::Bool:
-      return v.toBool();
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int:
-      return v.toDouble() != 0.0;
-    default:
-      return false;
-  }
+  if (v.typeId() == QMetaType::Bool) return v.toBool();
+  const std::optional<double> number = numberIn(v);
+  return number && *number != 0.0;
 }
 
 std::optional<QStringList> PrefsDomain::stringArrayForKey(const QString& key) {

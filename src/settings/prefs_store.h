@@ -14,6 +14,9 @@
 
 namespace kestrelle {
 
+// The value as a number when it holds one (an integer or a real of any width); absent otherwise.
+std::optional<double> numberIn(const QVariant& value);
+
 // Where one domain's values are kept: on this desktop a property-list file (PrefsFile), on a Mac
 // the defaults system. The domain above it keeps the values in memory, decodes, caches and
 // notifies; a backend only loads and stores the whole domain.
@@ -80,6 +83,7 @@ class PrefsDomain {
   QVariant objectForKey(const QString& key);                         // invalid when missing
   std::optional<QString> stringForKey(const QString& key);           // absent unless a string
   double doubleForKey(const QString& key);                           // 0 unless a number
+  std::optional<double> numberForKey(const QString& key);            // absent unless a number
   bool boolForKey(const QString& key);                               // false when missing
   std::optional<QStringList> stringArrayForKey(const QString& key);  // absent unless all strings
   std::optional<QVariantMap> dictionaryForKey(const QString& key);   // absent unless a dictionary

@@ -2,6 +2,9 @@
 // tree held in memory.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+#include <QTest>
+
 #include <QImage>
 #include <QWindow>
 #include <functional>
@@ -257,10 +260,19 @@ TEST(LineViewDrawing, DrawsACentredCapsuleInEitherOrientation) {
   EXPECT_EQ(along.last, 39);
 }
 
-TEST(LineViewDrawing, OffersNoMenuWithoutAController) {
+TEST(LineViewDrawing, AsksForItsMenuOnARightOrControlClickOnly) {
   LineWindow w;
+  w.setFrame(QRect(0, 0, 10, 40));
+  QSignalSpy asked(w.line(), &LineView::menuRequested);
+  QTest::mouseClick(w.line(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 20));
+  EXPECT_EQ(asked.count(), 0) << "no key yet";
   w.line()->key = "/Applications/Mail.app";
-  EXPECT_EQ(w.line()->menuForLine(), nullptr);
+  QTest::mouseClick(w.line(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 20));
+  EXPECT_EQ(asked.count(), 0) << "a plain left click is not for the line";
+  QTest::mousePress(w.line(), Qt::RightButton, Qt::NoModifier, QPoint(5, 20));
+  QTest::mousePress(w.line(), Qt::LeftButton, Qt::ControlModifier, QPoint(5, 20));
+  ASSERT_EQ(asked.count(), 2);
+  EXPECT_EQ(asked.at(0).at(0).toString(), "/Applications/Mail.app");
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ TEST_F(PanelTest, SwatchesWriteTheGlobalSettingsAndShowStoredValuesUnclamped) {
   clickCell(panel.colorRow(), 1);
   clickCell(panel.thicknessRow(), 2);
   clickCell(panel.heightRow(), 1);
+  // What the controller's refresh does after every write: the stored values into the model.
+  model_.setLineSettings(PanelSettings::read());
   EXPECT_EQ(prefs.stringForKey(LineSettings::colorKey), QString("#FF3B30FF"));
   EXPECT_EQ(prefs.objectForKey(LineSettings::thicknessKey), QVariant(6.0));
   EXPECT_EQ(prefs.objectForKey(LineSettings::heightKey), QVariant(0.75));
@@ -94,7 +96,7 @@ TEST_F(PanelTest, SwatchesWriteTheGlobalSettingsAndShowStoredValuesUnclamped) {
   env_.writeDomainFile(
       "org.kestrelle.Kestrelle",
       QVariantMap{{"lineColor", "purple"}, {"lineThickness", 9.0}, {"lineHeight", 1.5}});
-  panel.syncFromStore();
+  model_.setLineSettings(PanelSettings::read());
   EXPECT_EQ(selectedCell(panel.colorRow()), 8);
   EXPECT_EQ(selectedCell(panel.thicknessRow()), -1);
   EXPECT_EQ(selectedCell(panel.heightRow()), -1);

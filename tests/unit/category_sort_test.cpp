@@ -7,6 +7,7 @@
 #include "dock_tiles.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
+#include "settings/string_order.h"
 #include "temp_env.h"
 
 using namespace kestrelle;
@@ -164,7 +165,7 @@ class SortThroughFiles : public ::testing::Test {
     own().setObject(CategorySort::undoKey, plan.snapshot);
     DockSpacers::setManaged({});
     DockPrefs::writeApps(plan.sortedApps);
-    own().setObject(kDefaultsKey, DockSpacers::sortedKeys(plan.lines));
+    own().setObject(kDefaultsKey, sortedKeys(plan.lines));
     const QStringList lines = *own().stringArrayForKey(kDefaultsKey);
     DockSpacers::reconcile(DockSpacers::linesNeedingSpace(lines, iconSize), false);
     DockPrefs::restartDock();
@@ -174,7 +175,7 @@ class SortThroughFiles : public ::testing::Test {
     const auto plan = planUndo(own().objectForKey(CategorySort::undoKey));
     ASSERT_TRUE(plan);
     DockPrefs::writeApps(plan->apps);
-    own().setObject(kDefaultsKey, DockSpacers::sortedKeys(plan->lines));
+    own().setObject(kDefaultsKey, sortedKeys(plan->lines));
     own().setObject(LineStyles::key, plan->styles);
     DockSpacers::setManaged(plan->managed);
     own().removeObject(CategorySort::undoKey);

@@ -95,35 +95,24 @@ TEST(Geometry, ZoneRectIsAFourteenPointStripOverTheCrossExtent) {
   EXPECT_EQ(Geometry::zoneRect(gap, false), QRectF(20, 93, 50, 14));
 }
 
-TEST(Geometry, ConversionsMirrorAboutThePrimaryScreensHeight) {
-  EXPECT_EQ(Geometry::toAppKit(QRectF(10, 0, 30, 20), 900), QRectF(10, 880, 30, 20));
-  EXPECT_EQ(Geometry::toAX(QPointF(5, 900), 900), QPointF(5, 0));
-  EXPECT_EQ(Geometry::toAX(QPointF(5, 0), 900), QPointF(5, 900));
-  // The height counts as non-negative, whichever way the rectangle was written.
-  EXPECT_EQ(Geometry::toAppKit(QRectF(0, 10, 5, -20), 900).y(), 870);
-  // With no screen the mirror is about 0.
-  EXPECT_EQ(Geometry::toAppKit(QRectF(0, 10, 5, 20), 0).y(), -30);
-
-  // Window space to the window system's top-left coordinates and back.
-  const QRectF window(100, 880, 30, 20);
-  EXPECT_EQ(Geometry::toScreen(window, 900), QRectF(100, 0, 30, 20));
-  EXPECT_EQ(Geometry::toScreen(Geometry::toScreen(window, 900), 900), window);
-  // A rectangle from accessibility space ends where it started on screen.
-  const QRectF ax(40, 850, 10, 46);
-  EXPECT_EQ(Geometry::toScreen(Geometry::toAppKit(ax, 900), 900), ax);
-}
-
-TEST(Geometry, DesktopConversionsCountFromThePrimaryScreen) {
+TEST(Geometry, TheDocksFramesMoveIntoTheDesktopOnceByThePrimaryScreensPosition) {
   // A 1440x900 primary screen to the right of and below another screen: the desktop's origin is
-  // the other screen's corner, so every window and pointer position shifts by the primary's.
+  // the other screen's corner, so every frame shifts by the primary's position and nothing else.
   const QPointF primary(1920, 180);
-  const QRectF window(100, 880, 30, 20);
-  EXPECT_EQ(Geometry::toScreen(window, 900, primary), QRectF(2020, 180, 30, 20));
-  EXPECT_EQ(Geometry::fromScreen(QPointF(2020, 180), 900, primary), QPointF(100, 900));
-  EXPECT_EQ(Geometry::fromScreen(QPointF(1920, 1080), 900, primary), QPointF(0, 0));
-  // The pointer over a line comes back inside that line's window-space frame.
-  const QRectF onScreen = Geometry::toScreen(window, 900, primary);
-  EXPECT_TRUE(window.contains(Geometry::fromScreen(onScreen.center(), 900, primary)));
+  EXPECT_EQ(Geometry::toDesktop(QRectF(100, 841, 30, 59), primary), QRectF(2020, 1021, 30, 59));
+  EXPECT_EQ(Geometry::toDesktop(QRectF(100, 841, 30, 59), QPointF()), QRectF(100, 841, 30, 59));
+
+  std::vector<DockItem> items(2);
+  items[0].key = "a";
+  items[0].frame = QRectF(0, 841, 48, 59);
+  items[1].key = "b";
+  items[1].frame = QRectF(49, 841, 48, 59);
+  const std::vector<DockItem> moved = Geometry::toDesktop(items, primary);
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_EQ(moved[1].key, "b");
+  EXPECT_EQ(moved[1].frame, QRectF(1969, 1021, 48, 59));
+  // Gaps measured on the moved items stand where the windows go.
+  EXPECT_DOUBLE_EQ(Geometry::gaps(moved, true)[0].center, 1920 + 48.5);
 }
 
 TEST(Geometry, OrientationFromTheFirstTwoItems) {
@@ -166,7 +155,7 @@ TEST(Geometry, OnlyGapsOnTheScreenAcrossTheDockRemain) {
     g.crossSpan = crossSpan;
     return g;
   };
-  const QSizeF screen(1440, 900);
+  const QRectF screen(0, 0, 1440, 900);
   struct Case {
     double crossMin;
     bool horizontal;

@@ -80,7 +80,7 @@ TEST(GestureCommit, Table) {
   };
   for (const Case& c : cases) {
     const Gesture::Commit got =
-        Gesture::commit(c.drag, QPointF(c.pointerX, 30), kGaps, /*horizontal=*/true, 900, c.lines);
+        Gesture::commit(c.drag, QPointF(c.pointerX, 30), kGaps, /*horizontal=*/true, c.lines);
     EXPECT_EQ(got.kind, c.kind) << c.name;
     EXPECT_EQ(got.lines, c.after) << c.name;
     EXPECT_EQ(got.from, c.from) << c.name;
@@ -90,25 +90,24 @@ TEST(GestureCommit, Table) {
 
 TEST(GestureCommit, NoGapsCommitNoMove) {
   const Gesture::Commit got =
-      Gesture::commit(lineDrag("B", true), QPointF(150, 30), {}, true, 900, set({"B"}));
+      Gesture::commit(lineDrag("B", true), QPointF(150, 30), {}, true, set({"B"}));
   EXPECT_EQ(got.kind, Kind::None);
   EXPECT_EQ(got.lines, set({"B"}));
 }
 
-TEST(GestureCommit, AVerticalDockMirrorsTheDropIntoAccessibilitySpace) {
-  // Gaps of a left Dock are measured downwards from the top of a 900-point screen. The pointer at
-  // window y 700 is 200 points from the top: the gap C.
-  const Gesture::Commit got = Gesture::commit(lineDrag("A", true), QPointF(40, 700), kGaps,
-                                              /*horizontal=*/false, 900, set({"A"}));
+TEST(GestureCommit, AVerticalDockDropsAlongY) {
+  // The gaps of a left Dock stand along y, in the same space as the pointer: y 210 is nearest C.
+  const Gesture::Commit got = Gesture::commit(lineDrag("A", true), QPointF(40, 210), kGaps,
+                                              /*horizontal=*/false, set({"A"}));
   EXPECT_EQ(got.kind, Kind::Move);
   EXPECT_EQ(got.to, "C");
-  // With no screen the height counts as 0: window y -150 is accessibility y 150, the gap B.
-  EXPECT_EQ(Gesture::commit(lineDrag("A", true), QPointF(40, -150), kGaps, false, 0, set({"A"})).to,
+  // The pointer's x plays no part: far right of the Dock, y 140 is still nearest B.
+  EXPECT_EQ(Gesture::commit(lineDrag("A", true), QPointF(900, 140), kGaps, false, set({"A"})).to,
             "B");
 }
 
 TEST(GestureFollow, MovesAlongTheDockClampedAndDimsPastThirtyPoints) {
-  // A bottom Dock from x 100 to 300 and window y 0 to 59; the line window is 10 x 55 at x 145.
+  // A Dock from x 100 to 300 and y 0 to 59; the line window is 10 x 55 at x 145.
   const QRectF dock(100, 0, 200, 59);
   const QRectF window(145, 2, 10, 55);
   const Drag d = lineDrag("B", false);
@@ -124,9 +123,9 @@ TEST(GestureFollow, MovesAlongTheDockClampedAndDimsPastThirtyPoints) {
       {{150, 33.1}, true, false, {145, 2}},  // just past 3 points
       {{40, 30}, true, false, {95, 2}},      // clamped to the Dock's left end
       {{900, 30}, true, false, {295, 2}},    // and to its right end
-      {{200, 89}, true, false, {195, 2}},    // 30 points above the Dock: not yet
-      {{200, 90}, true, true, {195, 2}},     // 31 points above: marked for removal
-      {{200, -32}, true, true, {195, 2}},    // below the Dock counts too
+      {{200, 89}, true, false, {195, 2}},    // 30 points off the Dock: not yet
+      {{200, 90}, true, true, {195, 2}},     // 31 points off: marked for removal
+      {{200, -32}, true, true, {195, 2}},    // the other side counts too
   };
   for (const Case& c : cases) {
     const Gesture::Follow f = Gesture::follow(d, c.pointer, dock, true, window);
@@ -145,7 +144,7 @@ TEST(GestureFollow, AVerticalDockSlidesTheLineAlongY) {
   const QRectF window(2, 295, 55, 10);
   const Gesture::Follow f =
       Gesture::follow(lineDrag("B", false), QPointF(95, 700), dock, false, window);
-  EXPECT_EQ(f.windowOrigin, QPointF(2, 495));  // clamped to the Dock's top end
+  EXPECT_EQ(f.windowOrigin, QPointF(2, 495));  // clamped to the Dock's far end
   EXPECT_TRUE(f.removing);                     // 36 points right of the Dock
 }
 

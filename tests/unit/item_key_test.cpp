@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dock/item_key.h"
+#include "settings/string_order.h"
 
 using namespace kestrelle;
 

@@ -2,6 +2,7 @@
 
 #include "dock_items.h"
 
+#include <cmath>
 #include <functional>
 
 #include "overlay/render_plan.h"
@@ -28,21 +29,19 @@ RenderInputs dock() {
                             item("/Users/me/Downloads", {200, 850, 50, 50})},
                            true);
   in.horizontal = true;
-  in.mainHeight = 900;
   return in;
 }
 
 }  // namespace
 
-TEST(RenderSignature, WritesEveryPartInItsPlace) {
-  RenderInputs in;
-  in.colorHex = "#FFFFFFFF";
-  in.styles = {{"b", LineStyle{std::nullopt, 2.0, std::nullopt}}};
-  in.lines = {"b", "A"};
-  in.gaps = {Gap{"A", 55, 850, 50, 50}, Gap{"b", 115.5, 850, 50, 50}};
-  in.mainHeight = 900;
-  EXPECT_EQ(renderSignature(in),
-            "#FFFFFFFF|1.0|1.0|b=-,2.0,-|false|A,b|A@55.0,850.0,50.0;b@115.5,850.0,50.0|900.0");
+TEST(RenderSignature, NotANumberEqualsItselfSoAnUnchangedTickStaysUnchanged) {
+  RenderInputs in = dock();
+  in.thickness = std::nan("");
+  in.gaps[0].center = std::nan("");
+  EXPECT_EQ(renderSignature(in), renderSignature(in));
+  RenderInputs other = in;
+  other.thickness = 1.0;
+  EXPECT_NE(renderSignature(other), renderSignature(in));
 }
 
 TEST(RenderSignature, StoredOrderNeverMatters) {
@@ -58,7 +57,7 @@ TEST(RenderSignature, StoredOrderNeverMatters) {
 }
 
 TEST(RenderSignature, ChangesWithEveryInputItNames) {
-  const QString base = renderSignature(dock());
+  const RenderSignature base = renderSignature(dock());
   const std::pair<const char*, std::function<void(RenderInputs&)>> changes[] = {
       {"colour", [](RenderInputs& in) { in.colorHex = "#FFFFFFFE"; }},
       {"thickness", [](RenderInputs& in) { in.thickness = 1.5; }},
@@ -77,7 +76,7 @@ TEST(RenderSignature, ChangesWithEveryInputItNames) {
       {"gap cross span", [](RenderInputs& in) { in.gaps[0].crossSpan = 48; }},
       {"gap key", [](RenderInputs& in) { in.gaps[0].leftKey = "/Applications/Maps.app"; }},
       {"gap gone", [](RenderInputs& in) { in.gaps.pop_back(); }},
-      {"screen height", [](RenderInputs& in) { in.mainHeight = 1080; }},
+      {"orientation", [](RenderInputs& in) { in.horizontal = false; }},
   };
   for (const auto& [what, change] : changes) {
     RenderInputs in = dock();
@@ -124,13 +123,12 @@ TEST(PlanLines, AppliesGlobalAndPerLineStyles) {
   // Finder: global thickness and height; its six-digit colour falls back to the global one.
   // Gap centre 55, cross extent 850...900: a 23-point line in a 10-point wide window.
   EXPECT_EQ(plan[0], (LinePlacement{"/System/Library/CoreServices/Finder.app",
-                                    QRectF(50, 900 - 863.5 - 23, 10, 23), Rgba{0, 1, 0, 1}, 2.0, 23,
-                                    false}));
+                                    QRectF(50, 863.5, 10, 23), Rgba{0, 1, 0, 1}, 2.0, 23, false}));
   // Mail: its own colour, a thickness clamped to 6 and full height.
   EXPECT_EQ(plan[1].thickness, 6.0);
   EXPECT_EQ(plan[1].lineLength, 46);
   EXPECT_EQ(hexRGBA(plan[1].color), "#FF3B30FF");
-  EXPECT_EQ(plan[1].frame, QRectF(110, 2, 10, 46));
+  EXPECT_EQ(plan[1].frame, QRectF(110, 852, 10, 46));
 
   in.editing = true;
   in.colorHex = "not a colour";
@@ -141,17 +139,15 @@ TEST(PlanLines, AppliesGlobalAndPerLineStyles) {
 TEST(PlanLines, VerticalDockLaysTheLineAcross) {
   RenderInputs in;
   in.horizontal = false;
-  in.mainHeight = 900;
   in.lines = {"/A.app"};
   in.gaps = {Gap{"/A.app", 155, 4, 50, 50}};  // crossMid 29
   const auto plan = planLines(in);
   ASSERT_EQ(plan.size(), 1u);
-  EXPECT_EQ(plan[0].frame, QRectF(6, 900 - 150 - 10, 46, 10));
+  EXPECT_EQ(plan[0].frame, QRectF(6, 150, 46, 10));
 }
 
 TEST(PlanLines, TwoGapsUnderOneKeyShareOneWindowAtTheLaterGap) {
   RenderInputs in;
-  in.mainHeight = 900;
   in.lines = {"title:Weather"};
   in.gaps = {Gap{"title:Weather", 55, 850, 50, 50}, Gap{"title:Weather", 175, 850, 50, 50}};
   const auto plan = planLines(in);

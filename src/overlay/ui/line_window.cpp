@@ -1,15 +1,11 @@
 #include "overlay/ui/line_window.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QWindow>
-
-#include "app/app_controller.h"
-#include "overlay/ui/overlay_window.h"
 
 namespace kestrelle {
 
@@ -36,36 +32,23 @@ void LineView::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(lineRect(), radius, radius);
 }
 
-QMenu* LineView::menuForLine() {
-  if (!controller || !key) return nullptr;
-  return controller->lineMenu(*key);
-}
-
-void LineView::popUpMenu(const QPoint& globalPos) {
-  if (QMenu* menu = menuForLine()) menu->popup(globalPos);
-}
-
 void LineView::mousePressEvent(QMouseEvent* event) {
   // Control-click acts as a right-click; any other left click is ignored.
-  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
-    popUpMenu(event->globalPosition().toPoint());
+  const bool menuClick =
+      event->button() == Qt::RightButton ||
+      (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier));
+  if (!menuClick) {
+    event->ignore();
     return;
   }
-  if (event->button() == Qt::RightButton) {
-    popUpMenu(event->globalPosition().toPoint());
-    return;
-  }
-  event->ignore();
+  if (key) emit menuRequested(*key, event->globalPosition().toPoint());
 }
 
 void LineView::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-LineWindow::LineWindow() : QWidget(nullptr), view_(new LineView(this)) {
-  overlay::configure(this);
-  resize(0, 0);
-}
+LineWindow::LineWindow() : OverlayWindow(new LineView), view_(findChild<LineView*>()) {}
 
 void LineWindow::setIgnoresMouseEvents(bool ignore) {
   if (ignore == ignoresMouse_ && windowHandle()) return;
@@ -73,12 +56,6 @@ void LineWindow::setIgnoresMouseEvents(bool ignore) {
   // QWidget::setWindowFlag would hide the window; the QWindow flag works on a shown window.
   if (!windowHandle()) create();
   windowHandle()->setFlag(Qt::WindowTransparentForInput, ignore);
-}
-
-void LineWindow::setFrame(const QRect& frame) {
-  setGeometry(frame);
-  view_->setGeometry(rect());
-  view_->update();
 }
 
 void LineWindow::updateShape(bool compositorRunning) {
@@ -98,20 +75,6 @@ void LineWindow::updateShape(bool compositorRunning) {
   // A line thinner than a pixel polygonises to nothing; keep its bounding pixels instead.
   if (region.isEmpty()) region = QRegion(r.toAlignedRect());
   setMask(region);
-}
-
-void LineWindow::orderFront() {
-  if (!isVisible()) show();
-  raise();
-}
-
-void LineWindow::orderOut() {
-  hide();
-}
-
-void LineWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  view_->setGeometry(rect());
 }
 
 }  // namespace kestrelle

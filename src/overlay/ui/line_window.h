@@ -1,24 +1,21 @@
 #pragma once
 
 #include <QColor>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
 
-class QMenu;
+#include "overlay/ui/overlay_window.h"
 
 namespace kestrelle {
 
-class AppController;
-
-// Draws one line as a capsule centred in its window.
+// Draws one line as a capsule centred in its window, and asks for the line's menu on a
+// right-click (or Control-click).
 class LineView : public QWidget {
   Q_OBJECT
  public:
   explicit LineView(QWidget* parent = nullptr);
 
-  QPointer<AppController> controller;
   std::optional<QString> key;
   bool horizontal = true;
   double lineLength = 0;
@@ -27,21 +24,18 @@ class LineView : public QWidget {
 
   // The capsule in the view's own coordinates.
   QRectF lineRect() const;
-  // The menu for this line, or none while the controller offers none.
-  QMenu* menuForLine();
+
+ signals:
+  void menuRequested(const QString& key, const QPoint& globalPos);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
-
- private:
-  void popUpMenu(const QPoint& globalPos);
 };
 
-// A tiny borderless window one level above the Dock that shows one line. Never takes focus and
-// never activates the application; created once and reused, ordered out but never closed.
-class LineWindow : public QWidget {
+// A tiny borderless window one level above the Dock that shows one line.
+class LineWindow : public OverlayWindow {
   Q_OBJECT
  public:
   LineWindow();
@@ -50,16 +44,9 @@ class LineWindow : public QWidget {
 
   // Click-through while edit mode is on, so the edit zone beneath gets the pointer.
   void setIgnoresMouseEvents(bool ignore);
-  // Places the window (window-system coordinates) and redraws it.
-  void setFrame(const QRect& frame);
   // Without a compositor, the transparent part of a window shows black: clip the window to the
   // capsule itself.
   void updateShape(bool compositorRunning);
-  void orderFront();
-  void orderOut();
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   LineView* view_;

@@ -2,19 +2,29 @@
 
 #include <QWidget>
 
-#include "overlay/ui/window_system.h"
+namespace kestrelle {
 
-namespace kestrelle::overlay {
+// The shell every overlay window shares: a tiny borderless window that fills itself with one
+// content view, never takes focus, never activates the application, stays out of the taskbar and
+// away from the window manager, above the Dock. Created once and reused: ordered out, never
+// closed.
+class OverlayWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // The flags and attributes of such a window, for any widget that must behave as one.
+  static void configure(QWidget* window);
 
-// The window flags every overlay window shares: borderless, never focused, never activating the
-// application, kept out of the taskbar and away from the window manager, above the Dock.
-inline void configure(QWidget* window) {
-  window->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
-                         Qt::WindowDoesNotAcceptFocus | windowing::unmanaged());
-  window->setAttribute(Qt::WA_ShowWithoutActivating);
-  window->setAttribute(Qt::WA_TranslucentBackground);
-  window->setAttribute(Qt::WA_DeleteOnClose, false);
-  window->setFocusPolicy(Qt::NoFocus);
-}
+  // Places the window (the desktop's coordinates) and redraws its content.
+  void setFrame(const QRect& frame);
+  void orderFront();
+  void orderOut();
 
-}  // namespace kestrelle::overlay
+ protected:
+  explicit OverlayWindow(QWidget* content);
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* content_;
+};
+
+}  // namespace kestrelle

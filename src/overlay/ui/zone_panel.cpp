@@ -1,14 +1,9 @@
 #include "overlay/ui/zone_panel.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
-#include "app/app_controller.h"
-#include "overlay/ui/overlay_window.h"
-#include "settings/line_settings.h"
 
 namespace kestrelle {
 
@@ -24,6 +19,12 @@ void ZoneView::setHasLine(bool value) {
 
 void ZoneView::setHovering(bool value) {
   hovering_ = value;
+  update();
+}
+
+void ZoneView::setPreview(const Preview& preview) {
+  if (preview == preview_) return;
+  preview_ = preview;
   update();
 }
 
@@ -58,14 +59,13 @@ void ZoneView::paintEvent(QPaintEvent*) {
 
   const QPointF mid = QRectF(rect()).center();
   if (hovering_ && gap) {
-    // A preview of the line a click adds, in the global style at half opacity.
-    const Rgba c = LineSettings::color();
-    const double t = LineSettings::thickness();
-    const double l = LineSettings::height() * gap->lineLength();
+    const double t = preview_.thickness;
+    const double l = preview_.height * gap->lineLength();
     const QRectF bar = horizontal ? QRectF(mid.x() - t / 2, mid.y() - l / 2, t, l)
                                   : QRectF(mid.x() - l / 2, mid.y() - t / 2, l, t);
-    p.setBrush(QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g),
-                                static_cast<float>(c.b), 0.5f));
+    QColor half = preview_.color;
+    half.setAlphaF(0.5f);
+    p.setBrush(half);
     p.drawRoundedRect(bar, t / 2, t / 2);
     return;
   }
@@ -83,6 +83,18 @@ void ZoneView::leaveEvent(QEvent*) {
   setCursor(Qt::ArrowCursor);
 }
 
+void ZoneView::losePress() {
+  if (!leftPressed_) return;
+  leftPressed_ = false;
+  emit pressLost();
+}
+
+void ZoneView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // A hidden zone hears no release.
+  losePress();
+}
+
 void ZoneView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     // The menu comes with the right-button press itself (contextMenuEvent).
@@ -91,47 +103,27 @@ void ZoneView::mousePressEvent(QMouseEvent* event) {
   }
   if (event->button() != Qt::LeftButton) return;
   leftPressed_ = true;
-  if (controller) controller->zoneMouseDown(this, event->globalPosition());
+  emit pressed(event->globalPosition());
 }
 
 void ZoneView::mouseMoveEvent(QMouseEvent* event) {
-  if (leftPressed_ && controller) controller->zoneMouseDragged(event->globalPosition());
+  if (leftPressed_) emit dragged(event->globalPosition());
 }
 
 void ZoneView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !leftPressed_) return;
   leftPressed_ = false;
-  if (controller) controller->zoneMouseUp(this, event->globalPosition());
+  emit released(event->globalPosition());
 }
 
 void ZoneView::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
-  if (!hasLine_ || !controller || !gap) return;
-  if (QMenu* menu = controller->lineMenu(gap->leftKey)) menu->popup(event->globalPos());
+  // The menu takes the pointer, and with it the left button's release: the press ends here.
+  losePress();
+  if (!hasLine_ || !gap) return;
+  emit menuRequested(gap->leftKey, event->globalPos());
 }
 
-ZonePanel::ZonePanel() : QWidget(nullptr), zone_(new ZoneView(this)) {
-  overlay::configure(this);
-  resize(0, 0);
-}
-
-void ZonePanel::setFrame(const QRect& frame) {
-  setGeometry(frame);
-  zone_->setGeometry(rect());
-}
-
-void ZonePanel::orderFront() {
-  if (!isVisible()) show();
-  raise();
-}
-
-void ZonePanel::orderOut() {
-  hide();
-}
-
-void ZonePanel::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  zone_->setGeometry(rect());
-}
+ZonePanel::ZonePanel() : OverlayWindow(new ZoneView), zone_(findChild<ZoneView*>()) {}
 
 }  // namespace kestrelle

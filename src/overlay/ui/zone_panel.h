@@ -1,24 +1,23 @@
 #pragma once
 
-#include <QPointer>
+#include <QColor>
 #include <QWidget>
 #include <optional>
 
 #include "overlay/geometry.h"
+#include "overlay/ui/overlay_window.h"
 
 namespace kestrelle {
 
-class AppController;
-
 // The content of an edit zone: a faint dot in an empty gap (or a preview of the line a click
-// would add while the pointer is over it), a plate behind a gap that has a line. It only draws
-// and hands its mouse events to the controller.
+// would add while the pointer is over it), a plate behind a gap that has a line. It draws what it
+// is given and reports the pointer: a left press, the drag that follows and its release, or the
+// loss of that press (a menu opened over it, the zone hid) before any release came.
 class ZoneView : public QWidget {
   Q_OBJECT
  public:
   explicit ZoneView(QWidget* parent = nullptr);
 
-  QPointer<AppController> controller;
   std::optional<Gap> gap;
   bool horizontal = true;
 
@@ -26,6 +25,15 @@ class ZoneView : public QWidget {
   void setHasLine(bool value);
   bool hovering() const { return hovering_; }
   void setHovering(bool value);
+
+  // The line a click would add, drawn at half opacity while the pointer is over an empty gap.
+  struct Preview {
+    QColor color = Qt::white;
+    double thickness = 1.0;
+    double height = 1.0;  // a share of the gap's line length
+    bool operator==(const Preview&) const = default;
+  };
+  void setPreview(const Preview& preview);
 
   // The cursor for the pointer over this zone.
   Qt::CursorShape hoverCursor() const;
@@ -35,37 +43,40 @@ class ZoneView : public QWidget {
   // Invalid: fully transparent, for a desktop with a compositor.
   void setBackdrop(const QColor& colour);
 
+ signals:
+  void pressed(QPointF globalPos);
+  void dragged(QPointF globalPos);
+  void released(QPointF globalPos);
+  void pressLost();
+  void menuRequested(const QString& key, const QPoint& globalPos);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void losePress();
+
   bool hasLine_ = false;
   bool hovering_ = false;
   bool leftPressed_ = false;
+  Preview preview_;
   QColor backdrop_;
 };
 
-// A tiny borderless window over one gap, at the line windows' level and behind them. Pooled by
-// the controller: shown and hidden, never closed.
-class ZonePanel : public QWidget {
+// A tiny borderless window over one gap, at the line windows' level and behind them.
+class ZonePanel : public OverlayWindow {
   Q_OBJECT
  public:
   ZonePanel();
 
   ZoneView* zone() const { return zone_; }
-
-  void setFrame(const QRect& frame);
-  void orderFront();
-  void orderOut();
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   ZoneView* zone_;

@@ -7,13 +7,10 @@
 #include <QToolTip>
 #include <cmath>
 
+#include "gui/rgba_color.h"
+
 namespace kestrelle {
 namespace {
-
-QColor toQColor(const Rgba& c) {
-  return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
-                          static_cast<float>(c.a));
-}
 
 QColor withAlpha(QColor c, double alpha) {
   c.setAlphaF(static_cast<float>(alpha));

@@ -10,24 +10,16 @@
 #include <QVBoxLayout>
 
 #include "dock/dock_spacers.h"
+#include "gui/rgba_color.h"
 #include "panel/menu_cells.h"
 #include "panel/panel_texts.h"
 #include "panel/ui/menu_row_view.h"
 #include "panel/ui/style_preview.h"
 #include "panel/ui/symbols.h"
 #include "settings/line_settings.h"
-#include "settings/prefs_store.h"
 
 namespace kestrelle {
 namespace {
-
-std::optional<double> storedNumber(const QString& key) {
-  const QVariant v = Preferences::standard().objectForKey(key);
-  if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
-      v.typeId() == QMetaType::Int)
-    return v.toDouble();
-  return std::nullopt;
-}
 
 QLabel* wrappingText(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -43,22 +35,7 @@ void secondary(QWidget* w) {
   w->setPalette(pal);
 }
 
-QColor toQColor(const Rgba& c) {
-  return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
-                          static_cast<float>(c.a));
-}
-
 }  // namespace
-
-PanelSettings PanelSettings::read() {
-  PanelSettings s;
-  PrefsDomain& prefs = Preferences::standard();
-  if (const std::optional<QString> hex = prefs.stringForKey(LineSettings::colorKey))
-    s.colorHex = *hex;
-  s.thickness = storedNumber(LineSettings::thicknessKey).value_or(1.0);
-  s.height = storedNumber(LineSettings::heightKey).value_or(1.0);
-  return s;
-}
 
 PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setFixedWidth(380);
@@ -164,44 +141,31 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   connect(&model_, &DockModel::openAtLoginChanged, this, &PanelView::modelChanged);
   connect(&model_, &DockModel::iconSizeChanged, this, &PanelView::modelChanged);
   connect(&model_, &DockModel::canUndoSortChanged, this, &PanelView::modelChanged);
-  // Writes made in this process, by the panel itself or the colour dialog, show at once; writes
-  // of other processes show at the controller's next refresh (syncFromStore).
-  connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString& domain) {
-    if (domain == Preferences::standard().name()) syncFromStore();
-  });
+  // Settings written by anyone, this panel, the colour dialog or another process, come back
+  // through the model at the controller's next refresh.
+  connect(&model_, &DockModel::lineSettingsChanged, this, &PanelView::settingsChanged);
 
-  settings_ = PanelSettings::read();
   settingsChanged();
-  modelChanged();
-}
-
-void PanelView::syncFromStore() {
-  const PanelSettings now = PanelSettings::read();
-  if (now == settings_) return;
-  settings_ = now;
-  settingsChanged();
-}
-
-void PanelView::write(const char* key, const QVariant& value) {
-  Preferences::standard().setObject(QString::fromLatin1(key), value);
 }
 
 void PanelView::settingsChanged() {
+  const PanelSettings& settings = model_.lineSettings();
   colorRow_->setCells(MenuRow::colorCells(
-      settings_.colorHex, [this](const QString& hex) { write(LineSettings::colorKey, hex); },
+      settings.colorHex, [this](const QString& hex) { model_.chooseColor(hex); },
       [this] { model_.onCustomDefaultColor(); }));
-  thicknessRow_->setCells(MenuRow::thicknessCells(
-      settings_.thickness, [this](double t) { write(LineSettings::thicknessKey, t); }));
-  heightRow_->setCells(MenuRow::heightCells(
-      settings_.height, [this](double h) { write(LineSettings::heightKey, h); }));
+  thicknessRow_->setCells(
+      MenuRow::thicknessCells(settings.thickness, [this](double t) { model_.chooseThickness(t); }));
+  heightRow_->setCells(
+      MenuRow::heightCells(settings.height, [this](double h) { model_.chooseHeight(h); }));
   modelChanged();
 }
 
 void PanelView::modelChanged() {
   count_->setText(PanelTexts::lineCount(model_.lineCount()));
+  const PanelSettings& settings = model_.lineSettings();
   const double iconSize = model_.iconSize();
-  preview_->set(toQColor(colorFromHex(settings_.colorHex).value_or(Rgba{})), settings_.thickness,
-                DockSpacers::needsSpace(settings_.thickness, iconSize), iconSize, settings_.height);
+  preview_->set(toQColor(colorFromHex(settings.colorHex).value_or(Rgba{})), settings.thickness,
+                DockSpacers::needsSpace(settings.thickness, iconSize), iconSize, settings.height);
   trustedPart_->setVisible(model_.trusted());
   untrustedPart_->setVisible(!model_.trusted());
   undo_->setVisible(model_.canUndoSort());

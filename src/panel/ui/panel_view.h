@@ -14,27 +14,13 @@ namespace kestrelle {
 class MenuRowView;
 class StylePreview;
 
-// The global line settings as the panel shows them: the stored values as they are, unclamped,
-// with their defaults only while a key is missing.
-struct PanelSettings {
-  QString colorHex = QStringLiteral("#FFFFFFFF");
-  double thickness = 1.0;
-  double height = 1.0;
-  bool operator==(const PanelSettings&) const = default;
-  static PanelSettings read();
-};
-
 // The settings panel: the line count, a live preview, swatch rows for the global colour,
 // thickness and height, sorting and its undo (or the way to grant access), open at login,
-// removing every line and quitting. It follows the model and the stored settings, whoever writes
-// them.
+// removing every line and quitting. It shows the model and acts through it.
 class PanelView : public QWidget {
   Q_OBJECT
  public:
   explicit PanelView(DockModel& model, QWidget* parent = nullptr);
-
-  // Reads the three settings again and updates what shows them when they changed.
-  void syncFromStore();
 
   // For tests: the parts a user meets.
   QLabel* lineCountLabel() const { return count_; }
@@ -52,10 +38,7 @@ class PanelView : public QWidget {
  private:
   void modelChanged();
   void settingsChanged();
-  void write(const char* key, const QVariant& value);
-
   DockModel& model_;
-  PanelSettings settings_;
   QLabel* count_;
   QToolButton* help_;
   StylePreview* preview_;

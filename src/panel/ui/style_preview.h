@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "dock/dock_item.h"
+
 namespace kestrelle {
 
 // Six app icons in a dark Dock-like strip with two lines, in the current global style and at the
@@ -27,7 +29,7 @@ class StylePreview : public QWidget {
   QColor color_ = Qt::white;
   double thickness_ = 1;
   bool spaced_ = false;
-  double dockIconSize_ = 46;
+  double dockIconSize_ = kDefaultIconSize;
   double height_ = 1;
 };
 

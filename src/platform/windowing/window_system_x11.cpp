@@ -1,4 +1,4 @@
-#include "overlay/ui/window_system.h"
+#include "platform/windowing/window_system.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -44,6 +44,18 @@ Qt::WindowFlags unmanaged() {
 
 void flush() {
   if (xcb_connection_t* c = connection()) xcb_flush(c);
+}
+
+bool primaryButtonHeld() {
+  xcb_connection_t* c = connection();
+  xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
+  if (!screen) return true;
+  xcb_query_pointer_reply_t* reply =
+      xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+  if (!reply) return true;
+  const bool held = (reply->mask & XCB_BUTTON_MASK_1) != 0;
+  std::free(reply);
+  return held;
 }
 
 bool compositorRunning() {

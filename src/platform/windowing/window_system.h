@@ -23,6 +23,11 @@ Qt::WindowFlags unmanaged();
 // event of the window system arrives.
 void flush();
 
+// True while the primary (left) mouse button is held anywhere on the desktop: a gesture whose
+// release went to another window (a menu that grabbed the pointer, a lost grab) is noticed by
+// asking. True where the window system cannot tell, so no gesture is ended on a guess.
+bool primaryButtonHeld();
+
 // True when a compositing manager owns the screen, so translucent windows show as translucent.
 // Without one, the transparent part of a window shows black.
 bool compositorRunning();

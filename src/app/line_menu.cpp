@@ -1,14 +1,16 @@
 // The line menu: "Remove Line", the three swatch rows and "Open Kestrelle…", and the shared
 // colour dialog behind "Other color…".
-#include <QApplication>
 #include <QColorDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QWidgetAction>
 
-#include "app/app_controller.h"
+#include "app/shell.h"
+#include "gui/rgba_color.h"
 #include "panel/menu_cells.h"
 #include "panel/ui/menu_row_view.h"
+#include "settings/line_set.h"
+#include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 
 namespace kestrelle {
@@ -20,23 +22,12 @@ void addRow(QMenu* menu, std::vector<Cell> cells) {
   menu->addAction(action);
 }
 
-Rgba toRgba(const QColor& c) {
-  const QColor s = c.toRgb();
-  return {s.redF(), s.greenF(), s.blueF(), s.alphaF()};
-}
-
-QColor toQColor(const Rgba& c) {
-  return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
-                          static_cast<float>(c.a));
-}
-
 }  // namespace
 
-QMenu* AppController::lineMenu(const std::optional<QString>& key) {
+QMenu* Shell::lineMenu(const std::optional<QString>& key) {
   if (!key) return nullptr;
-  const StyleMap styles = LineStyles::all();
-  const auto it = styles.find(*key);
-  const LineStyle style = it == styles.end() ? LineStyle{} : it->second;
+  const LineStyle* stored = LineStyles::styleFor(*key);
+  const LineStyle style = stored ? *stored : LineStyle{};
 
   auto* menu = new QMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -44,7 +35,7 @@ QMenu* AppController::lineMenu(const std::optional<QString>& key) {
 
   QAction* remove = menu->addAction(QStringLiteral("Remove Line"));
   remove->setData(*key);
-  const QPointer<AppController> self(this);
+  const QPointer<Shell> self(this);
   QObject::connect(remove, &QAction::triggered, this, [self, remove] {
     if (self) self->removeLineFromMenu(remove->data());
   });
@@ -76,27 +67,34 @@ QMenu* AppController::lineMenu(const std::optional<QString>& key) {
   return menu;
 }
 
-void AppController::chooseStyle(const QString& key, const std::function<void(LineStyle&)>& edit) {
-  // Only the chosen field changes: a line may override one, two or all three settings.
-  StyleMap styles = LineStyles::all();
-  LineStyle style = styles.count(key) ? styles[key] : LineStyle{};
-  edit(style);
-  styles[key] = style;
-  LineStyles::save(styles);
-  refresh();
+void Shell::popUpLineMenu(const QString& key, const QPoint& globalPos) {
+  QMenu* menu = lineMenu(key);
+  if (!menu) return;
+  emit lineMenuOpening();
+  menu->popup(globalPos);
 }
 
-void AppController::removeLineFromMenu(const QVariant& represented) {
+template <typename Edit>
+void Shell::chooseStyle(const QString& key, Edit&& edit) {
+  // A menu stays open while another process may remove its line; a style written for a line
+  // that is gone would be inherited by the next line added there.
+  if (!LineSet::read().contains(key)) return;
+  // Only the chosen field changes: a line may override one, two or all three settings.
+  LineStyles::update(key, std::forward<Edit>(edit));
+  emit refreshWanted();
+}
+
+void Shell::removeLineFromMenu(const QVariant& represented) {
   if (represented.typeId() != QMetaType::QString) return;
   const QString key = represented.toString();
-  QSet<QString> lines = selected();
+  QSet<QString> lines = LineSet::read();
   lines.remove(key);
-  setSelected(lines);
+  LineSet::write(lines);
   LineStyles::remove(key);
-  refresh();
+  emit refreshWanted();
 }
 
-void AppController::showCustomColor(const ColorTarget& target) {
+void Shell::showCustomColor(const ColorTarget& target) {
   colorTarget_ = target;
   if (!colorDialog_) {
     // One dialog for every target, never the desktop's own: that one drops the alpha channel and
@@ -106,8 +104,7 @@ void AppController::showCustomColor(const ColorTarget& target) {
                              QColorDialog::DontUseNativeDialog);
     colorDialog_->setWindowTitle(QStringLiteral("Colors"));
     colorDialog_->setModal(false);
-    connect(colorDialog_, &QColorDialog::currentColorChanged, this,
-            &AppController::customColorChanged);
+    connect(colorDialog_, &QColorDialog::currentColorChanged, this, &Shell::customColorChanged);
   }
   const Rgba current = target.kind == ColorTarget::Kind::Line ? LineStyles::color(target.key)
                                                               : LineSettings::color();
@@ -121,16 +118,14 @@ void AppController::showCustomColor(const ColorTarget& target) {
   colorDialog_->activateWindow();
 }
 
-void AppController::customColorChanged(const QColor& color) {
+void Shell::customColorChanged(const QColor& color) {
   if (!colorTarget_) return;
   const QString hex = hexRGBA(toRgba(color));
   if (colorTarget_->kind == ColorTarget::Kind::DefaultColor) {
     Preferences::standard().setObject(QString::fromLatin1(LineSettings::colorKey), hex);
-    refresh();
+    emit refreshWanted();
     return;
   }
-  // The line was removed while the dialog stayed open.
-  if (!selected().contains(colorTarget_->key)) return;
   chooseStyle(colorTarget_->key, [&](LineStyle& s) { s.colorHex = hex; });
 }
 

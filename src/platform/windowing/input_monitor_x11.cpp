@@ -1,4 +1,4 @@
-#include "app/input_monitor.h"
+#include "platform/windowing/input_monitor.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <Qt>
+#include <functional>
+
+class QUrl;
+
+namespace kestrelle {
+
+namespace ax {
+class Client;
+}
+
+// What the controller and its shell need of the operating system, so tests can hand them
+// stand-ins. Unset functions fall back to the real thing.
+struct ControllerServices {
+  ax::Client* accessibility = nullptr;
+  std::function<bool()> isTrusted;
+  std::function<double()> mainHeight;  // height of the primary screen; the real screen if unset
+  std::function<double()> mainWidth;   // and its width
+  // Where the primary screen's top-left corner lies on the desktop; the real screen's if unset.
+  std::function<QPointF()> primaryOrigin;
+  // The modifier keys held now; read from the window system if unset.
+  std::function<Qt::KeyboardModifiers()> modifiers;
+  // Opens a link as the workspace would; the Linux stand-in if unset.
+  std::function<bool(const QUrl&)> openUrl;
+  // Shows the system's accessibility prompt; our own small dialog if unset.
+  std::function<void()> promptForTrust;
+  // Shows the alert of a failed switch; a modal message box if unset.
+  std::function<void(const QString& message, const QString& detail)> showAlert;
+};
+
+}  // namespace kestrelle

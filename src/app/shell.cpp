@@ -1,0 +1,147 @@
+// The shell's windows: the status item and its popover, the welcome window, the accessibility
+// prompt and open at login.
+#include "app/shell.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+
+#include "app/popover.h"
+#include "app/status_item.h"
+#include "app/trust_prompt.h"
+#include "panel/dock_model.h"
+#include "panel/ui/panel_view.h"
+#include "panel/ui/welcome_view.h"
+#include "platform/login_item.h"
+#include "platform/windowing/window_system.h"
+#include "platform/workspace.h"
+#include "settings/prefs_store.h"
+
+namespace kestrelle {
+
+Shell::Shell(DockModel& model, const ControllerServices& services, QObject* parent)
+    : QObject(parent), model_(model), services_(services) {}
+
+Shell::~Shell() {
+  delete colorDialog_;
+  popover_.reset();
+}
+
+void Shell::install() {
+  statusItem_ = std::make_unique<StatusItem>();
+  connect(statusItem_.get(), &StatusItem::clicked, this, &Shell::togglePanel);
+}
+
+bool Shell::isTrusted() const {
+  return services_.isTrusted && services_.isTrusted();
+}
+
+void Shell::togglePanel() {
+  if (popover_ && popover_->isVisible()) {
+    closePopover();
+    return;
+  }
+  showPanel();
+}
+
+void Shell::showPanel() {
+  if (!statusItem_) return;
+  model_.setOpenAtLogin(LoginItem::isEnabled());
+  emit refreshWanted();
+  if (!popover_) {
+    panel_ = new PanelView(model_);
+    popover_ = std::make_unique<Popover>(panel_);
+  }
+  popover_->showBelow(statusItem_->anchor());
+}
+
+void Shell::closePopover() {
+  if (popover_) popover_->close();
+}
+
+void Shell::clickedAnywhere() {
+  if (!popover_ || !popover_->isVisible()) return;
+  // The status item toggles the panel itself; the colour dialog works beside it.
+  QList<QRect> spared;
+  if (statusItem_) spared.append(statusItem_->anchor());
+  if (colorDialog_ && colorDialog_->isVisible()) spared.append(colorDialog_->frameGeometry());
+  popover_->pressedAt(QCursor::pos(), spared);
+}
+
+void Shell::openAccessibility() {
+  if (!isTrusted()) {
+    if (services_.promptForTrust) {
+      services_.promptForTrust();
+    } else {
+      if (!trustPrompt_) {
+        trustPrompt_ = std::make_unique<TrustPrompt>(
+            [this] { openUrl(Workspace::accessibilitySettingsUrl()); });
+      }
+      trustPrompt_->show();
+    }
+  }
+  openUrl(Workspace::accessibilitySettingsUrl());
+}
+
+bool Shell::openUrl(const QUrl& url) {
+  if (services_.openUrl) return services_.openUrl(url);
+  return Workspace::openUrl(url);
+}
+
+void Shell::toggleOpenAtLogin() {
+  const std::optional<QString> error = LoginItem::isEnabled()
+                                           ? LoginItem::disable()
+                                           : LoginItem::enable(QApplication::applicationFilePath());
+  if (error) {
+    const QString message = QStringLiteral("Couldn't change Open at Login");
+    if (services_.showAlert) {
+      services_.showAlert(message, *error);
+    } else {
+      QMessageBox alert(QMessageBox::Warning, QStringLiteral("Kestrelle"), message,
+                        QMessageBox::Ok);
+      alert.setInformativeText(*error);
+      alert.exec();
+    }
+  }
+  // The state as it really is, whatever the switch did.
+  model_.setOpenAtLogin(LoginItem::isEnabled());
+}
+
+void Shell::showWelcome() {
+  closePopover();
+  if (!welcomeWindow_) {
+    const QPointer<Shell> self(this);
+    auto window = std::make_unique<WelcomeView>(model_, [self] {
+      // Closing only hides: the next showWelcome() brings back the same window.
+      if (self && self->welcomeWindow_) self->welcomeWindow_->close();
+    });
+    window->setWindowTitle(QStringLiteral("Kestrelle"));
+    // Titled and closable; its size is fixed by the content, so it cannot be resized.
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame(QPoint(), window->size());
+      frame.moveCenter(screen->availableGeometry().center());
+      window->move(frame.topLeft());
+    }
+    welcomeWindow_ = std::move(window);
+  }
+  Preferences::standard().setBool(QStringLiteral("welcomeShown"), true);
+  welcomeWindow_->show();
+  welcomeWindow_->raise();
+  welcomeWindow_->activateWindow();
+  windowing::flush();
+}
+
+void Shell::bringWelcomeToFront() {
+  if (!welcomeWindow_ || !welcomeWindow_->isVisible()) return;
+  welcomeWindow_->raise();
+  welcomeWindow_->activateWindow();
+  windowing::flush();
+}
+
+}  // namespace kestrelle

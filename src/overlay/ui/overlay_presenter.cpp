@@ -1,0 +1,163 @@
+#include "overlay/ui/overlay_presenter.h"
+
+#include "gui/rgba_color.h"
+#include "overlay/ui/line_window.h"
+#include "overlay/ui/zone_panel.h"
+#include "platform/windowing/window_system.h"
+
+namespace kestrelle {
+namespace {
+
+// Rounded position and size, not the enclosing pixels: a 10-point window stays 10 pixels wide.
+QRect pixels(const QRectF& frame) {
+  return QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height()));
+}
+
+}  // namespace
+
+OverlayPresenter::OverlayPresenter(std::function<Stacking::WindowId()> dockWindow, QObject* parent)
+    : QObject(parent), dockWindow_(std::move(dockWindow)) {}
+
+OverlayPresenter::~OverlayPresenter() {
+  for (auto& [key, window] : lineWindows_) delete window;
+  for (ZonePanel* panel : zonePanels_) delete panel;
+}
+
+bool OverlayPresenter::render(const RenderInputs& in) {
+  RenderSignature signature = renderSignature(in);
+  if (lastRender_ == signature) return false;
+  lastRender_ = std::move(signature);
+
+  const bool compositor = windowing::compositorRunning();
+  std::map<QString, LineWindow*> drawn;
+  for (const LinePlacement& placement : planLines(in)) {
+    LineWindow* window = nullptr;
+    if (auto it = lineWindows_.find(placement.key); it != lineWindows_.end()) {
+      window = it->second;
+      lineWindows_.erase(it);
+    } else {
+      window = new LineWindow();
+      window->setWindowTitle(QStringLiteral("kestrelle-line ") + placement.key);
+      connect(window->line(), &LineView::menuRequested, this, &OverlayPresenter::lineMenuRequested);
+    }
+    applyLine(window, placement, in.horizontal, compositor);
+    drawn.emplace(placement.key, window);
+  }
+  // Whatever was not carried over lost its gap.
+  for (auto& [key, window] : lineWindows_) {
+    window->orderOut();
+    ++windowOps_;
+    window->deleteLater();
+  }
+  lineWindows_ = std::move(drawn);
+
+  renderZones(in, compositor);
+
+  // Lines last, so that at the shared level each line lies in front of the zone beneath it.
+  for (auto& [key, window] : lineWindows_) {
+    window->orderFront();
+    ++windowOps_;
+  }
+  // Ordered front means above everything; then back down to just above the Dock.
+  restack();
+  windowing::flush();
+  return true;
+}
+
+ZonePanel* OverlayPresenter::newZonePanel() {
+  auto* panel = new ZonePanel();
+  ZoneView* zone = panel->zone();
+  connect(zone, &ZoneView::pressed, this, [this, zone](QPointF pos) {
+    if (zone->gap) emit zonePressed(*zone->gap, zone->hasLine(), pos);
+  });
+  connect(zone, &ZoneView::dragged, this, &OverlayPresenter::zoneDragged);
+  connect(zone, &ZoneView::released, this, &OverlayPresenter::zoneReleased);
+  connect(zone, &ZoneView::pressLost, this, &OverlayPresenter::zonePressLost);
+  connect(zone, &ZoneView::menuRequested, this, &OverlayPresenter::lineMenuRequested);
+  return panel;
+}
+
+void OverlayPresenter::renderZones(const RenderInputs& in, bool compositor) {
+  const std::vector<Gap> zones = in.editing ? in.gaps : std::vector<Gap>{};
+  // The pool only grows; panels beyond today's gaps wait hidden for a longer Dock.
+  while (zonePanels_.size() < zones.size()) zonePanels_.push_back(newZonePanel());
+
+  const ZoneView::Preview preview{toQColor(colorFromHex(in.colorHex).value_or(Rgba{})),
+                                  in.thickness, in.height};
+  for (std::size_t i = 0; i < zonePanels_.size(); ++i) {
+    ZonePanel* panel = zonePanels_[i];
+    if (i >= zones.size()) {
+      if (panel->isVisible()) {
+        panel->orderOut();
+        ++windowOps_;
+      }
+      continue;
+    }
+    const Gap& gap = zones[i];
+    ZoneView* zone = panel->zone();
+    zone->gap = gap;
+    zone->horizontal = in.horizontal;
+    zone->setHasLine(in.lines.contains(gap.leftKey));
+    zone->setHovering(false);
+    zone->setPreview(preview);
+    zone->setBackdrop(compositor ? QColor() : QColor::fromRgb(windowing::kDockBackdrop));
+    const QString title = QStringLiteral("kestrelle-zone ") + gap.leftKey;
+    if (panel->windowTitle() != title) panel->setWindowTitle(title);
+    panel->setFrame(pixels(Geometry::zoneRect(gap, in.horizontal)));
+    panel->orderFront();
+    windowOps_ += 2;
+  }
+}
+
+void OverlayPresenter::applyLine(LineWindow* window, const LinePlacement& placement,
+                                 bool horizontal, bool compositor) {
+  // Undoes the dimming of a line that a drag had marked for removal.
+  window->setWindowOpacity(1.0);
+  LineView* view = window->line();
+  view->key = placement.key;
+  view->horizontal = horizontal;
+  view->lineLength = placement.lineLength;
+  view->color = toQColor(placement.color);
+  view->thickness = placement.thickness;
+  window->setIgnoresMouseEvents(placement.ignoresMouse);
+  window->setFrame(pixels(placement.frame));
+  window->updateShape(compositor);
+  windowOps_ += 4;
+}
+
+void OverlayPresenter::restack() {
+  const Stacking::WindowId dock = dockWindow_ ? dockWindow_() : 0;
+  if (dock == 0) return;
+  std::vector<Stacking::WindowId> zones;
+  std::vector<Stacking::WindowId> lines;
+  for (ZonePanel* panel : zonePanels_) {
+    if (panel->isVisible()) zones.push_back(panel->internalWinId());
+  }
+  for (auto& [key, window] : lineWindows_) {
+    if (window->isVisible()) lines.push_back(window->internalWinId());
+  }
+  const std::vector<Stacking::Restack> steps = Stacking::aboveDock(dock, zones, lines);
+  windowing::restack(steps);
+  windowOps_ += steps.size();
+}
+
+std::optional<QRectF> OverlayPresenter::lineFrame(const QString& key) const {
+  const auto it = lineWindows_.find(key);
+  if (it == lineWindows_.end()) return std::nullopt;
+  return QRectF(it->second->geometry());
+}
+
+void OverlayPresenter::moveLine(const QString& key, QPointF topLeft, double alpha) {
+  const auto it = lineWindows_.find(key);
+  if (it == lineWindows_.end()) return;
+  it->second->move(qRound(topLeft.x()), qRound(topLeft.y()));
+  it->second->setWindowOpacity(alpha);
+  windowOps_ += 2;
+  windowing::flush();
+}
+
+void OverlayPresenter::resetZoneCursors() {
+  for (ZonePanel* panel : zonePanels_) panel->zone()->setCursor(Qt::ArrowCursor);
+}
+
+}  // namespace kestrelle

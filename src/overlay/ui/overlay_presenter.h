@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "overlay/render_plan.h"
+#include "overlay/stacking.h"
+
+namespace kestrelle {
+
+class LineWindow;
+class ZonePanel;
+
+// The overlay's windows: one line window per placed line, keyed by the line's item key, and in
+// edit mode one edit zone per gap from a pool that only grows. It places what the render plan
+// decides, keeps every shown window directly above the Dock's window, counts its window
+// operations, and passes on what the pointer does in them. Windows are reused: ordered out, never
+// closed.
+class OverlayPresenter : public QObject {
+  Q_OBJECT
+ public:
+  // `dockWindow` names the Dock's window to stack above; 0 while there is none.
+  explicit OverlayPresenter(std::function<Stacking::WindowId()> dockWindow,
+                            QObject* parent = nullptr);
+  ~OverlayPresenter() override;
+
+  // Shows what these inputs plan, unless it is what the last render showed. True when it placed
+  // windows.
+  bool render(const RenderInputs& in);
+  // The next render places every window again, as after a drop or a rewrite of the Dock.
+  void forgetLastRender() { lastRender_.reset(); }
+  bool hasRendered() const { return lastRender_.has_value(); }
+
+  // Keeps every shown overlay directly above the Dock's window, the lines in front of the zones.
+  void restack();
+
+  // A line window that follows the pointer during a drag: its frame now, and a move with a
+  // fading alpha. Absent, and nothing moved, while the line has no window.
+  std::optional<QRectF> lineFrame(const QString& key) const;
+  void moveLine(const QString& key, QPointF topLeft, double alpha);
+
+  // Puts the arrow back on every zone: a zone may leave its cursor behind when edit mode ends.
+  void resetZoneCursors();
+
+  const std::map<QString, LineWindow*>& lineWindows() const { return lineWindows_; }
+  const std::vector<ZonePanel*>& zonePanels() const { return zonePanels_; }
+  // Window operations issued so far (frames, alpha, ordering, click-through), for benchmarks.
+  quint64 windowOperations() const { return windowOps_; }
+
+ signals:
+  // The pointer in an edit zone, in the desktop's coordinates.
+  void zonePressed(const Gap& gap, bool hasLine, QPointF globalPos);
+  void zoneDragged(QPointF globalPos);
+  void zoneReleased(QPointF globalPos);
+  void zonePressLost();
+  // A right-click on a line, or on the zone of a gap that has one.
+  void lineMenuRequested(const QString& key, const QPoint& globalPos);
+
+ private:
+  void applyLine(LineWindow* window, const LinePlacement& placement, bool horizontal,
+                 bool compositor);
+  void renderZones(const RenderInputs& in, bool compositor);
+  ZonePanel* newZonePanel();
+
+  std::function<Stacking::WindowId()> dockWindow_;
+  std::optional<RenderSignature> lastRender_;
+  std::map<QString, LineWindow*> lineWindows_;
+  std::vector<ZonePanel*> zonePanels_;
+  quint64 windowOps_ = 0;
+};
+
+}  // namespace kestrelle
