@@ -2,6 +2,8 @@
 // the controller on the offscreen platform with the Dock's accessibility tree held in memory.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -284,6 +286,47 @@ TEST_F(EditTest, RefusedDropsAndStrayEventsChangeNothing) {
   EXPECT_FALSE(c.drag()->moved || c.drag()->removing);
   c.zoneMouseUp(finder, gapPoint(kFinder, c) - QPointF(0, 80));
   EXPECT_EQ(stored().join(','), before);
+}
+
+TEST_F(EditTest, AGestureWhoseReleaseGoesElsewhereEndsAndTheRefreshFollowsAgain) {
+  store({kMail});
+  modifiers_ = Qt::AltModifier;
+  AppController c(services());
+  c.refresh();
+  ASSERT_TRUE(c.editing());
+
+  // The left button goes down on Mail's line, then the right button opens the line menu, which
+  // takes the left button's release.
+  ZoneView* zone = zoneFor(kMail, c);
+  ASSERT_NE(zone, nullptr);
+  const QPoint inside(7, 20);
+  QTest::mousePress(zone, Qt::LeftButton, Qt::AltModifier, inside);
+  ASSERT_TRUE(c.drag());
+  QContextMenuEvent menuClick(QContextMenuEvent::Mouse, inside, zone->mapToGlobal(inside));
+  QApplication::sendEvent(zone, &menuClick);
+  EXPECT_FALSE(c.drag()) << "the gesture ended with the menu";
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowTitle().startsWith("kestrelle-menu")) w->close();
+  }
+
+  // The refresh follows the settings again, and edit mode can end.
+  store({kMail, kSafari});
+  c.refresh();
+  EXPECT_EQ(c.lineWindows().count(kSafari), 1u);
+  modifiers_ = Qt::NoModifier;
+  c.refresh();
+  EXPECT_FALSE(c.editing());
+  EXPECT_EQ(stored(), (QStringList{kMail, kSafari})) << "nothing was committed";
+
+  // A zone that hides under a press ends its gesture too.
+  modifiers_ = Qt::AltModifier;
+  c.refresh();
+  zone = zoneFor(kSafari, c);
+  ASSERT_NE(zone, nullptr);
+  QTest::mousePress(zone, Qt::LeftButton, Qt::AltModifier, inside);
+  ASSERT_TRUE(c.drag());
+  zone->window()->hide();
+  EXPECT_FALSE(c.drag());
 }
 
 TEST_F(EditTest, TheModelHearsOnlyOfChanges) {

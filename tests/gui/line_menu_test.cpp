@@ -163,6 +163,18 @@ TEST_F(LineMenuTest, RemoveLineTakesTheKeyAndItsStyle) {
   EXPECT_EQ(Preferences::standard().stringArrayForKey(kDefaultsKey), (QStringList{kMail, kSafari}));
 }
 
+TEST_F(LineMenuTest, AMenuWhoseLineWasRemovedMeanwhileWritesNothing) {
+  Preferences::standard().setObject(kDefaultsKey, QStringList{kMail, kNotes});
+  AppController c(services());
+  c.refresh();
+  std::unique_ptr<QMenu> menu(c.lineMenu(kNotes));
+  // Another process takes the line away while the menu is open.
+  Preferences::standard().setObject(kDefaultsKey, QStringList{kMail});
+  clickCell(rows(menu.get())[0], 1);  // Red
+  clickCell(rows(menu.get())[1], 2);  // 6 pt
+  EXPECT_FALSE(styles().count(kNotes)) << "a line added there later would inherit it";
+}
+
 TEST_F(LineMenuTest, TheColourDialogWritesEveryChangeToItsTargetOnly) {
   AppController c(services());
   c.refresh();
