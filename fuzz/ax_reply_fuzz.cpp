@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/ax_protocol.h"
+#include "axwire/ax_protocol.h"
 
 using namespace kestrelle;
 

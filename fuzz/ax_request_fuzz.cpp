@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "ax_tree.h"
-#include "platform/ax_protocol.h"
+#include "axwire/ax_protocol.h"
 
 using namespace kestrelle;
 using namespace kestrelle::simdock;

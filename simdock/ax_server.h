@@ -6,7 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/ax_protocol.h"
+#include "axwire/ax_protocol.h"
 
 class QLocalServer;
 class QLocalSocket;

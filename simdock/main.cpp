@@ -7,6 +7,7 @@
 //   kestrelle-dock --privacy-settings           the privacy settings window
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 #include <clocale>
@@ -128,25 +129,42 @@ int runPrivacySettings(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  if (argc == 2 && (mode == QLatin1String("--help") || mode == QLatin1String("-h"))) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+  // Parsed before any application object exists: the tools need no display.
+  QCommandLineParser parser;
+  const QCommandLineOption help({"h", "help"}, "this text");
+  const QCommandLineOption version("version", "the version");
+  const QCommandLineOption list("list", "the running Dock's items");
+  const QCommandLineOption privacy("privacy", "change the privacy record");
+  const QCommandLineOption privacySettings("privacy-settings", "the privacy window");
+  const QCommandLineOption dockProcess(QString::fromLatin1(kDockProcessFlag).mid(2),
+                                       "the Dock itself, started by its supervisor");
+  parser.addOptions({help, version, list, privacy, privacySettings, dockProcess});
+  if (!parser.parse(args)) return usage();
+
+  // Exactly one mode; only --privacy takes words after it.
+  const QStringList rest = parser.positionalArguments();
+  int modes = 0;
+  for (const QCommandLineOption* o :
+       {&help, &version, &list, &privacy, &privacySettings, &dockProcess})
+    modes += parser.isSet(*o) ? 1 : 0;
+  if (modes > 1 || (!rest.isEmpty() && !parser.isSet(privacy))) return usage();
+
+  if (parser.isSet(help)) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (argc == 2 && mode == QLatin1String("--version")) {
+  if (parser.isSet(version)) {
     std::puts("kestrelle-dock " KESTRELLE_VERSION);
     return 0;
   }
-  if (mode.isEmpty()) return runSupervisor(argc, argv);
-  if (mode == QLatin1String(kDockProcessFlag) && argc == 2) return runDockProcess(argc, argv);
-  if (mode == QLatin1String("--privacy-settings") && argc == 2)
-    return runPrivacySettings(argc, argv);
+  if (modes == 0) return runSupervisor(argc, argv);
+  if (parser.isSet(dockProcess)) return runDockProcess(argc, argv);
+  if (parser.isSet(privacySettings)) return runPrivacySettings(argc, argv);
 
-  // The command-line tools need no display.
   QCoreApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
-  const QStringList args = QCoreApplication::arguments().mid(2);
-  if (mode == QLatin1String("--list") && args.isEmpty()) return runList();
-  if (mode == QLatin1String("--privacy")) return runPrivacy(args);
-  return usage();
+  if (parser.isSet(list)) return runList();
+  return runPrivacy(rest);
 }

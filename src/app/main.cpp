@@ -1,6 +1,7 @@
 // kestrelle: the menu-bar agent that draws separator lines over the Dock. It never starts the
 // Dock; it follows whichever Dock runs.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <clocale>
 #include <cstdio>
@@ -41,20 +42,32 @@ constexpr char kHelp[] =
     "bundles), KESTRELLE_FORCE_EDIT=1 (edit mode without Alt), DISPLAY.\n"
     "It needs accessibility access: kestrelle-dock --privacy grant org.kestrelle.Kestrelle\n";
 
-// Answers --help and --version; anything else on the command line is a mistake.
+// Answers --help and --version; anything else on the command line is a mistake. Parsed before
+// any application object exists: a second launch must not connect to the display to be told so.
 std::optional<int> commandLine(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
-  const std::string arg = argv[1];
-  if (argc == 2 && (arg == "--help" || arg == "-h")) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+  QCommandLineParser parser;
+  const QCommandLineOption help({"h", "help"}, "this text");
+  const QCommandLineOption version("version", "the version");
+  parser.addOptions({help, version});
+  if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
+    const QString error = parser.positionalArguments().isEmpty()
+                              ? parser.errorText()
+                              : "unexpected argument " + parser.positionalArguments().first();
+    std::fprintf(stderr, "kestrelle: %s\n\n%s", qPrintable(error), kHelp);
+    return 2;
+  }
+  if (parser.isSet(help)) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (argc == 2 && arg == "--version") {
+  if (parser.isSet(version)) {
     std::puts("kestrelle " KESTRELLE_VERSION);
     return 0;
   }
-  std::fprintf(stderr, "kestrelle: unknown option %s\n\n%s", argv[1], kHelp);
-  return 2;
+  return std::nullopt;
 }
 
 }  // namespace

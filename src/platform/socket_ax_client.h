@@ -9,7 +9,7 @@
 #include <sys/types.h>
 
 #include "dock/accessibility.h"
-#include "platform/ax_protocol.h"
+#include "axwire/ax_protocol.h"
 #include "settings/paths.h"
 
 namespace kestrelle {

@@ -19,12 +19,13 @@ QString envOr(const char* name, const QString& fallback) {
 
 }  // namespace
 
+// Qt follows the XDG rules (a relative XDG path is ignored) and reads the variables at each call.
 QString configHome() {
-  return envOr("XDG_CONFIG_HOME", QDir::homePath() + "/.config");
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
 QString dataHome() {
-  return envOr("XDG_DATA_HOME", QDir::homePath() + "/.local/share");
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
 QString preferencesDir() {
@@ -39,6 +40,8 @@ QString simRoot() {
   return envOr("KESTRELLE_SIM_ROOT", dataHome() + "/kestrelle/sim-root");
 }
 
+// Not Qt's runtime location: without XDG_RUNTIME_DIR it picks a folder named after the user and
+// says so on every call; this one is ours, private, and checked.
 QString runtimeDir() {
   const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!xdg.isEmpty()) return xdg;

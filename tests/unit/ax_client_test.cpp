@@ -16,7 +16,7 @@
 #include <csignal>
 
 #include "dock_child.h"
-#include "platform/ax_protocol.h"
+#include "axwire/ax_protocol.h"
 #include "platform/socket_ax_client.h"
 #include "settings/paths.h"
 #include "temp_env.h"

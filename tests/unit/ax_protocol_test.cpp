@@ -3,7 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "platform/ax_protocol.h"
+#include "axwire/ax_protocol.h"
 
 using namespace kestrelle;
 using namespace kestrelle::AxWire;

@@ -14,7 +14,7 @@
 
 #include "ax_server.h"
 #include "ax_tree.h"
-#include "platform/ax_protocol.h"
+#include "axwire/ax_protocol.h"
 #include "settings/paths.h"
 #include "temp_env.h"
 

@@ -4,7 +4,7 @@
 #include "dock/dock_reader.h"
 #include "dock_model.h"
 #include "layout.h"
-#include "platform/ax_protocol.h"
+#include "axwire/ax_protocol.h"
 
 using namespace kestrelle;
 using namespace kestrelle::simdock;

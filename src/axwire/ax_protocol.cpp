@@ -1,4 +1,4 @@
-#include "platform/ax_protocol.h"
+#include "axwire/ax_protocol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
