@@ -36,23 +36,10 @@ class EditTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qunsetenv("KESTRELLE_FORCE_EDIT");
-    list_ = ax_.buildDock();
-    for (const char* name : {"Finder", "Mail", "Safari", "Notes"}) {
-      const QString url = QString(name) == "Finder"
-                              ? "file:///System/Library/CoreServices/Finder.app/"
-                              : QString("file:///Applications/%1.app/").arg(name);
-      ax_.addItem(list_, name, "AXApplicationDockItem", nextFrame(48), url);
-    }
-    ax_.addItem(list_, "", "AXSeparatorDockItem", nextFrame(12));
-    ax_.addItem(list_, "Trash", "AXTrashDockItem", nextFrame(48));
+    list_ = ax_.showBottomDock({"Finder", "Mail", "Safari", "Notes", "|", "Trash"});
   }
   void TearDown() override { qunsetenv("KESTRELLE_FORCE_EDIT"); }
 
-  QRectF nextFrame(double length) {
-    const QRectF f(x_, 900 - 58.896, length, 58.896);
-    x_ += length + 0.624;
-    return f;
-  }
   void store(const QStringList& lines) { Preferences::standard().setObject(kDefaultsKey, lines); }
   QStringList stored() {
     return Preferences::standard().stringArrayForKey(kDefaultsKey).value_or(QStringList{});
@@ -106,7 +93,6 @@ class EditTest : public ::testing::Test {
   TempEnv env_;
   FakeAxClient ax_;
   FakeAxClient::Element list_ = 0;
-  double x_ = 400;
   bool trusted_ = true;
   Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
   QList<QUrl> opened_;
@@ -300,7 +286,7 @@ TEST_F(EditTest, AGestureWhoseReleaseGoesElsewhereEndsAndTheRefreshFollowsAgain)
   ZoneView* zone = zoneFor(kMail, c);
   ASSERT_NE(zone, nullptr);
   const QPoint inside(7, 20);
-  QTest::mousePress(zone, Qt::LeftButton, Qt::AltModifier, inside);
+  QTest::mousePress(zone, Qt::LeftButton, Qt::NoModifier, inside);
   ASSERT_TRUE(c.drag());
   QContextMenuEvent menuClick(QContextMenuEvent::Mouse, inside, zone->mapToGlobal(inside));
   QApplication::sendEvent(zone, &menuClick);
@@ -323,7 +309,7 @@ TEST_F(EditTest, AGestureWhoseReleaseGoesElsewhereEndsAndTheRefreshFollowsAgain)
   c.refresh();
   zone = zoneFor(kSafari, c);
   ASSERT_NE(zone, nullptr);
-  QTest::mousePress(zone, Qt::LeftButton, Qt::AltModifier, inside);
+  QTest::mousePress(zone, Qt::LeftButton, Qt::NoModifier, inside);
   ASSERT_TRUE(c.drag());
   zone->window()->hide();
   EXPECT_FALSE(c.drag());

@@ -30,23 +30,9 @@ const QString kNotes = "/Applications/Notes.app";
 class ControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    list_ = ax_.buildDock();
-    addApp("Finder", "file:///System/Library/CoreServices/Finder.app/");
-    addApp("Mail", "file:///Applications/Mail.app/");
-    addApp("Safari", "file:///Applications/Safari.app/");
-    addApp("Notes", "file:///Applications/Notes.app/");
-    ax_.addItem(list_, "", "AXSeparatorDockItem", nextFrame(12));
-    ax_.addItem(list_, "Trash", "AXTrashDockItem", nextFrame(48));
+    list_ = ax_.showBottomDock({"Finder", "Mail", "Safari", "Notes", "|", "Trash"});
   }
 
-  void addApp(const QString& title, const QString& url) {
-    ax_.addItem(list_, title, "AXApplicationDockItem", nextFrame(48), url);
-  }
-  QRectF nextFrame(double length) {
-    const QRectF f(x_, 900 - 58.896, length, 58.896);
-    x_ += length + 0.624;
-    return f;
-  }
   void store(const QStringList& lines) { Preferences::standard().setObject(kDefaultsKey, lines); }
   ControllerServices services() {
     return {.accessibility = &ax_,
@@ -57,7 +43,6 @@ class ControllerTest : public ::testing::Test {
   TempEnv env_;
   FakeAxClient ax_;
   FakeAxClient::Element list_ = 0;
-  double x_ = 400;
   bool trusted_ = true;
   double height_ = 900;
 };
@@ -127,7 +112,6 @@ TEST_F(ControllerTest, EveryChangeATickMustNoticeIsDrawnAfterUnchangedTicks) {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     ax_ = FakeAxClient();
-    x_ = 400;
     SetUp();
     trusted_ = true;
     height_ = 900;

@@ -32,15 +32,9 @@ class ControllerDockTest : public ::testing::Test {
 
   // The running Dock as accessibility shows it: the Finder and the given apps at this tile size.
   void showDock(const QStringList& names, double tile) {
-    ax_.childrenOf[list_].clear();
-    double x = 100;
-    auto add = [&](const QString& title, const QString& url) {
-      ax_.addItem(list_, title, "AXApplicationDockItem",
-                  QRectF(x, 900 - tile * 1.227, tile, tile * 1.227), url);
-      x += tile * 1.013;
-    };
-    add("Finder", "file:///System/Library/CoreServices/Finder.app/");
-    for (const QString& n : names) add(n, "file:///Applications/" + n + ".app/");
+    QStringList all{"Finder"};
+    all.append(names);
+    ax_.showBottomDock(all, tile, 100);
   }
   QVariantList dockApps() {
     return Preferences::domain(kDockDomain).objectForKey("persistent-apps").toList();

@@ -29,13 +29,7 @@ const QString kNotes = "/Applications/Notes.app";
 class LineMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const FakeAxClient::Element list = ax_.buildDock();
-    double x = 400;
-    for (const char* name : {"Finder", "Mail", "Safari", "Notes", "Music"}) {
-      ax_.addItem(list, name, "AXApplicationDockItem", QRectF(x, 841.104, 48, 58.896),
-                  QString("file:///Applications/%1.app/").arg(name));
-      x += 48.624;
-    }
+    ax_.showBottomDock({"Finder", "Mail", "Safari", "Notes", "Music"});
     Preferences::standard().setObject(kDefaultsKey, QStringList{kMail, kNotes});
   }
   ControllerServices services() {

@@ -35,6 +35,30 @@ FakeAxClient::Element FakeAxClient::addItem(Element list, const QString& title,
   return e;
 }
 
+FakeAxClient::Element FakeAxClient::showBottomDock(const QStringList& names, double tile,
+                                                   double x) {
+  if (!app) buildDock();
+  const Element list = childrenOf[*app].back();
+  childrenOf[list].clear();
+  const double height = tile * 1.227;
+  for (const QString& name : names) {
+    const double length = name == "|" ? tile / 4 : tile;
+    const QRectF frame(x, 900 - height, length, height);
+    if (name == "|") {
+      addItem(list, "", "AXSeparatorDockItem", frame);
+    } else if (name == "Trash") {
+      addItem(list, "Trash", "AXTrashDockItem", frame);
+    } else if (name == "Finder") {
+      addItem(list, name, "AXApplicationDockItem", frame,
+              "file:///System/Library/CoreServices/Finder.app/");
+    } else {
+      addItem(list, name, "AXApplicationDockItem", frame, "file:///Applications/" + name + ".app/");
+    }
+    x += length + tile * 0.013;
+  }
+  return list;
+}
+
 std::optional<std::vector<FakeAxClient::Element>> FakeAxClient::children(Element element) {
   ++requests;
   if (failing[element].contains("AXChildren")) return std::nullopt;

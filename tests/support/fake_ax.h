@@ -39,6 +39,12 @@ class FakeAxClient : public kestrelle::ax::Client {
   Element addItem(Element list, const QString& title, const QString& subrole, QRectF frame,
                   const QString& url = {});
 
+  // A bottom Dock as the simulated Dock lays one out on a 900-point-high screen: tiles `tile`
+  // wide and 1.227 times as high, 1.3 % of a tile apart, from `x`. "Finder" is the Finder, "|" a
+  // separator (a quarter tile), "Trash" the Trash, any other name the app /Applications/<name>.app.
+  // Replaces the list's items; returns the list element, built on first use.
+  Element showBottomDock(const QStringList& names, double tile = 48, double x = 400);
+
   std::optional<Element> dockApplication() override { return app; }
   std::optional<std::vector<Element>> children(Element element) override;
   std::optional<Value> attribute(Element element, const QString& name) override;
