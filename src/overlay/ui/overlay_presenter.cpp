@@ -137,7 +137,10 @@ void OverlayPresenter::restack() {
     if (window->isVisible()) lines.push_back(window->internalWinId());
   }
   const std::vector<Stacking::Restack> steps = Stacking::aboveDock(dock, zones, lines);
-  windowing::restack(steps);
+  std::vector<windowing::StackStep> applied;
+  applied.reserve(steps.size());
+  for (const Stacking::Restack& step : steps) applied.push_back({step.window, step.sibling});
+  windowing::restack(applied);
   windowOps_ += steps.size();
 }
 

@@ -7,8 +7,6 @@
 #include <functional>
 #include <vector>
 
-#include "overlay/stacking.h"
-
 // What the window system must do for the overlay beyond what Qt does: send window work at once,
 // know whether translucency shows, keep the overlays directly above the Dock's window. One
 // implementation per window system (window_system_x11.cpp); every function is a no-op on Qt's
@@ -48,7 +46,7 @@ class DockWatcher : public QAbstractNativeEventFilter {
   DockWatcher& operator=(const DockWatcher&) = delete;
 
   // The Dock's window, or 0 while none is mapped (or on another platform).
-  Stacking::WindowId dockWindow() const { return dock_; }
+  quint64 dockWindow() const { return dock_; }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -63,6 +61,11 @@ class DockWatcher : public QAbstractNativeEventFilter {
 };
 
 // Applies the restacks in order.
-void restack(const std::vector<Stacking::Restack>& steps);
+// A window and the sibling it goes directly above.
+struct StackStep {
+  quint64 window = 0;
+  quint64 sibling = 0;
+};
+void restack(const std::vector<StackStep>& steps);
 
 }  // namespace kestrelle::windowing

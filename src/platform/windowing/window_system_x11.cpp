@@ -192,10 +192,10 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
   return false;
 }
 
-void restack(const std::vector<Stacking::Restack>& steps) {
+void restack(const std::vector<StackStep>& steps) {
   xcb_connection_t* c = connection();
   if (!c) return;
-  for (const Stacking::Restack& step : steps) {
+  for (const StackStep& step : steps) {
     const uint32_t values[] = {uint32_t(step.sibling), XCB_STACK_MODE_ABOVE};
     xcb_configure_window(c, xcb_window_t(step.window),
                          XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
