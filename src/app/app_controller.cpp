@@ -89,8 +89,8 @@ void AppController::applicationDidFinishLaunching() {
   dockSettle_.setSingleShot(true);
   dockSettle_.setInterval(kDockSettleMs);
   connect(&dockSettle_, &QTimer::timeout, this, &AppController::refresh);
-  dockWatcher_ =
-      std::make_unique<windowing::DockWatcher>([this](bool moved) { dockChanged(moved); });
+  dockWatcher_ = std::make_unique<windowing::DockWatcher>(
+      services_.dockWindow, [this](bool moved) { dockChanged(moved); });
 
   // The poll stays the safety net for whatever the Dock's window does not show. Tests slow it
   // down to show that a change of the Dock is followed without it.
@@ -154,7 +154,9 @@ void AppController::dockChanged(bool moved) {
   presenter_.restack();
   // A window that mapped or changed its frame may hold items that moved; the refresh waits until
   // the burst of events is over.
-  if (moved) dockSettle_.start();
+  if (!moved) return;
+  if (services_.dockMoved) services_.dockMoved();
+  dockSettle_.start();
 }
 
 Qt::KeyboardModifiers AppController::currentModifiers() const {

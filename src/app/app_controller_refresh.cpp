@@ -59,7 +59,8 @@ void AppController::refresh() {
         Geometry::onScreen(Geometry::gaps(dock_.items, dock_.horizontal), dock_.horizontal, screen);
     dock_.rect = Geometry::unionOfFrames(dock_.items);
     if (const std::optional<double> size = Geometry::iconSize(dock_.items)) dock_.iconSize = *size;
-    syncSpacers();
+    // A Dock without a list of its own gets no spacers: its lines stay within their gaps.
+    if (services_.rearrangeable) syncSpacers();
   }
   render();
   mirrorIntoModel(trusted);
@@ -119,6 +120,7 @@ RenderInputs AppController::readRenderInputs() const {
   in.lines = selected();
   in.gaps = dock_.gaps;
   in.horizontal = dock_.horizontal;
+  in.withinGaps = !services_.rearrangeable;
   return in;
 }
 

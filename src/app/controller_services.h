@@ -5,6 +5,8 @@
 #include <Qt>
 #include <functional>
 
+#include "platform/windowing/window_system.h"
+
 class QUrl;
 
 namespace kestrelle {
@@ -18,6 +20,13 @@ class Client;
 struct ControllerServices {
   ax::Client* accessibility = nullptr;
   std::function<bool()> isTrusted;
+  // How the Dock's window is known, to follow it and stack the overlays above it.
+  windowing::DockWindowMatch dockWindow;
+  // True when the Dock keeps a list of its own that Kestrelle may rewrite (spacer tiles, sorting);
+  // a Dock without one keeps every line within its gap instead.
+  bool rearrangeable = true;
+  // Told when the Dock's window mapped or moved, before the refresh that follows reads the Dock.
+  std::function<void()> dockMoved;
   std::function<double()> mainHeight;  // height of the primary screen; the real screen if unset
   std::function<double()> mainWidth;   // and its width
   // Where the primary screen's top-left corner lies on the desktop; the real screen's if unset.

@@ -56,10 +56,12 @@ std::vector<Gap> gaps(const std::vector<DockItem>& items, bool horizontal) {
     Gap gap;
     gap.leftKey = left.key;
     if (horizontal) {
+      gap.width = std::max(0.0, minX(r) - maxX(l));
       gap.center = right.isSpacer() ? midX(r) : (maxX(l) + minX(r)) * 0.5;
       gap.crossMin = minY(l);
       gap.crossSpan = height(l);
     } else {
+      gap.width = std::max(0.0, minY(r) - maxY(l));
       gap.center = right.isSpacer() ? midY(r) : (maxY(l) + minY(r)) * 0.5;
       gap.crossMin = minX(l);
       gap.crossSpan = width(l);

@@ -25,6 +25,7 @@ struct Gap {
   double crossMin = 0;
   double crossSpan = 0;
   double iconSize = 0;
+  double width = 0;  // the room between the two items along the Dock; 0 where they touch or overlap
 
   double crossMid() const { return crossMin + crossSpan * 0.5 + Style::centerOffset; }
   double lineLength() const {

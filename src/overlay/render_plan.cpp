@@ -19,8 +19,9 @@ RenderSignature renderSignature(const RenderInputs& in) {
   s.lines = in.lines;
   s.gaps.reserve(in.gaps.size());
   for (const Gap& g : in.gaps)
-    s.gaps.push_back({g.leftKey, {g.center}, {g.crossMin}, {g.crossSpan}});
+    s.gaps.push_back({g.leftKey, {g.center}, {g.crossMin}, {g.crossSpan}, {g.width}});
   s.horizontal = in.horizontal;
+  s.withinGaps = in.withinGaps;
   return s;
 }
 
@@ -36,6 +37,8 @@ std::vector<LinePlacement> planLines(const RenderInputs& in) {
     p.key = g.leftKey;
     p.lineLength = LineStyles::heightFor(style, in.height) * g.lineLength();
     p.thickness = LineStyles::thicknessFor(style, in.thickness);
+    // Never over an icon: at most the room between the two icons, never less than a hairline.
+    if (in.withinGaps && g.width > 0) p.thickness = std::max(0.5, std::min(p.thickness, g.width));
     p.color = LineStyles::colorFor(style, globalColor);
     p.frame = Geometry::lineHitRect(g, in.horizontal, p.thickness, p.lineLength);
     p.ignoresMouse = in.editing;

@@ -21,6 +21,8 @@ struct RenderInputs {
   QSet<QString> lines;  // the stored line set
   std::vector<Gap> gaps;
   bool horizontal = true;
+  // No line is drawn thicker than its gap: for a Dock that cannot make room with spacers.
+  bool withinGaps = false;
 };
 
 // A number as a signature compares it: a value that is not a number equals itself, so a NaN that
@@ -35,7 +37,7 @@ struct SignatureNumber {
 struct RenderSignature {
   struct GapMark {
     QString leftKey;
-    SignatureNumber center, crossMin, crossSpan;
+    SignatureNumber center, crossMin, crossSpan, width;
     bool operator==(const GapMark&) const = default;
   };
   QString colorHex;
@@ -45,6 +47,7 @@ struct RenderSignature {
   QSet<QString> lines;
   std::vector<GapMark> gaps;
   bool horizontal = true;
+  bool withinGaps = false;
   bool operator==(const RenderSignature&) const = default;
 };
 

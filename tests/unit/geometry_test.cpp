@@ -37,14 +37,14 @@ TEST(Gaps, HorizontalGapLiesBetweenEdgesWithTheLeftItemsCrossExtent) {
   const auto gaps =
       Geometry::gaps({item("/A.app", {0, 800, 50, 48}), item("/B.app", {60, 790, 50, 70})}, true);
   ASSERT_EQ(gaps.size(), 1u);
-  EXPECT_EQ(gaps[0], (Gap{"/A.app", 55, 800, 48, 48}));
+  EXPECT_EQ(gaps[0], (Gap{"/A.app", 55, 800, 48, 48, 10}));
 }
 
 TEST(Gaps, VerticalGapUsesYForTheMainAxis) {
   const auto gaps =
       Geometry::gaps({item("/A.app", {4, 100, 40, 50}), item("/B.app", {0, 160, 60, 50})}, false);
   ASSERT_EQ(gaps.size(), 1u);
-  EXPECT_EQ(gaps[0], (Gap{"/A.app", 155, 4, 40, 40}));
+  EXPECT_EQ(gaps[0], (Gap{"/A.app", 155, 4, 40, 40, 10}));
 }
 
 TEST(Gaps, SeparatorsEndGapsAndSpacersCarryThem) {

@@ -146,6 +146,26 @@ TEST(PlanLines, VerticalDockLaysTheLineAcross) {
   EXPECT_EQ(plan[0].frame, QRectF(6, 150, 46, 10));
 }
 
+TEST(PlanLines, WithinGapsNoLineIsThickerThanTheRoomBetweenItsIcons) {
+  RenderInputs in;
+  in.lines = {"/A.app", "/B.app", "/C.app"};
+  in.gaps = {Gap{"/A.app", 55, 850, 50, 50, 12}, Gap{"/B.app", 115, 850, 50, 50, 4},
+             Gap{"/C.app", 175, 850, 50, 50, 0}};
+  in.thickness = 6.0;
+  in.styles = {{"/B.app", LineStyle{{}, 5.0, {}}}};
+  in.withinGaps = true;
+  const auto plan = planLines(in);
+  ASSERT_EQ(plan.size(), 3u);
+  EXPECT_EQ(plan[0].thickness, 6.0) << "room enough";
+  EXPECT_EQ(plan[1].thickness, 4.0) << "its own style, cut to its gap";
+  EXPECT_EQ(plan[2].thickness, 6.0) << "no measured room: left as it is";
+  // A Dock that makes room with spacers draws every line as styled; the switch is a change.
+  RenderInputs spaced = in;
+  spaced.withinGaps = false;
+  EXPECT_EQ(planLines(spaced)[1].thickness, 5.0);
+  EXPECT_NE(renderSignature(spaced), renderSignature(in));
+}
+
 TEST(PlanLines, TwoGapsUnderOneKeyShareOneWindowAtTheLaterGap) {
   RenderInputs in;
   in.lines = {"title:Weather"};

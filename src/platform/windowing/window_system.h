@@ -34,13 +34,21 @@ bool compositorRunning();
 // where no compositor lets the Dock show through.
 inline constexpr QRgb kDockBackdrop = 0xff2c2c30;
 
-// Follows the Dock's window: the top-level window titled "Dock", of the dock type, that is not
-// ours. Plain X stacking puts a restarted Dock over the overlays, and a Dock that is restacked
-// covers them too, so every map and configure of that window is reported: `moved` is true when it
-// mapped or its frame changed (the Dock's items may have moved), false for a restack alone.
+// How the Dock's window is known among the desktop's: a top-level window of the dock type, not
+// ours, with this title (the simulated Dock's "Dock") or of this window class (Plank's "plank");
+// an empty field is not checked.
+struct DockWindowMatch {
+  QByteArray title = "Dock";
+  QByteArray windowClass;
+};
+
+// Follows the Dock's window, as the match tells it. Plain X stacking puts a restarted Dock over the
+// overlays, and a Dock that is restacked covers them too, so every map and configure of that window
+// is reported: `moved` is true when it mapped or its frame changed (the Dock's items may have
+// moved), false for a restack alone.
 class DockWatcher : public QAbstractNativeEventFilter {
  public:
-  explicit DockWatcher(std::function<void(bool moved)> onDockEvent);
+  DockWatcher(DockWindowMatch match, std::function<void(bool moved)> onDockEvent);
   ~DockWatcher() override;
   DockWatcher(const DockWatcher&) = delete;
   DockWatcher& operator=(const DockWatcher&) = delete;
@@ -54,6 +62,7 @@ class DockWatcher : public QAbstractNativeEventFilter {
   bool isDock(quint32 window);
   void findDock();
 
+  DockWindowMatch match_;
   std::function<void(bool)> onDockEvent_;
   bool installed_ = false;
   quint32 dock_ = 0;

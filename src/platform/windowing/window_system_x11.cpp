@@ -77,8 +77,8 @@ bool compositorRunning() {
   return running;
 }
 
-DockWatcher::DockWatcher(std::function<void(bool)> onDockEvent)
-    : onDockEvent_(std::move(onDockEvent)) {
+DockWatcher::DockWatcher(DockWindowMatch match, std::function<void(bool)> onDockEvent)
+    : match_(std::move(match)), onDockEvent_(std::move(onDockEvent)) {
   xcb_connection_t* c = connection();
   xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
   if (!screen) return;
@@ -130,6 +130,8 @@ bool DockWatcher::isDock(quint32 window) {
       xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 64);
   const xcb_get_property_cookie_t typeCookie =
       xcb_get_property(c, 0, window, type, XCB_ATOM_ATOM, 0, 32);
+  const xcb_get_property_cookie_t classCookie =
+      xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64);
 
   auto text = [c](xcb_get_property_cookie_t cookie) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
@@ -149,7 +151,12 @@ bool DockWatcher::isDock(quint32 window) {
     docked = std::find(atoms, atoms + n, dockType) != atoms + n;
     std::free(reply);
   }
-  return docked && (name.isEmpty() ? legacy : name) == "Dock";
+  // WM_CLASS holds the instance and the class, each ending in a NUL.
+  const QList<QByteArray> classes = text(classCookie).split('\0');
+  if (!docked) return false;
+  if (!match_.title.isEmpty() && (name.isEmpty() ? legacy : name) != match_.title) return false;
+  if (!match_.windowClass.isEmpty() && !classes.contains(match_.windowClass)) return false;
+  return true;
 }
 
 bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
