@@ -60,6 +60,8 @@ bool AppController::unchangedSinceLastTick(const std::optional<std::vector<DockI
   if (!sameSettings || !sameTrust || !sameEditing || !sameHeight) return false;
   // An empty signature: a render was asked for (screens changed, a drop, a sort), or none yet.
   if (lastRender_.isEmpty()) return false;
+  // The spacers are not known to be in place (a reconciliation failed, or an undo): try again.
+  if (!syncedSpacers_ && read && !read->empty()) return false;
 
   // Exact comparison: a frame that moved by any amount is a change.
   const std::vector<DockItem> none;

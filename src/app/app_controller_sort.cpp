@@ -17,9 +17,11 @@ void AppController::syncSpacers() {
   const QSet<QString> wanted = linesNeedingSpace();
   if (syncedSpacers_ && *syncedSpacers_ == wanted) return;
   // Recorded first: the reconciliation's settings write refreshes again from inside, and that
-  // nested refresh must find the set already synced.
+  // nested refresh must find the set already synced. Forgotten again when the Dock's list could
+  // not be read or written, so that a later refresh tries again.
   syncedSpacers_ = wanted;
-  DockSpacers::reconcile(wanted, /*restart=*/true);
+  if (DockSpacers::reconcile(wanted, /*restart=*/true) == DockSpacers::Reconciled::Failed)
+    syncedSpacers_.reset();
 }
 
 void AppController::sortByCategory() {

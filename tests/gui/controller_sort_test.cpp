@@ -89,6 +89,27 @@ TEST_F(ControllerDockTest, FirstRefreshReconcilesEvenWithNothingWanted) {
   EXPECT_EQ(restarts_, 1);
 }
 
+TEST_F(ControllerDockTest, SpacersAreTriedAgainOnceADamagedDockDomainReadsAgain) {
+  env_.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", "garbage"}});
+  Preferences::standard().setObject(kDefaultsKey, QStringList{tiles::key("Mail")});
+  showDock({"Mail", "Safari"}, 24);
+  AppController c(services());
+  c.applicationDidFinishLaunching();
+  EXPECT_EQ(c.syncedSpacers(), std::nullopt) << "nothing was reconciled";
+  EXPECT_EQ(restarts_, 0);
+
+  // Repaired by hand; neither the lines nor the Dock's items changed.
+  env_.writeDomainFile(
+      kDockDomain,
+      QVariantMap{{"persistent-apps", QVariantList{tiles::app("Mail"), tiles::app("Safari")}}});
+  c.refresh();
+  EXPECT_EQ(tiles::names(dockApps()), (QStringList{"Mail", "_", "Safari"}));
+  EXPECT_EQ(c.syncedSpacers(), QSet<QString>{tiles::key("Mail")});
+  EXPECT_EQ(restarts_, 1);
+  c.refresh();
+  EXPECT_EQ(restarts_, 1);
+}
+
 TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
   // Notes' 6-point line is crowded at 48 points and owns the small spacer after it; the user
   // keeps a spacer of their own after Safari.
