@@ -1,30 +1,8 @@
 #pragma once
 
-// Sorting the Dock by category, and its undo, as plans the controller applies.
-//
-// AppController::sortByCategory() applies planSort in this order:
-//   1. apps := DockPrefs::readApps(); when absent, do nothing at all.
-//   2. Set batchUpdating, so the refreshes posted by the writes below skip the Dock.
-//   3. DockPrefs::backUpOnce(apps).
-//   4. plan := planSort(apps, stored "lineAfter", stored "lineStyles", DockSpacers::managed());
-//      store plan.snapshot under undoKey ("sortUndo") before the Dock is touched.
-//   5. DockSpacers::setManaged({}): the sorted list carries no spacers, managed or not.
-//   6. DockPrefs::writeApps(plan.sortedApps).
-//   7. Store plan.lines as the line set ("lineAfter", sorted ascending); "lineStyles" stays.
-//   8. wanted := DockSpacers::linesNeedingSpace(stored lines, iconSize);
-//      DockSpacers::reconcile(wanted, /*restart=*/false); syncedSpacers := wanted.
-//   9. DockPrefs::restartDock(), once.
-//  10. Clear batchUpdating, clear lastRender, refresh() once.
-//
-// AppController::undoSort() applies planUndo in this order:
-//   1. plan := planUndo(stored "sortUndo"); when absent, do nothing (a damaged snapshot stays).
-//   2. Set batchUpdating.
-//   3. DockPrefs::writeApps(plan.apps): no read, no backup.
-//   4. Store plan.lines as the line set; store plan.styles under "lineStyles".
-//   5. DockSpacers::setManaged(plan.managed).
-//   6. Remove "sortUndo"; syncedSpacers := absent, so the next refresh reconciles again.
-//   7. DockPrefs::restartDock().
-//   8. Clear batchUpdating, clear lastRender, refresh() once.
+// Sorting the Dock by category, and its undo, as plans. SortTransaction (sort_transaction.h) reads
+// the stores, applies a plan and rolls it back when a write fails; the controller only restarts
+// the Dock and refreshes.
 
 #include <QSet>
 #include <QString>
