@@ -42,6 +42,8 @@ Outcome sort(double iconSize) {
       DockSpacers::linesNeedingSpace(DockSpacers::sortedKeys(plan.lines), iconSize);
   const DockSpacers::ReconcileResult sorted =
       DockSpacers::reconcileApps(plan.sortedApps, wanted, {});
+  // A second press: a new snapshot would hold the sorted state and lose the user's own order.
+  if (sorted.apps == *apps && plan.lines == linesBefore) return {};
 
   DockPrefs::backUpOnce(*apps);
   // Without a stored snapshot there would be no way back: then the sort changes nothing.

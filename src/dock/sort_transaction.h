@@ -20,9 +20,10 @@ struct Outcome {
 };
 
 // Regroups the Dock's kept apps by category, stores the snapshot for undo first, puts the lines
-// between the groups and the managed spacers where lines at this icon size need room. Nothing
-// happens when the Dock's list does not read or the snapshot cannot be stored; a list that
-// cannot be written puts back what was changed.
+// between the groups and the managed spacers where lines at this icon size need room. A sort
+// that would leave the list and the lines as they are does nothing, so the snapshot of the
+// user's own order survives a second press. Nothing happens when the Dock's list does not read
+// or the snapshot cannot be stored; a list that cannot be written puts back what was changed.
 Outcome sort(double iconSize);
 
 // Puts back the order, lines, styles and managed spacers of the snapshot and removes it. A

@@ -149,6 +149,10 @@ TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
   // The backup holds the list exactly as it was before the first rewrite.
   EXPECT_EQ(plist::readFile(DockPrefs::backupPath()).value_or(QVariant()), storedBefore);
 
+  // Pressed twice: the second sort finds nothing to change and keeps the way back.
+  c.sortByCategory();
+  EXPECT_EQ(restarts_, restartsBefore + 1);
+
   c.undoSort();
   EXPECT_EQ(Preferences::domain(kDockDomain).objectForKey("persistent-apps"), storedBefore);
   EXPECT_EQ(c.selected(), QSet<QString>(linesBefore.cbegin(), linesBefore.cend()));

@@ -96,6 +96,33 @@ TEST_F(SortTransactionTest, SortThenUndoKeepsUnknownTileKeysAndRestoresEverythin
   EXPECT_FALSE(SortTransaction::undo().changed) << "one undo per sort";
 }
 
+TEST_F(SortTransactionTest, ASortThatChangesNothingKeepsTheUndoOfTheUsersOwnOrder) {
+  const QVariantList users{app("Notes", "com.apple.Notes"), app("Mail", "com.apple.mail"),
+                           app("Safari", "com.apple.Safari")};
+  setDock(users, 32);
+  LineStyles::update(key("Safari"), [](LineStyle& s) { s.thickness = 6.0; });
+  ASSERT_TRUE(SortTransaction::sort(32).changed);
+  const QByteArray dockSorted = fileBytes(env.prefsFile(kDockDomain));
+  const QByteArray ownSorted = fileBytes(env.prefsFile(kBundleIdentifier));
+
+  // The second press of a double click: same order, same lines, same spacers.
+  const SortTransaction::Outcome again = SortTransaction::sort(32);
+  EXPECT_FALSE(again.changed);
+  EXPECT_FALSE(again.restartDock);
+  EXPECT_EQ(fileBytes(env.prefsFile(kDockDomain)), dockSorted);
+  EXPECT_EQ(fileBytes(env.prefsFile(kBundleIdentifier)), ownSorted);
+
+  ASSERT_TRUE(SortTransaction::undo().changed);
+  EXPECT_EQ(dockOnDisk(), users);
+  EXPECT_TRUE(lines().isEmpty());
+
+  // A Dock already in order with its lines in place is not sorted at all: nothing to undo.
+  ASSERT_TRUE(SortTransaction::sort(32).changed);
+  own().removeObject(CategorySort::undoKey);
+  EXPECT_FALSE(SortTransaction::sort(32).changed);
+  EXPECT_FALSE(own().objectForKey(CategorySort::undoKey).isValid());
+}
+
 TEST_F(SortTransactionTest, SortOfAnUnreadableDockChangesNothing) {
   env.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", "garbage"}});
   const SortTransaction::Outcome out = SortTransaction::sort(48);
