@@ -20,6 +20,8 @@ inline constexpr char appsField[] = "apps";
 inline constexpr char linesField[] = "lines";
 inline constexpr char stylesField[] = "styles";
 inline constexpr char managedField[] = "managed";
+// The line set the sort stored: a line outside it was added after the sort, and undo keeps it.
+inline constexpr char sortedLinesField[] = "sortedLines";
 // Where a category missing from the order goes: after all of them.
 inline constexpr int unknownCategoryPosition = 99;
 
@@ -46,10 +48,22 @@ struct UndoPlan {
   QSet<QString> lines;
   QVariantMap styles;
   QSet<QString> managed;
+  // The lines the sort stored; absent in a snapshot that does not say (undo then keeps no line
+  // added after the sort).
+  std::optional<QSet<QString>> sortedLines;
 };
 
 // What undo restores. Absent when the snapshot is missing or its "apps" is not an array of
 // dictionaries; a missing or ill-typed "lines", "styles" or "managed" restores as empty.
 std::optional<UndoPlan> planUndo(const QVariant& snapshot);
+
+// The snapshot with what the user added since the sort kept: an app that is not in the snapshot
+// goes right after its neighbour as the Dock has it now (after that neighbour's spacers; the first
+// app of the Dock follows the Finder), at the end when that neighbour cannot be found; a line
+// that the sort did not store is kept with its style as it is now. Everything else is the
+// snapshot's: the order, the lines, their styles and the managed spacers. An unreadable Dock
+// keeps the snapshot's list as it is.
+UndoPlan mergeUndo(const UndoPlan& snapshot, const std::optional<QVariantList>& appsNow,
+                   const QSet<QString>& linesNow, const QVariantMap& stylesNow);
 
 }  // namespace kestrelle::CategorySort

@@ -68,15 +68,18 @@ Outcome sort(double iconSize) {
 
 Outcome undo() {
   PrefsDomain& prefs = Preferences::standard();
-  const std::optional<CategorySort::UndoPlan> plan =
+  const std::optional<CategorySort::UndoPlan> snapshot =
       CategorySort::planUndo(prefs.objectForKey(CategorySort::undoKey));
-  if (!plan) return {};
+  if (!snapshot) return {};
+  const CategorySort::UndoPlan plan =
+      CategorySort::mergeUndo(*snapshot, DockPrefs::readApps(), storedLines(),
+                              prefs.dictionaryForKey(LineStyles::key).value_or(QVariantMap{}));
 
   // The snapshot stays until the list is back, so the undo can be tried again.
-  if (!DockPrefs::writeApps(plan->apps)) return {};
-  storeLines(plan->lines);
-  prefs.setObject(LineStyles::key, plan->styles);
-  DockSpacers::setManaged(plan->managed);
+  if (!DockPrefs::writeApps(plan.apps)) return {};
+  storeLines(plan.lines);
+  prefs.setObject(LineStyles::key, plan.styles);
+  DockSpacers::setManaged(plan.managed);
   prefs.removeObject(CategorySort::undoKey);
   return {.changed = true, .reconciledSpacers = std::nullopt, .restartDock = true};
 }

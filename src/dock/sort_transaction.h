@@ -26,9 +26,9 @@ struct Outcome {
 // or the snapshot cannot be stored; a list that cannot be written puts back what was changed.
 Outcome sort(double iconSize);
 
-// Puts back the order, lines, styles and managed spacers of the snapshot and removes it. A
-// missing or damaged snapshot, or a list that cannot be written, changes nothing and keeps the
-// snapshot.
+// Puts back the order, lines, styles and managed spacers of the snapshot, keeping the apps and
+// lines added since the sort, and removes the snapshot. A missing or damaged snapshot, or a list
+// that cannot be written, changes nothing and keeps the snapshot.
 Outcome undo();
 
 }  // namespace kestrelle::SortTransaction

@@ -113,6 +113,7 @@ TEST(CategorySort, SnapshotHoldsEverythingTheSortChanges) {
                                {"lines", QVariantList{key("Safari"), kFolder}},
                                {"styles", styles},
                                {"managed", QVariantList{key("Mail"), kFinder}},
+                               {"sortedLines", QVariantList{key("Safari"), kFinder, kFolder}},
                            }));
   EXPECT_EQ(planSort(apps, {}, std::nullopt, {}).snapshot["styles"], QVariant(QVariantMap{}));
 }
@@ -142,4 +143,86 @@ TEST(CategorySort, UndoPlanRefusesADamagedSnapshot) {
   EXPECT_TRUE(illTyped->lines.isEmpty());
   EXPECT_TRUE(illTyped->styles.isEmpty());
   EXPECT_TRUE(illTyped->managed.isEmpty());
+  EXPECT_FALSE(illTyped->sortedLines) << "no sorted lines named: no line counts as added";
+}
+
+TEST(CategorySort, UndoKeepsWhatWasAddedSinceTheSort) {
+  // Apps by name, "_" a spacer; the Dock's lists before the sort and now, and what undo writes.
+  struct Case {
+    const char* name;
+    QStringList snapshot;
+    std::optional<QStringList> now;
+    QStringList restored;
+  };
+  const Case cases[] = {
+      {"nothing added",
+       {"Mail", "_", "Safari"},
+       QStringList{"Safari", "Mail", "_"},
+       {"Mail", "_", "Safari"}},
+      {"after its neighbour",
+       {"Mail", "Safari", "Notes"},
+       QStringList{"Safari", "Maps", "Notes", "Mail"},
+       {"Mail", "Safari", "Maps", "Notes"}},
+      {"after its neighbour's spacer",
+       {"Mail", "_", "Safari"},
+       QStringList{"Safari", "Mail", "_", "Maps"},
+       {"Mail", "_", "Maps", "Safari"}},
+      {"first in the Dock follows the Finder and its spacer",
+       {"_", "Mail", "Safari"},
+       QStringList{"Maps", "Safari", "Mail"},
+       {"_", "Maps", "Mail", "Safari"}},
+      {"two in a row",
+       {"Mail", "Safari"},
+       QStringList{"Safari", "Maps", "Music", "Mail"},
+       {"Mail", "Safari", "Maps", "Music"}},
+      {"removed since: back as before",
+       {"Mail", "Safari"},
+       QStringList{"Safari"},
+       {"Mail", "Safari"}},
+      {"a spacer added since is not an app",
+       {"Mail", "Safari"},
+       QStringList{"Safari", "_", "Mail"},
+       {"Mail", "Safari"}},
+      {"unreadable Dock", {"Mail", "=", "Safari"}, std::nullopt, {"Mail", "=", "Safari"}},
+  };
+  for (const Case& c : cases) {
+    CategorySort::UndoPlan snapshot;
+    snapshot.apps = fromNames(c.snapshot);
+    snapshot.managed = {key("Mail")};
+    const std::optional<QVariantList> now =
+        c.now ? std::optional<QVariantList>(fromNames(*c.now)) : std::nullopt;
+    const auto merged = CategorySort::mergeUndo(snapshot, now, {}, {});
+    EXPECT_EQ(names(merged.apps), c.restored) << c.name;
+    EXPECT_EQ(merged.managed, set({key("Mail")})) << c.name;
+  }
+
+  // A tile without a key is known by its whole value.
+  const QVariantMap noUrl{{"tile-data", QVariantMap{{"file-label", "Vivaldi"}}},
+                          {"tile-type", "file-tile"}};
+  CategorySort::UndoPlan withTile;
+  withTile.apps = {mail(), noUrl};
+  EXPECT_EQ(CategorySort::mergeUndo(withTile, QVariantList{noUrl, mail()}, {}, {}).apps,
+            (QVariantList{mail(), noUrl}));
+}
+
+TEST(CategorySort, UndoKeepsLinesAddedSinceTheSortWithTheirStyles) {
+  const QVariantMap red{{"color", "#FF3B30FF"}}, blue{{"color", "#007AFFFF"}};
+  CategorySort::UndoPlan snapshot;
+  snapshot.lines = set({key("Safari"), kFolder});
+  snapshot.styles = {{key("Safari"), red}, {key("Maps"), red}, {key("Music"), red}};
+  snapshot.sortedLines = set({kFinder, key("Chrome"), kFolder});
+  // Since the sort: Chrome's line got a style, the folder's line went, lines after Maps (blue)
+  // and Music (no style) came.
+  const QSet<QString> now = set({kFinder, key("Chrome"), key("Maps"), key("Music")});
+  const QVariantMap stylesNow{{key("Chrome"), blue}, {key("Maps"), blue}, {key("Safari"), blue}};
+
+  const auto merged = CategorySort::mergeUndo(snapshot, std::nullopt, now, stylesNow);
+  EXPECT_EQ(merged.lines, set({key("Safari"), kFolder, key("Maps"), key("Music")}));
+  EXPECT_EQ(merged.styles, (QVariantMap{{key("Safari"), red}, {key("Maps"), blue}}));
+
+  // A snapshot that does not name the sorted lines restores its own lines and styles only.
+  snapshot.sortedLines.reset();
+  const auto old = CategorySort::mergeUndo(snapshot, std::nullopt, now, stylesNow);
+  EXPECT_EQ(old.lines, snapshot.lines);
+  EXPECT_EQ(old.styles, snapshot.styles);
 }

@@ -123,6 +123,26 @@ TEST_F(SortTransactionTest, ASortThatChangesNothingKeepsTheUndoOfTheUsersOwnOrde
   EXPECT_FALSE(own().objectForKey(CategorySort::undoKey).isValid());
 }
 
+TEST_F(SortTransactionTest, UndoKeepsTheAppAndTheStyledLineAddedSinceTheSort) {
+  setDock({app("Mail", "com.apple.mail"), app("Safari", "com.apple.Safari"),
+           app("Notes", "com.apple.Notes")});
+  own().setObject(kDefaultsKey, QVariantList{key("Notes")});
+  ASSERT_TRUE(SortTransaction::sort(48).changed);
+  ASSERT_EQ(names(dockOnDisk()), (QStringList{"Safari", "Mail", "Notes"}));
+
+  // The user drops Maps after Mail and gives it a red line of its own.
+  QVariantList now = dockOnDisk();
+  now.insert(2, app("Maps", "com.apple.Maps"));
+  setDock(now);
+  own().setObject(kDefaultsKey, QVariantList{key("Mail"), key("Maps"), key("Safari"), kFinder});
+  LineStyles::update(key("Maps"), [](LineStyle& s) { s.colorHex = "#FF3B30FF"; });
+
+  ASSERT_TRUE(SortTransaction::undo().changed);
+  EXPECT_EQ(names(dockOnDisk()), (QStringList{"Mail", "Maps", "Safari", "Notes"}));
+  EXPECT_EQ(lines(), set({key("Notes"), key("Maps")}));
+  EXPECT_EQ(LineStyles::all().at(key("Maps")).colorHex, QString("#FF3B30FF"));
+}
+
 TEST_F(SortTransactionTest, SortOfAnUnreadableDockChangesNothing) {
   env.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", "garbage"}});
   const SortTransaction::Outcome out = SortTransaction::sort(48);
