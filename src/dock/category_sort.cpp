@@ -1,6 +1,7 @@
 #include "dock/category_sort.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "dock/app_categories.h"
@@ -28,11 +29,40 @@ std::optional<QSet<QString>> stringSet(const QVariant& value) {
   return out;
 }
 
+// Value equality that also holds for a tile and its copy when a real in it is not a number.
+bool sameValue(const QVariant& a, const QVariant& b) {
+  if (a.typeId() != b.typeId()) return false;
+  switch (a.typeId()) {
+    case QMetaType::QVariantMap: {
+      const QVariantMap x = a.toMap(), y = b.toMap();
+      if (x.size() != y.size()) return false;
+      for (auto i = x.cbegin(), j = y.cbegin(); i != x.cend(); ++i, ++j) {
+        if (i.key() != j.key() || !sameValue(i.value(), j.value())) return false;
+      }
+      return true;
+    }
+    case QMetaType::QVariantList: {
+      const QVariantList x = a.toList(), y = b.toList();
+      if (x.size() != y.size()) return false;
+      for (qsizetype i = 0; i < x.size(); ++i) {
+        if (!sameValue(x[i], y[i])) return false;
+      }
+      return true;
+    }
+    case QMetaType::Double: {
+      const double x = a.toDouble(), y = b.toDouble();
+      return x == y || (std::isnan(x) && std::isnan(y));
+    }
+    default:
+      return a == b;
+  }
+}
+
 // Whether two tiles are the same Dock item: by item key, or whole when a tile has none.
 bool sameItem(const QVariant& a, const std::optional<QString>& keyOfA, const QVariant& b) {
   const std::optional<QString> keyOfB = DockPrefs::keyOf(b);
   if (keyOfA || keyOfB) return keyOfA == keyOfB;
-  return a == b;
+  return sameValue(a, b);
 }
 
 // Index of the item in the list, or -1.

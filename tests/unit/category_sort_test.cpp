@@ -196,13 +196,15 @@ TEST(CategorySort, UndoKeepsWhatWasAddedSinceTheSort) {
     EXPECT_EQ(merged.managed, set({key("Mail")})) << c.name;
   }
 
-  // A tile without a key is known by its whole value.
+  // A tile without a key is known by its whole value, even one holding a real that is not a
+  // number (which is not equal to itself).
   const QVariantMap noUrl{{"tile-data", QVariantMap{{"file-label", "Vivaldi"}}},
+                          {"scale", qQNaN()},
                           {"tile-type", "file-tile"}};
   CategorySort::UndoPlan withTile;
   withTile.apps = {mail(), noUrl};
-  EXPECT_EQ(CategorySort::mergeUndo(withTile, QVariantList{noUrl, mail()}, {}, {}).apps,
-            (QVariantList{mail(), noUrl}));
+  EXPECT_EQ(names(CategorySort::mergeUndo(withTile, QVariantList{noUrl, mail()}, {}, {}).apps),
+            (QStringList{"Mail", "Vivaldi"}));
 }
 
 TEST(CategorySort, UndoKeepsLinesAddedSinceTheSortWithTheirStyles) {
