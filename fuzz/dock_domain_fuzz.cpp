@@ -13,8 +13,10 @@
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
 #include "dock/item_key.h"
+#include "dock/sort_transaction.h"
 #include "exact_variant.h"
 #include "fuzz_env.h"
+#include "settings/line_settings.h"
 #include "settings/paths.h"
 #include "settings/plist.h"
 #include "settings/prefs_store.h"
@@ -77,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QSet<QString> wanted;
   if (pick & 0x80) wanted.insert(QString::fromLatin1(kFinderKey));
   if (!apps) {
-    FUZZ_CHECK(!DockSpacers::reconcile(wanted, false));
+    FUZZ_CHECK(DockSpacers::reconcile(wanted, false) == DockSpacers::Reconciled::Failed);
     FUZZ_CHECK(fuzz::readRaw(dockFile) == bytes);
     return 0;
   }
@@ -92,25 +94,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(reconciled);
   FUZZ_CHECK(onlySpacersAdded(*apps, *reconciled));
   if (!unwritable.isEmpty()) FUZZ_CHECK(fuzz::readRaw(dockFile) == bytes);
-  FUZZ_CHECK(!DockSpacers::reconcile(wanted, false));
+  FUZZ_CHECK(DockSpacers::reconcile(wanted, false) != DockSpacers::Reconciled::Rewritten);
   FUZZ_CHECK(identical(*DockPrefs::readApps(), *reconciled));
 
-  // The sort and its undo, step by step as the controller takes them.
+  // The sort and its undo, as the controller runs them.
   PrefsDomain& prefs = Preferences::standard();
   const QVariantList beforeSort = *reconciled;
   const QStringList lines(wanted.cbegin(), wanted.cend());
   const CategorySort::SortPlan plan =
       CategorySort::planSort(beforeSort, lines, std::nullopt, DockSpacers::managed());
   FUZZ_CHECK(sameTilesWithoutSpacers(beforeSort, plan.sortedApps));
-  if (!prefs.setObject(CategorySort::undoKey, plan.snapshot)) return 0;
-  DockSpacers::setManaged({});
-  if (!DockPrefs::writeApps(plan.sortedApps)) return 0;
-  FUZZ_CHECK(identical(*DockPrefs::readApps(), plan.sortedApps));
+  if (!prefs.setObject(QString::fromLatin1(kDefaultsKey), lines)) return 0;
+  if (!SortTransaction::sort(48).changed) {
+    FUZZ_CHECK(identical(*DockPrefs::readApps(), beforeSort));
+    return 0;
+  }
+  FUZZ_CHECK(sameTilesWithoutSpacers(*DockPrefs::readApps(), plan.sortedApps));
 
-  const std::optional<CategorySort::UndoPlan> undo =
-      CategorySort::planUndo(prefs.objectForKey(CategorySort::undoKey));
-  FUZZ_CHECK(undo);
-  FUZZ_CHECK(DockPrefs::writeApps(undo->apps));
+  FUZZ_CHECK(SortTransaction::undo().changed);
   FUZZ_CHECK(identical(*DockPrefs::readApps(), beforeSort));
   return 0;
 }

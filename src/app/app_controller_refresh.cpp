@@ -83,6 +83,8 @@ bool AppController::unchangedSinceLastTick(const std::optional<std::vector<DockI
   if (!sameSettings || !sameTrust || !sameEditing || !sameScreen) return false;
   // A render was asked for (screens changed, a drop, a sort), or none yet.
   if (!presenter_.hasRendered()) return false;
+  // The spacers are not known to be in place (a reconciliation failed, or an undo): try again.
+  if (services_.rearrangeable && !syncedSpacers_ && read && !read->empty()) return false;
 
   const std::vector<DockItem> none;
   return sameItems(read ? *read : none, dock_.items);

@@ -1,6 +1,7 @@
 #include "dock/category_sort.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "dock/app_categories.h"
@@ -18,15 +19,66 @@ struct Entry {
   QString category;
 };
 
-// An array of strings as a set; anything else counts as empty.
-QSet<QString> stringSet(const QVariant& value) {
-  if (value.typeId() != QMetaType::QVariantList) return {};
+// An array of strings as a set; absent for anything else.
+std::optional<QSet<QString>> stringSet(const QVariant& value) {
+  if (value.typeId() != QMetaType::QVariantList) return std::nullopt;
   QSet<QString> out;
   for (const QVariant& item : value.toList()) {
-    if (item.typeId() != QMetaType::QString) return {};
+    if (item.typeId() != QMetaType::QString) return std::nullopt;
     out.insert(item.toString());
   }
   return out;
+}
+
+// Value equality that also holds for a tile and its copy when a real in it is not a number.
+bool sameValue(const QVariant& a, const QVariant& b) {
+  if (a.typeId() != b.typeId()) return false;
+  switch (a.typeId()) {
+    case QMetaType::QVariantMap: {
+      const QVariantMap x = a.toMap(), y = b.toMap();
+      if (x.size() != y.size()) return false;
+      for (auto i = x.cbegin(), j = y.cbegin(); i != x.cend(); ++i, ++j) {
+        if (i.key() != j.key() || !sameValue(i.value(), j.value())) return false;
+      }
+      return true;
+    }
+    case QMetaType::QVariantList: {
+      const QVariantList x = a.toList(), y = b.toList();
+      if (x.size() != y.size()) return false;
+      for (qsizetype i = 0; i < x.size(); ++i) {
+        if (!sameValue(x[i], y[i])) return false;
+      }
+      return true;
+    }
+    case QMetaType::Double: {
+      const double x = a.toDouble(), y = b.toDouble();
+      return x == y || (std::isnan(x) && std::isnan(y));
+    }
+    default:
+      return a == b;
+  }
+}
+
+// Whether two tiles are the same Dock item: by item key, or whole when a tile has none.
+bool sameItem(const QVariant& a, const std::optional<QString>& keyOfA, const QVariant& b) {
+  const std::optional<QString> keyOfB = DockPrefs::keyOf(b);
+  if (keyOfA || keyOfB) return keyOfA == keyOfB;
+  return sameValue(a, b);
+}
+
+// Index of the item in the list, or -1.
+qsizetype indexOfItem(const QVariantList& list, const QVariant& tile) {
+  const std::optional<QString> key = DockPrefs::keyOf(tile);
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    if (!DockPrefs::isSpacer(list.at(i)) && sameItem(tile, key, list.at(i))) return i;
+  }
+  return -1;
+}
+
+// Past the spacers that stand at `index`: a spacer belongs to the item before it.
+qsizetype pastSpacers(const QVariantList& list, qsizetype index) {
+  while (index < list.size() && DockPrefs::isSpacer(list.at(index))) ++index;
+  return index;
 }
 
 // Nested values must be plain property-list arrays, not QStringList.
@@ -47,12 +99,6 @@ SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
                   const Categorizer& categoryOf) {
   SortPlan plan;
   const QSet<QString> lines(storedLines.cbegin(), storedLines.cend());
-  plan.snapshot = QVariantMap{
-      {appsField, apps},
-      {linesField, sortedArray(lines)},
-      {stylesField, styles.value_or(QVariantMap{})},
-      {managedField, sortedArray(managed)},
-  };
 
   std::vector<Entry> entries;
   entries.reserve(apps.size());
@@ -82,6 +128,13 @@ SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
     if (entries[i - 1].category == entries[i].category) continue;
     if (const auto key = DockPrefs::keyOf(entries[i - 1].tile)) plan.lines.insert(*key);
   }
+  plan.snapshot = QVariantMap{
+      {appsField, apps},
+      {linesField, sortedArray(lines)},
+      {stylesField, styles.value_or(QVariantMap{})},
+      {managedField, sortedArray(managed)},
+      {sortedLinesField, sortedArray(plan.lines)},
+  };
   return plan;
 }
 
@@ -93,11 +146,50 @@ std::optional<UndoPlan> planUndo(const QVariant& snapshot) {
 
   UndoPlan plan;
   plan.apps = std::move(*apps);
-  plan.lines = stringSet(map.value(linesField));
+  plan.lines = stringSet(map.value(linesField)).value_or(QSet<QString>{});
   const QVariant styles = map.value(stylesField);
   if (styles.typeId() == QMetaType::QVariantMap) plan.styles = styles.toMap();
-  plan.managed = stringSet(map.value(managedField));
+  plan.managed = stringSet(map.value(managedField)).value_or(QSet<QString>{});
+  plan.sortedLines = stringSet(map.value(sortedLinesField));
   return plan;
+}
+
+UndoPlan mergeUndo(const UndoPlan& snapshot, const std::optional<QVariantList>& appsNow,
+                   const QSet<QString>& linesNow, const QVariantMap& stylesNow) {
+  UndoPlan merged = snapshot;
+  merged.sortedLines.reset();
+
+  if (appsNow) {
+    const QVariantList& now = *appsNow;
+    // The item each tile of the Dock follows now, spacers passed over; null for the first.
+    const QVariant* before = nullptr;
+    for (const QVariant& tile : now) {
+      if (DockPrefs::isSpacer(tile)) continue;
+      if (indexOfItem(snapshot.apps, tile) < 0) {
+        qsizetype at = merged.apps.size();
+        if (!before) {
+          at = pastSpacers(merged.apps, 0);  // after the Finder, and its spacer
+        } else if (const qsizetype n = indexOfItem(merged.apps, *before); n >= 0) {
+          at = pastSpacers(merged.apps, n + 1);
+        }
+        merged.apps.insert(at, tile);
+      }
+      before = &tile;
+    }
+  }
+
+  if (snapshot.sortedLines) {
+    for (const QString& line : linesNow) {
+      if (snapshot.sortedLines->contains(line)) continue;
+      merged.lines.insert(line);
+      if (stylesNow.contains(line)) {
+        merged.styles.insert(line, stylesNow.value(line));
+      } else {
+        merged.styles.remove(line);
+      }
+    }
+  }
+  return merged;
 }
 
 }  // namespace kestrelle::CategorySort

@@ -1,30 +1,8 @@
 #pragma once
 
-// Sorting the Dock by category, and its undo, as plans the controller applies.
-//
-// AppController::sortByCategory() applies planSort in this order:
-//   1. apps := DockPrefs::readApps(); when absent, do nothing at all.
-//   2. Set batchUpdating, so the refreshes posted by the writes below skip the Dock.
-//   3. DockPrefs::backUpOnce(apps).
-//   4. plan := planSort(apps, stored "lineAfter", stored "lineStyles", DockSpacers::managed());
-//      store plan.snapshot under undoKey ("sortUndo") before the Dock is touched.
-//   5. DockSpacers::setManaged({}): the sorted list carries no spacers, managed or not.
-//   6. DockPrefs::writeApps(plan.sortedApps).
-//   7. Store plan.lines as the line set ("lineAfter", sorted ascending); "lineStyles" stays.
-//   8. wanted := DockSpacers::linesNeedingSpace(stored lines, iconSize);
-//      DockSpacers::reconcile(wanted, /*restart=*/false); syncedSpacers := wanted.
-//   9. DockPrefs::restartDock(), once.
-//  10. Clear batchUpdating, clear lastRender, refresh() once.
-//
-// AppController::undoSort() applies planUndo in this order:
-//   1. plan := planUndo(stored "sortUndo"); when absent, do nothing (a damaged snapshot stays).
-//   2. Set batchUpdating.
-//   3. DockPrefs::writeApps(plan.apps): no read, no backup.
-//   4. Store plan.lines as the line set; store plan.styles under "lineStyles".
-//   5. DockSpacers::setManaged(plan.managed).
-//   6. Remove "sortUndo"; syncedSpacers := absent, so the next refresh reconciles again.
-//   7. DockPrefs::restartDock().
-//   8. Clear batchUpdating, clear lastRender, refresh() once.
+// Sorting the Dock by category, and its undo, as plans. SortTransaction (sort_transaction.h) reads
+// the stores, applies a plan and rolls it back when a write fails; the controller only restarts
+// the Dock and refreshes.
 
 #include <QSet>
 #include <QString>
@@ -42,6 +20,8 @@ inline constexpr char appsField[] = "apps";
 inline constexpr char linesField[] = "lines";
 inline constexpr char stylesField[] = "styles";
 inline constexpr char managedField[] = "managed";
+// The line set the sort stored: a line outside it was added after the sort, and undo keeps it.
+inline constexpr char sortedLinesField[] = "sortedLines";
 // Where a category missing from the order goes: after all of them.
 inline constexpr int unknownCategoryPosition = 99;
 
@@ -68,10 +48,22 @@ struct UndoPlan {
   QSet<QString> lines;
   QVariantMap styles;
   QSet<QString> managed;
+  // The lines the sort stored; absent in a snapshot that does not say (undo then keeps no line
+  // added after the sort).
+  std::optional<QSet<QString>> sortedLines;
 };
 
 // What undo restores. Absent when the snapshot is missing or its "apps" is not an array of
 // dictionaries; a missing or ill-typed "lines", "styles" or "managed" restores as empty.
 std::optional<UndoPlan> planUndo(const QVariant& snapshot);
+
+// The snapshot with what the user added since the sort kept: an app that is not in the snapshot
+// goes right after its neighbour as the Dock has it now (after that neighbour's spacers; the first
+// app of the Dock follows the Finder), at the end when that neighbour cannot be found; a line
+// that the sort did not store is kept with its style as it is now. Everything else is the
+// snapshot's: the order, the lines, their styles and the managed spacers. An unreadable Dock
+// keeps the snapshot's list as it is.
+UndoPlan mergeUndo(const UndoPlan& snapshot, const std::optional<QVariantList>& appsNow,
+                   const QSet<QString>& linesNow, const QVariantMap& stylesNow);
 
 }  // namespace kestrelle::CategorySort

@@ -58,8 +58,8 @@ QSet<QString> managed() {
   return QSet<QString>(stored->cbegin(), stored->cend());
 }
 
-void setManaged(const QSet<QString>& keys) {
-  Preferences::standard().setObject(QString::fromLatin1(managedKey), sortedKeys(keys));
+bool setManaged(const QSet<QString>& keys) {
+  return Preferences::standard().setObject(QString::fromLatin1(managedKey), sortedKeys(keys));
 }
 
 ReconcileResult reconcileApps(const QVariantList& apps, const QSet<QString>& wanted,
@@ -91,23 +91,25 @@ ReconcileResult reconcileApps(const QVariantList& apps, const QSet<QString>& wan
   return {std::move(list.apps), std::move(owned), changed};
 }
 
-bool reconcile(const QSet<QString>& wanted, bool restart) {
+Reconciled reconcile(const QSet<QString>& wanted, bool restart) {
   const std::optional<QVariantList> apps = DockPrefs::readApps();
-  if (!apps) return false;
+  if (!apps) return Reconciled::Failed;
   const QSet<QString> current = managed();
-  if (wanted.isEmpty() && current.isEmpty()) return false;
+  if (wanted.isEmpty() && current.isEmpty()) return Reconciled::Unchanged;
 
   DockPrefs::backUpOnce(*apps);
   const ReconcileResult result = reconcileApps(*apps, wanted, current);
-  setManaged(result.managed);
-  if (!result.changed) return false;
+  // Recorded before the list is written: a spacer written without its record would never be
+  // taken out again.
+  if (!setManaged(result.managed)) return Reconciled::Failed;
+  if (!result.changed) return Reconciled::Unchanged;
   if (!DockPrefs::writeApps(result.apps)) {
     // The Dock still has the spacers it had; so must the record of which of them are ours.
     setManaged(current);
-    return false;
+    return Reconciled::Failed;
   }
   if (restart) DockPrefs::restartDock();
-  return true;
+  return Reconciled::Rewritten;
 }
 
 QSet<QString> linesNeedingSpace(const QStringList& lines, double iconSize,

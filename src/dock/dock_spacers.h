@@ -21,9 +21,9 @@ inline constexpr double minRoom = 4.0;     // least clearance on each side of a 
 bool needsSpace(double thickness, double iconSize);
 
 // "managedSpacers" of the program's own domain; absent or ill-typed reads as empty. The setter
-// always writes the sorted array, even when nothing changed.
+// always writes the sorted array, even when nothing changed; false when it could not.
 QSet<QString> managed();
-void setManaged(const QSet<QString>& keys);
+bool setManaged(const QSet<QString>& keys);
 
 struct ReconcileResult {
   QVariantList apps;
@@ -37,10 +37,17 @@ struct ReconcileResult {
 ReconcileResult reconcileApps(const QVariantList& apps, const QSet<QString>& wanted,
                               const QSet<QString>& managed);
 
+enum class Reconciled {
+  Failed,     // the Dock's list did not read, or the list or the managed set did not write
+  Unchanged,  // the Dock already had the wanted spacers
+  Rewritten,  // the list was rewritten (and the Dock restarted when asked)
+};
+
 // Reads the Dock's list and brings its managed spacers in line with the wanted keys. Backs up
 // the list and writes the managed set only when there is anything to do; rewrites the list (and
-// restarts the Dock when asked) only when it changed. True when the list was rewritten.
-bool reconcile(const QSet<QString>& wanted, bool restart = true);
+// restarts the Dock when asked) only when it changed. A failure leaves the list and the managed
+// set as they were, so a later call can try again.
+Reconciled reconcile(const QSet<QString>& wanted, bool restart = true);
 
 // The keys among the stored lines whose line needs room at this icon size.
 QSet<QString> linesNeedingSpace(const QStringList& lines, double iconSize,

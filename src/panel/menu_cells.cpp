@@ -24,6 +24,25 @@ std::optional<std::size_t> cellAt(QPointF point, std::size_t cells, double inset
   return std::nullopt;
 }
 
+void ReleaseRule::shown(Qt::MouseButtons held, QPointF at) {
+  opening_ = held;
+  openedAt_ = at;
+}
+
+void ReleaseRule::pressed() {
+  opening_ = Qt::NoButton;
+}
+
+std::optional<std::size_t> ReleaseRule::released(Qt::MouseButton button, QPointF at,
+                                                 std::optional<std::size_t> cell,
+                                                 double dragDistance) {
+  const bool opening = opening_.testFlag(button);
+  opening_.setFlag(button, false);
+  if (!cell || (button != Qt::LeftButton && button != Qt::RightButton)) return std::nullopt;
+  if (opening && (at - openedAt_).manhattanLength() < dragDistance) return std::nullopt;
+  return cell;
+}
+
 std::vector<Cell> colorCells(const QString& current, std::function<void(const QString&)> choose,
                              std::function<void()> custom) {
   const std::optional<std::size_t> match = LinePresets::presetIndex(current);

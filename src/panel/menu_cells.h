@@ -52,6 +52,27 @@ QRectF cellRect(std::size_t index, double inset = defaultInset,
 std::optional<std::size_t> cellAt(QPointF point, std::size_t cells, double inset = defaultInset,
                                   double cellWidth = defaultCellWidth);
 
+// What a release over a row of swatches chooses. A menu opened by a press comes up under the
+// pointer while that button is still held: the release of that same click, where it was
+// pressed, chooses nothing. Dragged from there onto a swatch it chooses the swatch, and so does
+// every release after a later press, wherever that press landed. Both buttons choose, as a menu
+// opened by a right-click is chosen from with either.
+class ReleaseRule {
+ public:
+  // The row came on screen while these buttons were held, the pointer at `at` (global).
+  void shown(Qt::MouseButtons held, QPointF at);
+  // A press anywhere in the window: the click that opened it is over.
+  void pressed();
+  // A release of `button` at `at` (global) over `cell`, none when no swatch is under the
+  // pointer; `dragDistance` is how far the pointer must have gone to count as dragged.
+  std::optional<std::size_t> released(Qt::MouseButton button, QPointF at,
+                                      std::optional<std::size_t> cell, double dragDistance);
+
+ private:
+  Qt::MouseButtons opening_;  // held since before the row was shown, not yet released
+  QPointF openedAt_;
+};
+
 // The eight colour presets and "Other color…"; the preset matching `current` is selected, or the
 // last cell when none does.
 std::vector<Cell> colorCells(const QString& current, std::function<void(const QString&)> choose,

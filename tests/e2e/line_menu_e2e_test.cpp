@@ -112,6 +112,31 @@ TEST(LineMenu, StylesOneLineAndRemovesItFromTheLineAndFromItsZone) {
   EXPECT_TRUE(Desktop::waitFor([&] { return !m.menu(kMail); }, 1s));
   EXPECT_TRUE(Desktop::waitFor([&] { return redRun(d.screenshot(), *line) > 0; }, 2s));
 
+  // Pressed on Blue and released on Green: Green. Then pressed on the line, dragged into the
+  // menu and released on Red: Red.
+  menu = m.openMenu(line->center(), kMail);
+  ASSERT_TRUE(menu);
+  const QPoint blue = cell(*menu, kColourRowY, 5);
+  const QPoint green = cell(*menu, kColourRowY, 4);
+  d.xdotool({"mousemove", QString::number(blue.x()), QString::number(blue.y()), "sleep", "0.1",
+             "mousedown", "1", "sleep", "0.1", "mousemove", QString::number(green.x()),
+             QString::number(green.y()), "sleep", "0.1", "mouseup", "1"});
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return m.style(kMail).value("color").toString() == "#34C759FF"; }, 2s))
+      << m.style(kMail).value("color").toString().toStdString();
+  EXPECT_TRUE(Desktop::waitFor([&] { return !m.menu(kMail); }, 1s));
+
+  d.xdotool({"mousemove", QString::number(line->center().x()), QString::number(line->center().y()),
+             "sleep", "0.1", "mousedown", "3"});
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(menu = m.menu(kMail)); }, 2s));
+  const QPoint redAgain = cell(*menu, kColourRowY, 1);
+  d.xdotool({"mousemove", QString::number(redAgain.x()), QString::number(redAgain.y()), "sleep",
+             "0.2", "mouseup", "3"});
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return m.style(kMail).value("color").toString() == "#FF3B30FF"; }, 2s))
+      << m.style(kMail).value("color").toString().toStdString();
+  EXPECT_TRUE(Desktop::waitFor([&] { return !m.menu(kMail); }, 1s));
+
   // 6 pt keeps the colour; at this tile size the line now needs room, and the Dock gets a spacer
   // right after Mail.
   menu = m.openMenu(line->center(), kMail);

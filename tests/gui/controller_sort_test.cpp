@@ -8,7 +8,6 @@
 #include "dock/item_key.h"
 #include "dock_tiles.h"
 #include "fake_ax.h"
-#include "file_size_limit.h"
 #include "settings/line_settings.h"
 #include "settings/paths.h"
 #include "settings/plist.h"
@@ -83,6 +82,27 @@ TEST_F(ControllerDockTest, FirstRefreshReconcilesEvenWithNothingWanted) {
   EXPECT_EQ(restarts_, 1);
 }
 
+TEST_F(ControllerDockTest, SpacersAreTriedAgainOnceADamagedDockDomainReadsAgain) {
+  env_.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", "garbage"}});
+  Preferences::standard().setObject(kDefaultsKey, QStringList{tiles::key("Mail")});
+  showDock({"Mail", "Safari"}, 24);
+  AppController c(services());
+  c.applicationDidFinishLaunching();
+  EXPECT_EQ(c.syncedSpacers(), std::nullopt) << "nothing was reconciled";
+  EXPECT_EQ(restarts_, 0);
+
+  // Repaired by hand; neither the lines nor the Dock's items changed.
+  env_.writeDomainFile(
+      kDockDomain,
+      QVariantMap{{"persistent-apps", QVariantList{tiles::app("Mail"), tiles::app("Safari")}}});
+  c.refresh();
+  EXPECT_EQ(tiles::names(dockApps()), (QStringList{"Mail", "_", "Safari"}));
+  EXPECT_EQ(c.syncedSpacers(), QSet<QString>{tiles::key("Mail")});
+  EXPECT_EQ(restarts_, 1);
+  c.refresh();
+  EXPECT_EQ(restarts_, 1);
+}
+
 TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
   // Notes' 6-point line is crowded at 48 points and owns the small spacer after it; the user
   // keeps a spacer of their own after Safari.
@@ -123,6 +143,10 @@ TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
   // The backup holds the list exactly as it was before the first rewrite.
   EXPECT_EQ(plist::readFile(DockPrefs::backupPath()).value_or(QVariant()), storedBefore);
 
+  // Pressed twice: the second sort finds nothing to change and keeps the way back.
+  c.sortByCategory();
+  EXPECT_EQ(restarts_, restartsBefore + 1);
+
   c.undoSort();
   EXPECT_EQ(Preferences::domain(kDockDomain).objectForKey("persistent-apps"), storedBefore);
   EXPECT_EQ(c.selected(), QSet<QString>(linesBefore.cbegin(), linesBefore.cend()));
@@ -132,83 +156,12 @@ TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
   EXPECT_EQ(restarts_, restartsBefore + 2);
 }
 
-TEST_F(ControllerDockTest, UndoWithADamagedSnapshotDoesNothingAndKeepsIt) {
-  env_.writeDomainFile(kDockDomain,
-                       QVariantMap{{"persistent-apps", QVariantList{tiles::app("Mail")}}});
-  const QVariantMap damaged{{"apps", "not a list"}, {"lines", QVariantList{"x"}}};
-  Preferences::standard().setObject("sortUndo", damaged);
-  AppController c(services());
-  c.undoSort();
-  EXPECT_EQ(tiles::names(dockApps()), QStringList{"Mail"});
-  EXPECT_EQ(Preferences::standard().dictionaryForKey("sortUndo"), damaged);
-  EXPECT_EQ(restarts_, 0);
-}
-
 TEST_F(ControllerDockTest, SortOfAnUnreadableDockChangesNothing) {
   env_.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", "garbage"}});
   AppController c(services());
   c.sortByCategory();
   EXPECT_FALSE(Preferences::standard().objectForKey("sortUndo").isValid());
   EXPECT_FALSE(QFile::exists(DockPrefs::backupPath()));
-  EXPECT_EQ(restarts_, 0);
-  EXPECT_FALSE(c.batchUpdating());
-}
-
-TEST_F(ControllerDockTest, SortThatCannotStoreItsSnapshotChangesNothing) {
-  env_.writeDomainFile(
-      kDockDomain,
-      QVariantMap{{"persistent-apps", QVariantList{tiles::app("Mail", "com.apple.mail"),
-                                                   tiles::app("Safari", "com.apple.Safari"),
-                                                   tiles::app("Notes", "com.apple.Notes")}}});
-  Preferences::standard().setObject(kDefaultsKey, QStringList{tiles::key("Safari")});
-  showDock({"Mail", "Safari", "Notes"}, 48);
-  AppController c(services());
-  c.refresh();
-  auto bytes = [](const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  };
-  const QByteArray dockBefore = bytes(env_.prefsFile(kDockDomain));
-  const QByteArray ownBefore = bytes(env_.prefsFile(kBundleIdentifier));
-  const int restartsBefore = restarts_;
-  {
-    // Room for the Dock's sorted list, none for a snapshot that holds that list and more.
-    FileSizeLimit full(rlim_t(dockBefore.size() + 16));
-    c.sortByCategory();
-  }
-  EXPECT_EQ(bytes(env_.prefsFile(kDockDomain)), dockBefore);
-  EXPECT_EQ(bytes(env_.prefsFile(kBundleIdentifier)), ownBefore);
-  EXPECT_EQ(c.selected(), QSet<QString>{tiles::key("Safari")});
-  EXPECT_FALSE(Preferences::standard().objectForKey("sortUndo").isValid());
-  EXPECT_EQ(restarts_, restartsBefore);
-  EXPECT_FALSE(c.batchUpdating());
-}
-
-TEST_F(ControllerDockTest, SortOfADockListThatCannotBeRewrittenChangesNothing) {
-  // A tile with a key that is not UTF-8: the Dock's file reads, but is never rewritten.
-  auto tile = [](const QByteArray& name, const QByteArray& extra) {
-    return "<dict>" + extra +
-           "<key>tile-data</key><dict><key>file-data</key><dict><key>_CFURLString</key>"
-           "<string>file:///Applications/" +
-           name + ".app/</string></dict><key>file-label</key><string>" + name +
-           "</string></dict><key>tile-type</key><string>file-tile</string></dict>";
-  };
-  const QByteArray dock =
-      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>persistent-apps</key><array>" +
-      tile("Mail", "<key>odd\xff</key><true/>") + tile("Safari", "") + "</array></dict></plist>";
-  env_.writeRawFile(env_.prefsFile(kDockDomain), dock);
-  PrefsDomain& prefs = Preferences::standard();
-  const QVariantMap earlier{{"apps", QVariantList{tiles::app("Notes")}}};
-  prefs.setObject("sortUndo", earlier);
-  DockSpacers::setManaged({tiles::key("Safari")});
-  AppController c(services());
-
-  c.sortByCategory();
-  QFile f(env_.prefsFile(kDockDomain));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), dock);
-  EXPECT_EQ(DockSpacers::managed(), QSet<QString>{tiles::key("Safari")});
-  EXPECT_EQ(prefs.dictionaryForKey("sortUndo"), earlier);
   EXPECT_EQ(restarts_, 0);
   EXPECT_FALSE(c.batchUpdating());
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -85,24 +86,31 @@ TEST_F(LineMenuTest, HoldsTheCommandsAndRowsInOrderWithTheCurrentValuesSelected)
   EXPECT_TRUE(r[2]->cells()[2].selected) << "the global full height";
 }
 
-TEST_F(LineMenuTest, ASwatchActsOnlyOnAReleaseOverTheSwatchItWasPressedOn) {
+TEST_F(LineMenuTest, AReleaseOverASwatchChoosesItExceptTheReleaseOfTheClickThatOpenedTheMenu) {
   AppController c(services());
   c.refresh();
-  QMenu* menu = c.lineMenu(kMail);
-  menu->popup(QPoint(300, 300));
-  MenuRowView* colours = rows(menu)[0];
+  LineView* line = c.lineWindows().at(kMail)->line();
+  const QPoint onLine = line->rect().center();
+  // A right-button press on the line opens the menu under the pointer, the button still held.
+  auto openByRightPress = [&] {
+    QCursor::setPos(line->mapToGlobal(onLine));
+    QTest::mousePress(line, Qt::RightButton, Qt::NoModifier, onLine);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_TRUE(menu);
+    return menu;
+  };
+  auto at = [](std::size_t cell) { return MenuRow::cellRect(cell).center().toPoint(); };
 
-  // The release of the right-click that opened the menu: no press on this row came first.
-  QTest::mouseRelease(colours, Qt::LeftButton, Qt::NoModifier,
-                      MenuRow::cellRect(1).center().toPoint());
-  // Pressed on one swatch, released on another; and a click in the gap between two.
-  QTest::mousePress(colours, Qt::LeftButton, Qt::NoModifier,
-                    MenuRow::cellRect(1).center().toPoint());
-  QTest::mouseRelease(colours, Qt::LeftButton, Qt::NoModifier,
-                      MenuRow::cellRect(2).center().toPoint());
+  // Opened with the Red swatch right under the pointer: releasing that click chooses nothing.
+  QMenu* menu = openByRightPress();
+  ASSERT_TRUE(menu);
+  MenuRowView* colours = rows(menu)[0];
+  menu->move(menu->pos() + line->mapToGlobal(onLine) - colours->mapToGlobal(at(1)));
+  QTest::mouseRelease(colours, Qt::RightButton, Qt::NoModifier, at(1));
+  // Nor does a click in the gap between two swatches, which leaves the menu open.
   QTest::mouseClick(colours, Qt::LeftButton, Qt::NoModifier, QPoint(41, 17));
   EXPECT_TRUE(styles().empty());
-  EXPECT_TRUE(menu->isVisible()) << "a click that chose nothing leaves the menu open";
+  EXPECT_TRUE(menu->isVisible());
 
   // Hovering names the swatch.
   const QPointF over = MenuRow::cellRect(1).center();
@@ -112,11 +120,36 @@ TEST_F(LineMenuTest, ASwatchActsOnlyOnAReleaseOverTheSwatchItWasPressedOn) {
   EXPECT_EQ(colours->hover(), 1u);
   EXPECT_EQ(colours->toolTip(), "Red");
 
-  clickCell(colours, 1);
+  // Pressed on Red, released on Blue: Blue.
+  QTest::mousePress(colours, Qt::LeftButton, Qt::NoModifier, at(1));
+  QTest::mouseRelease(colours, Qt::LeftButton, Qt::NoModifier, at(5));
   EXPECT_FALSE(menu->isVisible()) << "the menu closes as the choice takes effect";
-  EXPECT_EQ(styles().at(kMail).colorHex, QString("#FF3B30FF"));
+  EXPECT_EQ(styles().at(kMail).colorHex, QString("#007AFFFF"));
   EXPECT_EQ(Preferences::standard().stringForKey(LineSettings::colorKey), std::nullopt);
-  EXPECT_EQ(c.lineWindows().at(kMail)->line()->color, QColor(0xFF, 0x3B, 0x30));
+  EXPECT_EQ(c.lineWindows().at(kMail)->line()->color, QColor(0x00, 0x7A, 0xFF));
+
+  // Pressed on the line, dragged into the menu and released on Green: Green.
+  menu = openByRightPress();
+  ASSERT_TRUE(menu);
+  colours = rows(menu)[0];
+  QTest::mouseMove(colours, at(4));
+  QTest::mouseRelease(colours, Qt::RightButton, Qt::NoModifier, at(4));
+  EXPECT_EQ(styles().at(kMail).colorHex, QString("#34C759FF"));
+  EXPECT_FALSE(menu->isVisible());
+
+  // Pressed on the menu's own item, released on a thickness swatch: the menu hands the release
+  // to the swatch.
+  menu = openByRightPress();
+  ASSERT_TRUE(menu);
+  QTest::mouseRelease(menu, Qt::RightButton, Qt::NoModifier, QPoint(20, 10));
+  ASSERT_TRUE(menu->isVisible());
+  const QRect removeItem = menu->actionGeometry(menu->actions()[0]);
+  QTest::mousePress(menu, Qt::LeftButton, Qt::NoModifier, removeItem.center());
+  MenuRowView* thickness = rows(menu)[1];
+  QTest::mouseRelease(menu, Qt::LeftButton, Qt::NoModifier,
+                      menu->mapFromGlobal(thickness->mapToGlobal(at(2))));
+  EXPECT_EQ(styles().at(kMail).thickness, 6.0);
+  EXPECT_EQ(Preferences::standard().stringArrayForKey(kDefaultsKey), (QStringList{kMail, kNotes}));
 }
 
 TEST_F(LineMenuTest, ThicknessAndHeightJoinTheLinesOwnColour) {

@@ -68,6 +68,19 @@ inline QStringList names(const QVariantList& apps) {
   return out;
 }
 
+// The list of a short notation: app names, "_" for a small spacer, "=" for a large one.
+inline QVariantList fromNames(const QStringList& notation) {
+  QVariantList apps;
+  for (const QString& n : notation) {
+    if (n == "_" || n == "=") {
+      apps << spacer(n == "_" ? "small-spacer-tile" : "spacer-tile");
+    } else {
+      apps << app(n);
+    }
+  }
+  return apps;
+}
+
 // A bundle in the simulated root with the given Info.plist.
 inline void installBundle(const QString& macPath, const QVariantMap& info) {
   kestrelle::plist::writeFileAtomically(kestrelle::Paths::simPath(macPath) + "/Contents/Info.plist",

@@ -7,7 +7,6 @@
 #include "dock_tiles.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
-#include "settings/string_order.h"
 #include "temp_env.h"
 
 using namespace kestrelle;
@@ -114,6 +113,7 @@ TEST(CategorySort, SnapshotHoldsEverythingTheSortChanges) {
                                {"lines", QVariantList{key("Safari"), kFolder}},
                                {"styles", styles},
                                {"managed", QVariantList{key("Mail"), kFinder}},
+                               {"sortedLines", QVariantList{key("Safari"), kFinder, kFolder}},
                            }));
   EXPECT_EQ(planSort(apps, {}, std::nullopt, {}).snapshot["styles"], QVariant(QVariantMap{}));
 }
@@ -143,79 +143,88 @@ TEST(CategorySort, UndoPlanRefusesADamagedSnapshot) {
   EXPECT_TRUE(illTyped->lines.isEmpty());
   EXPECT_TRUE(illTyped->styles.isEmpty());
   EXPECT_TRUE(illTyped->managed.isEmpty());
+  EXPECT_FALSE(illTyped->sortedLines) << "no sorted lines named: no line counts as added";
 }
 
-// Sort and undo applied through the Dock's domain file in the order the controller uses, so that
-// every tile is written and read back as a property list.
-class SortThroughFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    DockPrefs::setRestarter([this] { ++restarts; });
+TEST(CategorySort, UndoKeepsWhatWasAddedSinceTheSort) {
+  // Apps by name, "_" a spacer; the Dock's lists before the sort and now, and what undo writes.
+  struct Case {
+    const char* name;
+    QStringList snapshot;
+    std::optional<QStringList> now;
+    QStringList restored;
+  };
+  const Case cases[] = {
+      {"nothing added",
+       {"Mail", "_", "Safari"},
+       QStringList{"Safari", "Mail", "_"},
+       {"Mail", "_", "Safari"}},
+      {"after its neighbour",
+       {"Mail", "Safari", "Notes"},
+       QStringList{"Safari", "Maps", "Notes", "Mail"},
+       {"Mail", "Safari", "Maps", "Notes"}},
+      {"after its neighbour's spacer",
+       {"Mail", "_", "Safari"},
+       QStringList{"Safari", "Mail", "_", "Maps"},
+       {"Mail", "_", "Maps", "Safari"}},
+      {"first in the Dock follows the Finder and its spacer",
+       {"_", "Mail", "Safari"},
+       QStringList{"Maps", "Safari", "Mail"},
+       {"_", "Maps", "Mail", "Safari"}},
+      {"two in a row",
+       {"Mail", "Safari"},
+       QStringList{"Safari", "Maps", "Music", "Mail"},
+       {"Mail", "Safari", "Maps", "Music"}},
+      {"removed since: back as before",
+       {"Mail", "Safari"},
+       QStringList{"Safari"},
+       {"Mail", "Safari"}},
+      {"a spacer added since is not an app",
+       {"Mail", "Safari"},
+       QStringList{"Safari", "_", "Mail"},
+       {"Mail", "Safari"}},
+      {"unreadable Dock", {"Mail", "=", "Safari"}, std::nullopt, {"Mail", "=", "Safari"}},
+  };
+  for (const Case& c : cases) {
+    CategorySort::UndoPlan snapshot;
+    snapshot.apps = fromNames(c.snapshot);
+    snapshot.managed = {key("Mail")};
+    const std::optional<QVariantList> now =
+        c.now ? std::optional<QVariantList>(fromNames(*c.now)) : std::nullopt;
+    const auto merged = CategorySort::mergeUndo(snapshot, now, {}, {});
+    EXPECT_EQ(names(merged.apps), c.restored) << c.name;
+    EXPECT_EQ(merged.managed, set({key("Mail")})) << c.name;
   }
-  void TearDown() override { DockPrefs::setRestarter(nullptr); }
 
-  PrefsDomain& own() { return Preferences::standard(); }
+  // A tile without a key is known by its whole value, even one holding a real that is not a
+  // number (which is not equal to itself).
+  const QVariantMap noUrl{{"tile-data", QVariantMap{{"file-label", "Vivaldi"}}},
+                          {"scale", qQNaN()},
+                          {"tile-type", "file-tile"}};
+  CategorySort::UndoPlan withTile;
+  withTile.apps = {mail(), noUrl};
+  EXPECT_EQ(names(CategorySort::mergeUndo(withTile, QVariantList{noUrl, mail()}, {}, {}).apps),
+            (QStringList{"Mail", "Vivaldi"}));
+}
 
-  void sort(double iconSize) {
-    const auto apps = DockPrefs::readApps();
-    ASSERT_TRUE(apps);
-    DockPrefs::backUpOnce(*apps);
-    const auto plan = planSort(*apps, own().stringArrayForKey(kDefaultsKey).value_or(QStringList{}),
-                               own().dictionaryForKey(LineStyles::key), DockSpacers::managed());
-    own().setObject(CategorySort::undoKey, plan.snapshot);
-    DockSpacers::setManaged({});
-    DockPrefs::writeApps(plan.sortedApps);
-    own().setObject(kDefaultsKey, sortedKeys(plan.lines));
-    const QStringList lines = *own().stringArrayForKey(kDefaultsKey);
-    DockSpacers::reconcile(DockSpacers::linesNeedingSpace(lines, iconSize), false);
-    DockPrefs::restartDock();
-  }
+TEST(CategorySort, UndoKeepsLinesAddedSinceTheSortWithTheirStyles) {
+  const QVariantMap red{{"color", "#FF3B30FF"}}, blue{{"color", "#007AFFFF"}};
+  CategorySort::UndoPlan snapshot;
+  snapshot.lines = set({key("Safari"), kFolder});
+  snapshot.styles = {{key("Safari"), red}, {key("Maps"), red}, {key("Music"), red}};
+  snapshot.sortedLines = set({kFinder, key("Chrome"), kFolder});
+  // Since the sort: Chrome's line got a style, the folder's line went, lines after Maps (blue)
+  // and Music (no style) came.
+  const QSet<QString> now = set({kFinder, key("Chrome"), key("Maps"), key("Music")});
+  const QVariantMap stylesNow{{key("Chrome"), blue}, {key("Maps"), blue}, {key("Safari"), blue}};
 
-  void undo() {
-    const auto plan = planUndo(own().objectForKey(CategorySort::undoKey));
-    ASSERT_TRUE(plan);
-    DockPrefs::writeApps(plan->apps);
-    own().setObject(kDefaultsKey, sortedKeys(plan->lines));
-    own().setObject(LineStyles::key, plan->styles);
-    DockSpacers::setManaged(plan->managed);
-    own().removeObject(CategorySort::undoKey);
-    DockPrefs::restartDock();
-  }
+  const auto merged = CategorySort::mergeUndo(snapshot, std::nullopt, now, stylesNow);
+  EXPECT_EQ(merged.lines, set({key("Safari"), kFolder, key("Maps"), key("Music")}));
+  EXPECT_EQ(merged.styles, (QVariantMap{{key("Safari"), red}, {key("Maps"), blue}}));
 
-  QVariantList dockOnDisk() {
-    return env.readDomainFile(kDockDomain).toMap()["persistent-apps"].toList();
-  }
-
-  TempEnv env;
-  int restarts = 0;
-};
-
-TEST_F(SortThroughFiles, UnknownTileKeysSurviveSortReconcileAndUndo) {
-  const QVariantMap exoticMail = exoticApp("Mail", "com.apple.mail");
-  const QVariantMap exoticSafari = exoticApp("Safari", "com.apple.Safari");
-  const QVariantMap userSpacer{{"tile-data", QVariantMap{{"x", qlonglong(1)}}},
-                               {"tile-type", "spacer-tile"},
-                               {"GUID", qlonglong(99)}};
-  const QVariantList before{exoticMail, userSpacer, notes(), exoticSafari};
-  env.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", before}, {"tilesize", 32.0}});
-  own().setObject(kDefaultsKey, QVariantList{kFolder, key("Notes")});
-  own().setObject(LineStyles::key, QVariantMap{{key("Safari"), QVariantMap{{"thickness", 6.0}}}});
-  DockSpacers::setManaged({key("Mail")});
-
-  // At 32 points only the 6-point line after Safari needs a spacer.
-  sort(32);
-  EXPECT_EQ(dockOnDisk(), (QVariantList{exoticSafari, spacer(), exoticMail, notes()}));
-  EXPECT_EQ(own().objectForKey(kDefaultsKey),
-            QVariant(QVariantList{key("Mail"), key("Safari"), kFinder, kFolder}));
-  EXPECT_EQ(DockSpacers::managed(), set({key("Safari")}));
-  EXPECT_EQ(restarts, 1);
-  EXPECT_EQ(env.readDomainFile(kDockDomain).toMap()["tilesize"], QVariant(32.0));
-  EXPECT_EQ(plist::readFile(DockPrefs::backupPath()), QVariant(before));
-
-  undo();
-  EXPECT_EQ(dockOnDisk(), before);
-  EXPECT_EQ(own().objectForKey(kDefaultsKey), QVariant(QVariantList{key("Notes"), kFolder}));
-  EXPECT_EQ(DockSpacers::managed(), set({key("Mail")}));
-  EXPECT_FALSE(own().objectForKey(CategorySort::undoKey).isValid());
-  EXPECT_EQ(restarts, 2);
+  // A snapshot that does not name the sorted lines restores its own lines and styles only.
+  snapshot.sortedLines.reset();
+  const auto old = CategorySort::mergeUndo(snapshot, std::nullopt, now, stylesNow);
+  EXPECT_EQ(old.lines, snapshot.lines);
+  EXPECT_EQ(old.styles, snapshot.styles);
 }

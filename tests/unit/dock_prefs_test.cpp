@@ -123,7 +123,7 @@ TEST_F(DockPrefsFile, BadShapesReadAsAbsentAndChangeNothing) {
     }();
 
     EXPECT_FALSE(DockPrefs::readApps());
-    EXPECT_FALSE(DockSpacers::reconcile({key("Mail")}));
+    EXPECT_EQ(DockSpacers::reconcile({key("Mail")}), DockSpacers::Reconciled::Failed);
 
     QFile f(local.prefsFile(kDockDomain));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -156,7 +156,7 @@ TEST_F(DockPrefsFile, FailedBackupDoesNotStopTheRewrite) {
   env.writeRawFile(Paths::applicationSupportDir() + "/Kestrelle", "in the way");
   env.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", QVariantList{app("Mail")}}});
 
-  EXPECT_TRUE(DockSpacers::reconcile({key("Mail")}));
+  EXPECT_EQ(DockSpacers::reconcile({key("Mail")}), DockSpacers::Reconciled::Rewritten);
   EXPECT_EQ(names(*DockPrefs::readApps()), (QStringList{"Mail", "_"}));
   EXPECT_EQ(restarts, 1);
 }

@@ -15,6 +15,7 @@
 
 using namespace kestrelle;
 using namespace dock_tiles;
+using DockSpacers::Reconciled;
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(DockSpacersFile, NothingWantedNothingManagedTouchesNothing) {
   setDock(dock({"Mail", "_"}));
   const QByteArray before = fileBytes(env.prefsFile(kDockDomain));
 
-  EXPECT_FALSE(DockSpacers::reconcile({}));
+  EXPECT_EQ(DockSpacers::reconcile({}), Reconciled::Unchanged);
   EXPECT_EQ(fileBytes(env.prefsFile(kDockDomain)), before);
   EXPECT_FALSE(QFileInfo::exists(env.prefsFile(kBundleIdentifier)));
   EXPECT_FALSE(QFileInfo::exists(DockPrefs::backupPath()));
@@ -181,19 +182,19 @@ TEST_F(DockSpacersFile, RewritesBacksUpAndRestartsOnlyOnChange) {
   const QVariantList original = dock({"Mail", "Notes", "Maps"});
   setDock(original);
 
-  EXPECT_TRUE(DockSpacers::reconcile(keys({"Notes", "Mail"})));
+  EXPECT_EQ(DockSpacers::reconcile(keys({"Notes", "Mail"})), Reconciled::Rewritten);
   EXPECT_EQ(names(*DockPrefs::readApps()), (QStringList{"Mail", "_", "Notes", "_", "Maps"}));
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(plist::readFile(DockPrefs::backupPath()), QVariant(original));
 
   // Same wanted set again: nothing to change, no rewrite, no restart.
   const QByteArray settled = fileBytes(env.prefsFile(kDockDomain));
-  EXPECT_FALSE(DockSpacers::reconcile(keys({"Notes", "Mail"})));
+  EXPECT_EQ(DockSpacers::reconcile(keys({"Notes", "Mail"})), Reconciled::Unchanged);
   EXPECT_EQ(fileBytes(env.prefsFile(kDockDomain)), settled);
   EXPECT_EQ(restarts, 1);
 
   // The caller that restarts the Dock itself.
-  EXPECT_TRUE(DockSpacers::reconcile({}, /*restart=*/false));
+  EXPECT_EQ(DockSpacers::reconcile({}, /*restart=*/false), Reconciled::Rewritten);
   EXPECT_EQ(names(*DockPrefs::readApps()), (QStringList{"Mail", "Notes", "Maps"}));
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(storedManaged(), QVariant(QVariantList{}));
@@ -204,7 +205,7 @@ TEST_F(DockSpacersFile, ManagedSetIsWrittenSortedEvenWithoutAChange) {
   setDock(dock({"a", "_", "Zed", "_", "Émail", "_"}));
   const QByteArray before = fileBytes(env.prefsFile(kDockDomain));
 
-  EXPECT_FALSE(DockSpacers::reconcile(keys({"Émail", "a", "Zed", "Gone"})));
+  EXPECT_EQ(DockSpacers::reconcile(keys({"Émail", "a", "Zed", "Gone"})), Reconciled::Unchanged);
   EXPECT_EQ(fileBytes(env.prefsFile(kDockDomain)), before);
   EXPECT_EQ(storedManaged(), QVariant(QVariantList{key("Zed"), key("a"), key("Émail")}));
   EXPECT_EQ(DockSpacers::managed(), keys({"a", "Zed", "Émail"}));
@@ -234,7 +235,7 @@ TEST_F(DockSpacersFile, ADockListThatCannotBeWrittenLeavesTheManagedSetAsItWas) 
   {
     // Room for the small managed set, none for the Dock's whole list.
     FileSizeLimit full(rlim_t(dockBefore.size() / 2));
-    EXPECT_FALSE(DockSpacers::reconcile(keys({"Notes"})));
+    EXPECT_EQ(DockSpacers::reconcile(keys({"Notes"})), Reconciled::Failed);
   }
   EXPECT_EQ(fileBytes(env.prefsFile(kDockDomain)), dockBefore);
   EXPECT_EQ(DockSpacers::managed(), keys({"Mail"}));

@@ -111,3 +111,59 @@ TEST(MenuRow, ThicknessAndHeightCellsSelectWithinAHundredth) {
   EXPECT_TRUE(heights[1].selected);
   EXPECT_EQ(heights[2].picture, Picture::heightBar(1.0));
 }
+
+TEST(MenuRow, AReleaseChoosesTheSwatchUnderThePointerButNotTheOneThatOpenedTheMenu) {
+  // The menu opened at (100, 100) under a held button; then these events, in order. A press is
+  // "p", a release "r" with its button, where it happened and the cell under the pointer.
+  struct Event {
+    char kind;
+    Qt::MouseButton button;
+    QPointF at;
+    std::optional<std::size_t> cell;
+    std::optional<std::size_t> chosen;
+  };
+  const QPointF there(100, 100), near(104, 103), far(160, 100);
+  struct Case {
+    const char* name;
+    Qt::MouseButtons held;
+    std::vector<Event> events;
+  };
+  const Case cases[] = {
+      {"right-click released where it opened",
+       Qt::RightButton,
+       {{'r', Qt::RightButton, near, 1, std::nullopt}}},
+      {"control-click released where it opened",
+       Qt::LeftButton,
+       {{'r', Qt::LeftButton, there, 2, std::nullopt}}},
+      {"right-click dragged onto a swatch", Qt::RightButton, {{'r', Qt::RightButton, far, 5, 5}}},
+      {"then a click on a swatch",
+       Qt::RightButton,
+       {{'r', Qt::RightButton, there, 1, std::nullopt},
+        {'p', Qt::LeftButton, there, 1, std::nullopt},
+        {'r', Qt::LeftButton, there, 1, 1}}},
+      {"pressed on one swatch, released on another",
+       Qt::NoButton,
+       {{'p', Qt::LeftButton, there, 1, std::nullopt}, {'r', Qt::LeftButton, far, 5, 5}}},
+      {"a later right-click on a swatch",
+       Qt::RightButton,
+       {{'p', Qt::RightButton, near, 1, std::nullopt}, {'r', Qt::RightButton, near, 1, 1}}},
+      {"opened without a held button", Qt::NoButton, {{'r', Qt::LeftButton, there, 3, 3}}},
+      {"the opening release ends the opening click",
+       Qt::RightButton,
+       {{'r', Qt::RightButton, there, std::nullopt, std::nullopt},
+        {'r', Qt::RightButton, there, 2, 2}}},
+      {"between swatches", Qt::NoButton, {{'r', Qt::LeftButton, far, std::nullopt, std::nullopt}}},
+      {"middle button", Qt::NoButton, {{'r', Qt::MiddleButton, far, 4, std::nullopt}}},
+  };
+  for (const Case& c : cases) {
+    MenuRow::ReleaseRule rule;
+    rule.shown(c.held, there);
+    for (const Event& e : c.events) {
+      if (e.kind == 'p') {
+        rule.pressed();
+        continue;
+      }
+      EXPECT_EQ(rule.released(e.button, e.at, e.cell, 10), e.chosen) << c.name;
+    }
+  }
+}

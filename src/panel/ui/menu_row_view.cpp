@@ -1,5 +1,7 @@
 #include "panel/ui/menu_row_view.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +20,49 @@ QColor withAlpha(QColor c, double alpha) {
 }
 
 }  // namespace
+
+// One per window that holds swatch rows: whichever row, or the menu itself, takes the press and
+// the release, they are told apart from the click that opened the window in one place. The
+// release of a press on the menu outside the rows goes to the menu, which would take a release
+// over a row for its own item; it is handed to the row under the pointer instead.
+class SwatchClicks : public QObject {
+ public:
+  static SwatchClicks& of(QWidget* window) {
+    for (QObject* child : window->children()) {
+      if (auto* found = dynamic_cast<SwatchClicks*>(child)) return *found;
+    }
+    auto* made = new SwatchClicks(window);
+    window->installEventFilter(made);
+    return *made;
+  }
+  // The row of the window under a global position, if any.
+  static MenuRowView* rowAt(QWidget* window, QPointF globalPos) {
+    return qobject_cast<MenuRowView*>(window->childAt(window->mapFromGlobal(globalPos.toPoint())));
+  }
+
+  MenuRow::ReleaseRule rule;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+      rule.pressed();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (MenuRowView* row = rowAt(window, mouse->globalPosition())) {
+        row->releasedOver(mouse->button(), mouse->globalPosition());
+        return true;
+      }
+      rule.released(mouse->button(), mouse->globalPosition(), std::nullopt,
+                    QApplication::startDragDistance());
+    }
+    return false;
+  }
+
+ private:
+  explicit SwatchClicks(QObject* parent) : QObject(parent) {}
+};
 
 MenuRowView::MenuRowView(std::vector<Cell> cells, double inset, double cellWidth, QWidget* parent)
     : QWidget(parent), cells_(std::move(cells)), inset_(inset), cellWidth_(cellWidth) {
@@ -132,19 +177,36 @@ void MenuRowView::leaveEvent(QEvent*) {
   setHover(std::nullopt);
 }
 
+void MenuRowView::showEvent(QShowEvent*) {
+  // A menu pops up from inside the press that opened it, with its button still held.
+  SwatchClicks::of(window()).rule.shown(QGuiApplication::mouseButtons(), QCursor::pos());
+}
+
 void MenuRowView::mousePressEvent(QMouseEvent* event) {
   // Swallowed: a swatch acts on the release.
-  pressed_ = event->button() == Qt::LeftButton ? cellAt(event->position()) : std::nullopt;
+  SwatchClicks::of(window()).rule.pressed();
   event->accept();
 }
 
 void MenuRowView::mouseReleaseEvent(QMouseEvent* event) {
-  const std::optional<std::size_t> pressed = pressed_;
-  pressed_.reset();
   event->accept();
-  if (event->button() != Qt::LeftButton) return;
-  const std::optional<std::size_t> cell = cellAt(event->position());
-  if (!cell || cell != pressed) return;
+  // The row that took the press gets the release wherever it happens; another row of the
+  // window may be under the pointer.
+  MenuRowView* over = rect().contains(event->position().toPoint())
+                          ? this
+                          : SwatchClicks::rowAt(window(), event->globalPosition());
+  if (over) {
+    over->releasedOver(event->button(), event->globalPosition());
+  } else {
+    SwatchClicks::of(window()).rule.released(event->button(), event->globalPosition(), std::nullopt,
+                                             QApplication::startDragDistance());
+  }
+}
+
+void MenuRowView::releasedOver(Qt::MouseButton button, QPointF globalPos) {
+  const std::optional<std::size_t> cell = SwatchClicks::of(window()).rule.released(
+      button, globalPos, cellAt(mapFromGlobal(globalPos)), QApplication::startDragDistance());
+  if (!cell) return;
   // The action is copied first: closing the menu deletes this row.
   const std::function<void()> action = cells_[*cell].action;
   for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {

@@ -9,9 +9,9 @@
 namespace kestrelle {
 
 // One row of swatches in a menu or the settings panel. It draws the cells, shows the hovered
-// cell's name as a tooltip, and runs a cell's action on a release over the cell that took the
-// press: a menu opened by a right-button press pops up under the pointer, and the release of that
-// same click must not choose anything.
+// cell's name as a tooltip, and runs the action of the cell under the pointer on a release, as
+// MenuRow::ReleaseRule decides: a menu opened by a press pops up under the pointer, and the
+// release of that same click, where it was pressed, must not choose anything.
 class MenuRowView : public QWidget {
   Q_OBJECT
  public:
@@ -29,10 +29,14 @@ class MenuRowView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  friend class SwatchClicks;
+  // A release at this global position, over this row.
+  void releasedOver(Qt::MouseButton button, QPointF globalPos);
   std::optional<std::size_t> cellAt(QPointF point) const;
   void setHover(std::optional<std::size_t> cell);
   void drawPicture(class QPainter& p, const Picture& picture, const QRectF& r) const;
@@ -41,7 +45,6 @@ class MenuRowView : public QWidget {
   double inset_;
   double cellWidth_;
   std::optional<std::size_t> hover_;
-  std::optional<std::size_t> pressed_;
 };
 
 }  // namespace kestrelle
