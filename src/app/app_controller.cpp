@@ -106,16 +106,14 @@ void AppController::defaultsChanged() {
 }
 
 QSet<QString> AppController::selected() const {
-  const QStringList keys = Preferences::standard()
-                               .stringArrayForKey(QString::fromLatin1(kDefaultsKey))
-                               .value_or(QStringList{});
+  const QStringList& keys = LineSet::current();
   return QSet<QString>(keys.cbegin(), keys.cend());
 }
 
 void AppController::setSelected(const QSet<QString>& keys) {
   QStringList sorted(keys.cbegin(), keys.cend());
   std::sort(sorted.begin(), sorted.end(), scalarLess);
-  Preferences::standard().setObject(QString::fromLatin1(kDefaultsKey), sorted);
+  LineSet::save(sorted);
 }
 
 double AppController::mainHeight() const {

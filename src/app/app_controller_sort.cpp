@@ -30,9 +30,8 @@ void AppController::sortByCategory() {
   DockPrefs::backUpOnce(*apps);
 
   const QSet<QString> managed = DockSpacers::managed();
-  const CategorySort::SortPlan plan =
-      CategorySort::planSort(*apps, prefs.stringArrayForKey(kDefaultsKey).value_or(QStringList{}),
-                             prefs.dictionaryForKey(LineStyles::key), managed);
+  const CategorySort::SortPlan plan = CategorySort::planSort(
+      *apps, LineSet::current(), prefs.dictionaryForKey(LineStyles::key), managed);
   // Without a stored snapshot there would be no way back: then the sort changes nothing.
   const QVariant earlierUndo = prefs.objectForKey(CategorySort::undoKey);
   if (!prefs.setObject(CategorySort::undoKey, plan.snapshot)) {

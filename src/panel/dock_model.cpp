@@ -35,7 +35,7 @@ void DockModel::setCanUndoSort(bool value) {
 void DockModel::removeAll() {
   // Both values are written even when already empty, so a refresh always follows.
   LineStyles::save({});
-  Preferences::standard().setObject(QString::fromLatin1(kDefaultsKey), QStringList{});
+  LineSet::save({});
 }
 
 }  // namespace kestrelle

@@ -181,14 +181,16 @@ TEST_F(EditTest, AClickOnAnEmptyZoneAddsItsLineSortedWithNoStyle) {
   EXPECT_FALSE(c.drag());
 }
 
-TEST_F(EditTest, AStoredSetThatIsNotAListOfStringsReadsAsNoneAndIsReplaced) {
+TEST_F(EditTest, AForeignEntryInTheStoredSetIsSkippedAndSurvivesAnEdit) {
   Preferences::standard().setObject(kDefaultsKey, QVariantList{kSafari, qlonglong(7)});
   modifiers_ = Qt::AltModifier;
   AppController c(services());
   c.refresh();
-  EXPECT_TRUE(c.lineWindows().empty());
+  EXPECT_EQ(c.lineWindows().size(), 1u);
+  EXPECT_TRUE(c.lineWindows().count(kSafari));
   gesture(c, kMail, {});
-  EXPECT_EQ(stored(), QStringList{kMail});
+  EXPECT_EQ(Preferences::standard().objectForKey(kDefaultsKey),
+            QVariant(QVariantList{kMail, kSafari, qlonglong(7)}));
 }
 
 TEST_F(EditTest, ADragMovesTheLineWithItsStyleAndHoldsEditModeUntilTheRelease) {
