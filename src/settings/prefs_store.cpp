@@ -42,7 +42,8 @@ PrefsBackend::Loaded PrefsFile::load() {
   warned_ = false;
   if (!now.exists) return {};
   const std::optional<QVariant> root = plist::readFile(path_, &unwritable_);
-  if (root && root->typeId() == QMetaType::QVariantMap) return {.values = root->toMap()};
+  if (root && root->typeId() == QMetaType::QVariantMap)
+    return {.values = root->toMap(), .unwritable = !unwritable_.isEmpty()};
   damaged_ = true;
   unwritable_.clear();
   return {.values = {}, .damaged = true};
@@ -92,6 +93,7 @@ void PrefsDomain::synchronize() {
   PrefsBackend::Loaded now = backend_->load();
   values_ = std::move(now.values);
   damaged_ = now.damaged;
+  unwritable_ = now.unwritable;
   loaded();
 }
 
@@ -182,8 +184,10 @@ bool PrefsDomain::setObject(const QString& key, const QVariant& value) {
   if (!stored) return false;
   synchronize();
   // The same value of the same type is already stored: the file stays untouched, so that a
-  // launch that changes nothing writes nothing (and leaves a damaged file where it is).
-  if (const auto it = values_.constFind(key); it != values_.cend() && plist::toXml(*it) == xml) {
+  // launch that changes nothing writes nothing (and leaves a damaged file where it is). A file
+  // that cannot be written back keeps failing every write, as the caller may rely on.
+  if (const auto it = values_.constFind(key);
+      !unwritable_ && it != values_.cend() && plist::toXml(*it) == xml) {
     emit Preferences::instance().changed(name_);
     return true;
   }
@@ -197,7 +201,7 @@ bool PrefsDomain::setObject(const QString& key, const QVariant& value) {
 bool PrefsDomain::removeObject(const QString& key) {
   synchronize();
   // Removing what is not there writes nothing.
-  if (!values_.contains(key)) {
+  if (!unwritable_ && !values_.contains(key)) {
     emit Preferences::instance().changed(name_);
     return true;
   }

@@ -24,8 +24,9 @@ class PrefsBackend {
   // Cheap: true when the stored values may differ from the last load or store.
   virtual bool changedSinceLoad() = 0;
   struct Loaded {
-    QVariantMap values;    // empty when nothing is stored or it does not read
-    bool damaged = false;  // something is stored but it does not read
+    QVariantMap values;       // empty when nothing is stored or it does not read
+    bool damaged = false;     // something is stored but it does not read
+    bool unwritable = false;  // it reads, but every store fails until it changes
   };
   virtual Loaded load() = 0;
   // Stores the whole domain; false, with nothing changed, when it could not.
@@ -88,7 +89,8 @@ class PrefsDomain {
   // Writes; each posts the change notification synchronously once the file is written. A value
   // that a property list cannot carry, or a write that fails, is reported (false) and changes
   // nothing, in memory or on disk. Setting the value a key already holds (the same type too), or
-  // removing a key that is not there, leaves the file untouched and still posts the notification.
+  // removing a key that is not there, leaves the file untouched and still posts the notification;
+  // over a file that cannot be written back exactly it fails like every other write.
   bool setObject(const QString& key, const QVariant& value);
   bool setBool(const QString& key, bool value) { return setObject(key, QVariant(value)); }
   bool removeObject(const QString& key);
@@ -116,6 +118,7 @@ class PrefsDomain {
   std::unique_ptr<PrefsBackend> backend_;
   QVariantMap values_;
   bool damaged_ = false;
+  bool unwritable_ = false;
   bool everLoaded_ = false;
   quint64 generation_ = 0;
   // String arrays decoded since the last change, by key.

@@ -365,6 +365,9 @@ TEST(PrefsStore, AFileThatCannotBeWrittenBackExactlyIsLeftAsItIs) {
             QDateTime(QDate(1900, 1, 1), QTime(0, 0), QTimeZone::utc()));
   EXPECT_FALSE(d.setObject("lineThickness", 2.0));
   EXPECT_FALSE(d.removeObject("born"));
+  // Even a write that would change nothing: a caller may rely on the failure.
+  EXPECT_FALSE(d.setObject("lineColor", QString("#FF3B30FF")));
+  EXPECT_FALSE(d.removeObject("absent"));
   EXPECT_EQ(bytesOf(file), bytes);
   EXPECT_EQ(d.doubleForKey("lineThickness"), 0.0);
   EXPECT_TRUE(d.objectForKey("born").isValid());
