@@ -22,6 +22,26 @@ enum class Found { nothing, ours, foreign, unreachable };
 // Why the path could not be looked at, for Found::unreachable.
 int lookError = 0;
 
+// Earlier versions wrote the same entry without the mark. Byte for byte that entry, whatever its
+// Exec line, is still ours: otherwise the switch could never turn it off again.
+bool isUnmarkedEntryOfOurs(const QByteArray& text) {
+  static const QByteArray before =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Name=Kestrelle\n"
+      "Comment=Separator lines between the icons of the Dock\n"
+      "Exec=";
+  static const QByteArray after =
+      "\n"
+      "Icon=kestrelle\n"
+      "Terminal=false\n"
+      "NoDisplay=true\n"
+      "X-GNOME-Autostart-enabled=true\n";
+  if (!text.startsWith(before) || !text.endsWith(after)) return false;
+  const QByteArray exec = text.mid(before.size(), text.size() - before.size() - after.size());
+  return exec.startsWith('"') && exec.endsWith('"') && exec.size() >= 2 && !exec.contains('\n');
+}
+
 // What stands at the entry's path. Only a plain file carrying our mark is ours: a symbolic link
 // is someone's arrangement even when it points at an entry of ours.
 Found whatIsThere() {
@@ -33,7 +53,7 @@ Found whatIsThere() {
   if (!S_ISREG(st.st_mode)) return Found::foreign;
   const std::optional<QByteArray> text = RegularFile::read(entryPath(), kMaxEntryBytes, O_NOFOLLOW);
   if (!text) return Found::foreign;
-  return parseEntry(*text).ours ? Found::ours : Found::foreign;
+  return parseEntry(*text).ours || isUnmarkedEntryOfOurs(*text) ? Found::ours : Found::foreign;
 }
 
 QString refusal(Found found) {

@@ -99,6 +99,18 @@ TEST(LoginItem, NeverWritesOrRemovesAnEntryItDidNotWrite) {
   }
   EXPECT_FALSE(LoginItem::isEnabled()) << "Hidden = true is hidden";
 
+  // The entry that earlier versions wrote, without the mark, is still ours to switch off.
+  const QByteArray earlier =
+      "[Desktop Entry]\nType=Application\nName=Kestrelle\n"
+      "Comment=Separator lines between the icons of the Dock\nExec=\"/opt/k b/kestrelle\"\n"
+      "Icon=kestrelle\nTerminal=false\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n";
+  env.writeRawFile(path, earlier);
+  EXPECT_TRUE(LoginItem::isEnabled());
+  EXPECT_FALSE(LoginItem::disable());
+  EXPECT_FALSE(QFile::exists(path));
+  env.writeRawFile(path, earlier + "Hidden=true\n");  // but not once the user edited it
+  EXPECT_TRUE(LoginItem::disable());
+
   // A link in the entry's place: neither replaced nor its target removed, even when the target
   // is an entry of ours.
   const QString target = env.root() + "/elsewhere.desktop";
