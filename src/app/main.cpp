@@ -2,7 +2,6 @@
 // Dock; it follows whichever Dock runs.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <clocale>
 #include <cstdio>
 #include <optional>
@@ -35,7 +34,6 @@ constexpr char kHelp[] =
     "                              for spacers and sorting\n"
     "  $XDG_DATA_HOME/Kestrelle/persistent-apps-before-spacers.plist   a one-time backup\n"
     "  $XDG_CONFIG_HOME/autostart/kestrelle.desktop   open at login\n"
-    "  $XDG_RUNTIME_DIR/kestrelle.lock, kestrelle.socket   the running instance\n"
     "\n"
     "environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), XDG_RUNTIME_DIR\n"
     "(else a private /tmp/kestrelle-<uid>), KESTRELLE_SIM_ROOT (the simulated Mac's app\n"
@@ -79,9 +77,18 @@ int main(int argc, char** argv) {
   // One instance per session: a later launch asks the running one to open its panel and leaves,
   // so two processes never both draw lines.
   SingleInstance instance;
+  if (instance.role() == SingleInstance::Role::failed) {
+    // Not another instance: running on could mean two of us drawing, so say why and stop.
+    std::fprintf(stderr, "kestrelle: cannot tell whether another instance runs: %s\n",
+                 qUtf8Printable(instance.error()));
+    return 1;
+  }
   if (!instance.isPrimary()) {
-    QCoreApplication handover(argc, argv);
-    SingleInstance::notifyPrimary();
+    QString why;
+    if (!SingleInstance::notifyPrimary(3000, &why)) {
+      std::fprintf(stderr, "kestrelle: another instance is running, but %s\n", qUtf8Printable(why));
+      return 1;
+    }
     return 0;
   }
 

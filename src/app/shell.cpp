@@ -130,7 +130,9 @@ void Shell::showWelcome() {
     }
     welcomeWindow_ = std::move(window);
   }
-  Preferences::standard().setBool(QStringLiteral("welcomeShown"), true);
+  // Not over a damaged file: that is set aside only for a change the user made.
+  if (!Preferences::standard().isDamaged())
+    Preferences::standard().setBool(QStringLiteral("welcomeShown"), true);
   welcomeWindow_->show();
   welcomeWindow_->raise();
   welcomeWindow_->activateWindow();

@@ -6,31 +6,17 @@
 #include "dock/category_sort.h"
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
+#include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 #include "settings/string_order.h"
 
 namespace kestrelle::SortTransaction {
-namespace {
-
-QSet<QString> storedLines() {
-  const QStringList keys = Preferences::standard()
-                               .stringArrayForKey(QString::fromLatin1(kDefaultsKey))
-                               .value_or(QStringList{});
-  return QSet<QString>(keys.cbegin(), keys.cend());
-}
-
-bool storeLines(const QSet<QString>& lines) {
-  return Preferences::standard().setObject(QString::fromLatin1(kDefaultsKey), sortedKeys(lines));
-}
-
-}  // namespace
-
 Outcome sort(double iconSize) {
   const std::optional<QVariantList> apps = DockPrefs::readApps();
   if (!apps) return {};
   PrefsDomain& prefs = Preferences::standard();
-  const QSet<QString> linesBefore = storedLines();
+  const QSet<QString> linesBefore = LineSet::read();
   const QSet<QString> managed = DockSpacers::managed();
   const CategorySort::SortPlan plan =
       CategorySort::planSort(*apps, QStringList(linesBefore.cbegin(), linesBefore.cend()),
@@ -60,7 +46,7 @@ Outcome sort(double iconSize) {
     }
     return {};
   }
-  storeLines(plan.lines);
+  LineSet::write(plan.lines);
   DockSpacers::setManaged(sorted.managed);
   return {.changed = true, .reconciledSpacers = wanted, .restartDock = true};
 }
@@ -71,12 +57,12 @@ Outcome undo() {
       CategorySort::planUndo(prefs.objectForKey(CategorySort::undoKey));
   if (!snapshot) return {};
   const CategorySort::UndoPlan plan =
-      CategorySort::mergeUndo(*snapshot, DockPrefs::readApps(), storedLines(),
+      CategorySort::mergeUndo(*snapshot, DockPrefs::readApps(), LineSet::read(),
                               prefs.dictionaryForKey(LineStyles::key).value_or(QVariantMap{}));
 
   // The snapshot stays until the list is back, so the undo can be tried again.
   if (!DockPrefs::writeApps(plan.apps)) return {};
-  storeLines(plan.lines);
+  LineSet::write(plan.lines);
   prefs.setObject(LineStyles::key, plan.styles);
   DockSpacers::setManaged(plan.managed);
   prefs.removeObject(CategorySort::undoKey);

@@ -4,19 +4,27 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <optional>
 
 #include "settings/paths.h"
+#include "settings/regular_file.h"
 
 namespace kestrelle::AppIcon {
 
 namespace {
 constexpr char kFinder[] = "/System/Library/CoreServices/Finder.app";
-}
+// An app's picture is a few hundred kilobytes at most; anything far bigger is not one.
+constexpr qint64 kMaxIconBytes = 16 * 1024 * 1024;
+}  // namespace
 
 QPixmap bundleIcon(const QString& macPath) {
   const QString bundle = Paths::simPath(macPath);
   QPixmap icon;
-  if (!bundle.isEmpty()) icon.load(bundle + QStringLiteral("/Contents/Resources/icon.png"));
+  if (bundle.isEmpty()) return icon;
+  // Read here rather than by QPixmap::load, which would block on a FIFO in the file's place.
+  const std::optional<QByteArray> bytes =
+      RegularFile::read(bundle + QStringLiteral("/Contents/Resources/icon.png"), kMaxIconBytes);
+  if (bytes) icon.loadFromData(*bytes);
   return icon;
 }
 

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "settings/paths.h"
+#include "settings/regular_file.h"
 
 namespace kestrelle::DockProcess {
 namespace {
@@ -52,13 +53,11 @@ std::optional<pid_t> lockHolder(int fd) {
 std::optional<pid_t> runningPid() {
   // The Dock itself: opening and closing its pid file here would drop its own lock.
   if (heldFd >= 0) return std::nullopt;
-  const QByteArray path = QFile::encodeName(Paths::dockPidPath());
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Anything but a regular file (a FIFO would block the caller's thread) names no Dock.
+  const int fd = RegularFile::open(Paths::dockPidPath(), O_NOFOLLOW);
   if (fd < 0) return std::nullopt;
-  char buffer[32];
-  const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-  const std::optional<pid_t> pid =
-      n > 0 ? parsePid(QByteArray(buffer, qsizetype(n))) : std::nullopt;
+  const std::optional<QByteArray> text = RegularFile::read(fd, 32);
+  const std::optional<pid_t> pid = text ? parsePid(*text) : std::nullopt;
   const std::optional<pid_t> holder = pid ? lockHolder(fd) : std::nullopt;
   ::close(fd);
   if (!pid || holder != pid || *pid == ::getpid()) return std::nullopt;

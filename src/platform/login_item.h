@@ -1,18 +1,30 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
 // Opening at login, as a login-item service would offer it: on this desktop an XDG autostart
-// entry, <config home>/autostart/kestrelle.desktop.
+// entry, <config home>/autostart/kestrelle.desktop. The entry we write carries kOwnMark; an entry
+// without it (or a link in its place) is the user's, and the switch never writes or removes it.
 namespace kestrelle::LoginItem {
+
+inline constexpr char kOwnMark[] = "X-Kestrelle-Managed";
 
 QString entryPath();
 
-// True when the entry is there and would start the program at login.
+// What the desktop-entry rules make of an entry's text.
+struct EntryInfo {
+  bool hidden = false;  // Hidden=true, or the autostart switch of GNOME off
+  bool ours = false;    // carries kOwnMark=true
+};
+EntryInfo parseEntry(const QByteArray& text);
+
+// True when an entry is there and the desktop would start it at login.
 bool isEnabled();
 
-// Each answers the error's own text when the switch failed, nothing when it worked.
+// Each answers the error's own text when the switch failed, nothing when it worked. An entry
+// that is not ours fails both, and its text says that it was left alone.
 std::optional<QString> enable(const QString& executable);
 std::optional<QString> disable();
 

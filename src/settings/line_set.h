@@ -3,8 +3,10 @@
 #include <QSet>
 #include <QString>
 
-// The stored line set: the item keys with a line after them, kept under "lineAfter" as a sorted
-// string array. Read afresh every time, written sorted.
+#include "settings/line_settings.h"
+
+// The stored line set as a set: read afresh every time, written sorted, every entry of another
+// type that the stored array holds kept after the keys.
 namespace kestrelle::LineSet {
 
 QSet<QString> read();

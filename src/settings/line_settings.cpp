@@ -120,8 +120,8 @@ StyleMap fromStored(const std::optional<QVariantMap>& stored) {
   StyleMap styles;
   if (!stored) return styles;
   for (auto it = stored->cbegin(); it != stored->cend(); ++it) {
-    // One foreign entry makes the whole value untrustworthy.
-    if (it.value().typeId() != QMetaType::QVariantMap) return {};
+    // An entry that is not a style is someone else's: skipped here, kept by save().
+    if (it.value().typeId() != QMetaType::QVariantMap) continue;
     const QVariantMap fields = it.value().toMap();
     LineStyle style;
     const QVariant color = fields.value(QStringLiteral("color"));
@@ -229,17 +229,40 @@ StyleMap all() {
 }
 
 void save(const StyleMap& styles) {
+  PrefsDomain& prefs = Preferences::standard();
+  const QVariantMap before =
+      prefs.dictionaryForKey(QString::fromLatin1(key)).value_or(QVariantMap{});
   QVariantMap stored;
+  // Entries that are not styles are not ours to drop: they stay as they were.
+  for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    if (it.value().typeId() != QMetaType::QVariantMap) stored.insert(it.key(), it.value());
+  }
   for (const auto& [itemKey, style] : styles) {
-    if (style.isEmpty()) continue;
-    QVariantMap fields;
-    if (style.colorHex) fields.insert(QStringLiteral("color"), *style.colorHex);
-    if (style.thickness) fields.insert(QStringLiteral("thickness"), *style.thickness);
-    if (style.height) fields.insert(QStringLiteral("height"), *style.height);
+    // Fields a style does not read, or holds in a type it cannot read, stay too; only what the
+    // style read is set or dropped.
+    QVariantMap fields = before.value(itemKey).toMap();
+    auto apply = [&fields](const QString& name, const std::optional<QVariant>& value,
+                           bool wasRead) {
+      if (value) {
+        fields.insert(name, *value);
+      } else if (wasRead) {
+        fields.remove(name);
+      }
+    };
+    const QVariant oldColor = fields.value(QStringLiteral("color"));
+    apply(QStringLiteral("color"),
+          style.colorHex ? std::optional<QVariant>(*style.colorHex) : std::nullopt,
+          oldColor.typeId() == QMetaType::QString);
+    for (const auto& [name, value] : {std::pair{QStringLiteral("thickness"), style.thickness},
+                                      std::pair{QStringLiteral("height"), style.height}}) {
+      apply(name, value ? std::optional<QVariant>(*value) : std::nullopt,
+            numberIn(fields.value(name)).has_value());
+    }
+    if (fields.isEmpty()) continue;
     stored.insert(itemKey, fields);
   }
   // Always written, even when empty: the key itself is never removed.
-  Preferences::standard().setObject(QString::fromLatin1(key), stored);
+  prefs.setObject(QString::fromLatin1(key), stored);
 }
 
 void remove(const QString& itemKey) {
@@ -286,4 +309,43 @@ QString signature() {
 }
 
 }  // namespace LineStyles
+
+namespace LineSet {
+
+QStringList fromStored(const QVariant& stored) {
+  QStringList keys;
+  if (stored.typeId() != QMetaType::QVariantList) return keys;
+  for (const QVariant& entry : stored.toList()) {
+    // An entry of another type is skipped, not taken for the whole set's damage.
+    if (entry.typeId() == QMetaType::QString) keys.append(entry.toString());
+  }
+  return keys;
+}
+
+const QStringList& current() {
+  // Read on every tick: decoded once per change of the domain.
+  static quint64 generation = 0;
+  static QStringList keys;
+  PrefsDomain& prefs = Preferences::standard();
+  if (const quint64 now = prefs.generation(); now != generation) {
+    keys = fromStored(prefs.objectForKey(QString::fromLatin1(kDefaultsKey)));
+    generation = now;
+  }
+  return keys;
+}
+
+bool save(const QStringList& keys) {
+  PrefsDomain& prefs = Preferences::standard();
+  const QVariant before = prefs.objectForKey(QString::fromLatin1(kDefaultsKey));
+  QVariantList stored(keys.cbegin(), keys.cend());
+  // Entries of other types are not lines, and not ours to drop: they follow the lines.
+  if (before.typeId() == QMetaType::QVariantList) {
+    for (const QVariant& entry : before.toList()) {
+      if (entry.typeId() != QMetaType::QString) stored.append(entry);
+    }
+  }
+  return prefs.setObject(QString::fromLatin1(kDefaultsKey), stored);
+}
+
+}  // namespace LineSet
 }  // namespace kestrelle

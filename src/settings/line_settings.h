@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 #include <map>
 #include <optional>
@@ -30,6 +32,17 @@ QString hexRGBA(const Rgba& color);
 QString formatNumber(double value);
 
 inline constexpr char kDefaultsKey[] = "lineAfter";  // the stored line set
+
+// The stored line set: the item keys after which a line stands.
+namespace LineSet {
+// The strings of a stored set, in order; entries of other types are skipped.
+QStringList fromStored(const QVariant& stored);
+// The stored set as read now; valid until the next read.
+const QStringList& current();
+// Stores the keys in this order, followed by the stored entries that are not strings, so that
+// nothing this program cannot read is lost. False when the write failed.
+bool save(const QStringList& keys);
+}  // namespace LineSet
 
 namespace LineSettings {
 inline constexpr char colorKey[] = "lineColor";

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimeZone>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "settings/regular_file.h"
 
 namespace kestrelle::plist {
 namespace {
@@ -414,37 +411,6 @@ plist_t toNode(const QVariant& value, int depth) {
   }
 }
 
-struct Fd {
-  int fd;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// At most kMaxFileSize + 1 bytes of a regular file; absent for anything else.
-std::optional<QByteArray> readRegularFile(const QString& path) {
-  // Non-blocking, so that a FIFO put in the file's place cannot hang the program in open().
-  const Fd file{
-      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (st.st_size > kMaxFileSize) return std::nullopt;
-  // The size is a hint only: the file may grow while it is read.
-  QByteArray bytes;
-  bytes.reserve(qsizetype(st.st_size) + 1);
-  char chunk[65536];
-  while (bytes.size() <= kMaxFileSize) {
-    const qint64 room = kMaxFileSize + 1 - bytes.size();
-    const ssize_t n = ::read(file.fd, chunk, size_t(std::min<qint64>(room, sizeof chunk)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return bytes;
-    bytes.append(chunk, qsizetype(n));
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<QVariant> parse(const QByteArray& bytes, QString* unwritable) {
@@ -484,7 +450,7 @@ std::optional<QByteArray> toXml(const QVariant& value) {
 
 std::optional<QVariant> readFile(const QString& path, QString* unwritable) {
   if (unwritable) unwritable->clear();
-  const std::optional<QByteArray> bytes = readRegularFile(path);
+  const std::optional<QByteArray> bytes = RegularFile::read(path, kMaxFileSize);
   if (!bytes) return std::nullopt;
   return parse(*bytes, unwritable);
 }

@@ -42,10 +42,11 @@ PrefsBackend::Loaded PrefsFile::load() {
   warned_ = false;
   if (!now.exists) return {};
   const std::optional<QVariant> root = plist::readFile(path_, &unwritable_);
-  if (root && root->typeId() == QMetaType::QVariantMap) return {root->toMap()};
+  if (root && root->typeId() == QMetaType::QVariantMap)
+    return {.values = root->toMap(), .unwritable = !unwritable_.isEmpty()};
   damaged_ = true;
   unwritable_.clear();
-  return {};
+  return {.values = {}, .damaged = true};
 }
 
 bool PrefsFile::store(const QVariantMap& values) {
@@ -89,8 +90,16 @@ void PrefsDomain::loaded() {
 void PrefsDomain::synchronize() {
   if (everLoaded_ && !backend_->changedSinceLoad()) return;
   everLoaded_ = true;
-  values_ = backend_->load().values;
+  PrefsBackend::Loaded now = backend_->load();
+  values_ = std::move(now.values);
+  damaged_ = now.damaged;
+  unwritable_ = now.unwritable;
   loaded();
+}
+
+bool PrefsDomain::isDamaged() {
+  synchronize();
+  return damaged_;
 }
 
 quint64 PrefsDomain::generation() {
@@ -175,6 +184,14 @@ bool PrefsDomain::setObject(const QString& key, const QVariant& value) {
   const std::optional<QVariant> stored = xml ? plist::parse(*xml) : std::nullopt;
   if (!stored) return false;
   synchronize();
+  // The same value of the same type is already stored: the file stays untouched, so that a
+  // launch that changes nothing writes nothing (and leaves a damaged file where it is). A file
+  // that cannot be written back keeps failing every write, as the caller may rely on.
+  if (const auto it = values_.constFind(key);
+      !unwritable_ && it != values_.cend() && plist::toXml(*it) == xml) {
+    emit Preferences::instance().changed(name_);
+    return true;
+  }
   QVariantMap next = values_;
   next.insert(key, *stored);
   if (!write(next)) return false;
@@ -184,6 +201,11 @@ bool PrefsDomain::setObject(const QString& key, const QVariant& value) {
 
 bool PrefsDomain::removeObject(const QString& key) {
   synchronize();
+  // Removing what is not there writes nothing.
+  if (!unwritable_ && !values_.contains(key)) {
+    emit Preferences::instance().changed(name_);
+    return true;
+  }
   QVariantMap next = values_;
   next.remove(key);
   if (!write(next)) return false;
@@ -201,6 +223,7 @@ bool PrefsDomain::write(const QVariantMap& values) {
   // Memory follows the store only once the store holds the new values.
   if (!backend_->store(values)) return false;
   values_ = values;
+  damaged_ = false;
   loaded();
   return true;
 }

@@ -27,7 +27,9 @@ class PrefsBackend {
   // Cheap: true when the stored values may differ from the last load or store.
   virtual bool changedSinceLoad() = 0;
   struct Loaded {
-    QVariantMap values;  // empty when nothing is stored or it does not read
+    QVariantMap values;       // empty when nothing is stored or it does not read
+    bool damaged = false;     // something is stored but it does not read
+    bool unwritable = false;  // it reads, but every store fails until it changes
   };
   virtual Loaded load() = 0;
   // Stores the whole domain; false, with nothing changed, when it could not.
@@ -90,10 +92,16 @@ class PrefsDomain {
 
   // Writes; each posts the change notification synchronously once the file is written. A value
   // that a property list cannot carry, or a write that fails, is reported (false) and changes
-  // nothing, in memory or on disk.
+  // nothing, in memory or on disk. Setting the value a key already holds (the same type too), or
+  // removing a key that is not there, leaves the file untouched and still posts the notification;
+  // over a file that cannot be written back exactly it fails like every other write.
   bool setObject(const QString& key, const QVariant& value);
   bool setBool(const QString& key, bool value) { return setObject(key, QVariant(value)); }
   bool removeObject(const QString& key);
+
+  // True while the stored domain is there but does not read (it reads as empty until a write
+  // sets it aside). Whatever can wait for a readable file checks this before writing.
+  bool isDamaged();
 
   // The whole domain, or absent when it holds nothing.
   std::optional<QVariantMap> persistentDomain();
@@ -113,6 +121,8 @@ class PrefsDomain {
   QString path_;
   std::unique_ptr<PrefsBackend> backend_;
   QVariantMap values_;
+  bool damaged_ = false;
+  bool unwritable_ = false;
   bool everLoaded_ = false;
   quint64 generation_ = 0;
   // String arrays decoded since the last change, by key.

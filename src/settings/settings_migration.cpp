@@ -15,6 +15,9 @@ void run(const QString& runningBundleId) {
   PrefsDomain& current = Preferences::standard();
   const QString done = QString::fromLatin1(doneKey);
   if (current.boolForKey(done)) return;
+  // A file that does not read may be half written by another program: copying now would set it
+  // aside. The copy waits for a launch that finds it readable.
+  if (current.isDamaged()) return;
   const QString old = QString::fromLatin1(oldDomain);
   if (runningBundleId == old) return;
   PrefsDomain* source = Preferences::suite(old);

@@ -1,8 +1,12 @@
 // Both programs on the command line: help, version, and a mistake.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include "platform/single_instance.h"
+#include "temp_env.h"
 
 namespace {
 
@@ -38,6 +42,21 @@ TEST(CommandLine, HelpVersionAndMistakes) {
     EXPECT_TRUE(bogus.err.contains("usage:")) << program.toStdString();
     EXPECT_TRUE(bogus.out.isEmpty());
   }
+}
+
+TEST(CommandLine, ALaunchThatCannotHandOverSaysWhyAndFails) {
+  // An instance that holds the session's name but never answers: the launch must not wait
+  // silently and exit as if it had handed over.
+  TempEnv env;
+  kestrelle::SingleInstance deaf;
+  ASSERT_TRUE(deaf.isPrimary());
+  QElapsedTimer t;
+  t.start();
+  const Outcome launch = run(KESTRELLE_BIN, {});
+  EXPECT_EQ(launch.code, 1);
+  EXPECT_TRUE(launch.err.startsWith("kestrelle: another instance is running, but"))
+      << launch.err.toStdString();
+  EXPECT_LT(t.elapsed(), 5000);
 }
 
 }  // namespace

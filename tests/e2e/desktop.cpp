@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <csignal>
 
@@ -82,9 +83,17 @@ QProcessEnvironment Desktop::environment() const {
   return e;
 }
 
-QProcess* Desktop::launch(const QString& program) {
+QProcess* Desktop::launch(const QString& program, int fdLimit) {
   auto process = std::make_unique<QProcess>();
   process->setProcessEnvironment(environment());
+  if (fdLimit > 0) {
+    process->setChildProcessModifier([fdLimit] {
+      rlimit limit{};
+      ::getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = rlim_t(fdLimit);
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+  }
   process->setProcessChannelMode(QProcess::ForwardedChannels);
   process->start(program, {});
   process->waitForStarted(5000);
@@ -97,8 +106,8 @@ void Desktop::startDock() {
   waitFor([&] { return !listDock().empty(); }, std::chrono::milliseconds(10000));
 }
 
-void Desktop::startApp() {
-  app_ = launch(KESTRELLE_BIN);
+void Desktop::startApp(int fdLimit) {
+  app_ = launch(KESTRELLE_BIN, fdLimit);
 }
 
 bool Desktop::appRunning() const {

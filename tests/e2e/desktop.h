@@ -30,7 +30,8 @@ class Desktop {
   TempEnv& env() { return env_; }
 
   void startDock();
-  void startApp();
+  // fdLimit > 0: the app may hold at most that many descriptors, so that a test can use them up.
+  void startApp(int fdLimit = 0);
   bool appRunning() const;
   bool signalApp(int signal) const;
 
@@ -79,7 +80,7 @@ class Desktop {
   static bool waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout);
 
  private:
-  QProcess* launch(const QString& program);
+  QProcess* launch(const QString& program, int fdLimit = 0);
   QRect geometryOf(const QString& windowId) const;
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
               int timeoutMs = 10000) const;

@@ -11,9 +11,13 @@
 #include <QVariantMap>
 
 #include <csignal>
+#include <vector>
+
+#include <unistd.h>
 
 #include "desktop.h"
 #include "dock_tiles.h"
+#include "platform/single_instance.h"
 
 using namespace std::chrono_literals;
 
@@ -158,6 +162,32 @@ TEST(PanelE2E, TheStatusItemsPanelStylesSortsUndoesAndRemovesEverything) {
   EXPECT_FALSE(p.waitPanel(false));
   EXPECT_EQ(d.launchAppAgain(), 0);
   EXPECT_TRUE(p.waitPanel(true));
+}
+
+TEST(PanelE2E, ConnectionsThatNeverSpeakDoNotStopASecondLaunch) {
+  Desktop d(/*compositor=*/true);
+  ASSERT_TRUE(d.ok()) << "no X display could be started";
+  Panel p(d);
+  d.env().writeDomainFile("com.apple.dock", dockDomain());
+  d.env().writeDomainFile(kApp, QVariantMap{{"welcomeShown", true}});
+  d.dockCommand({"--privacy", "grant", kApp});
+  d.startDock();
+  // Few descriptors, so that silent peers held open for good would use them all up.
+  constexpr int kAppFdLimit = 256;
+  d.startApp(kAppFdLimit);
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); }, 5s));
+
+  std::vector<int> silent;
+  for (int i = 0; i < 2 * kAppFdLimit; ++i) {
+    const int fd = kestrelle::SingleInstance::connectToPrimary();
+    if (fd >= 0) silent.push_back(fd);
+    if (i % 32 == 31) QThread::msleep(50);  // let it accept them
+  }
+  EXPECT_EQ(silent.size(), size_t(2 * kAppFdLimit));
+  EXPECT_EQ(d.launchAppAgain(), 0);
+  EXPECT_TRUE(p.waitPanel(true));
+  EXPECT_TRUE(d.appRunning());
+  for (int fd : silent) ::close(fd);
 }
 
 TEST(PanelE2E, InATrayTheItemIsATrayIcon) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -20,6 +21,10 @@
 #include "settings/paths.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
+
+#include <sys/stat.h>
+
+#include <utility>
 
 using namespace kestrelle;
 
@@ -169,14 +174,16 @@ TEST_F(EditTest, AClickOnAnEmptyZoneAddsItsLineSortedWithNoStyle) {
   EXPECT_FALSE(c.drag());
 }
 
-TEST_F(EditTest, AStoredSetThatIsNotAListOfStringsReadsAsNoneAndIsReplaced) {
+TEST_F(EditTest, AForeignEntryInTheStoredSetIsSkippedAndSurvivesAnEdit) {
   Preferences::standard().setObject(kDefaultsKey, QVariantList{kSafari, qlonglong(7)});
   modifiers_ = Qt::AltModifier;
   AppController c(services());
   c.refresh();
-  EXPECT_TRUE(c.lineWindows().empty());
+  EXPECT_EQ(c.lineWindows().size(), 1u);
+  EXPECT_TRUE(c.lineWindows().count(kSafari));
   gesture(c, kMail, {});
-  EXPECT_EQ(stored(), QStringList{kMail});
+  EXPECT_EQ(Preferences::standard().objectForKey(kDefaultsKey),
+            QVariant(QVariantList{kMail, kSafari, qlonglong(7)}));
 }
 
 TEST_F(EditTest, ADragMovesTheLineWithItsStyleAndHoldsEditModeUntilTheRelease) {
@@ -364,6 +371,36 @@ TEST_F(EditTest, LaunchInstallsTheCallbacksAndDropsTheObsoleteSetting) {
   c.model().onOpenAccessibility();
   EXPECT_EQ(prompts_, 1);
   EXPECT_EQ(opened_.size(), 2);
+}
+
+TEST_F(EditTest, ALaunchThatChangesNothingWritesNothing) {
+  const QString file = env_.prefsFile(kBundleIdentifier);
+  // A file that does not read (a hand edit cut short, or another program mid-write) stays where
+  // it is: the launch reads it as empty and has nothing it must write.
+  const QByteArray half = "<?xml version=\"1.0\"?><plist><dict><key>lineAf";
+  env_.writeRawFile(file, half);
+  {
+    AppController c(services());
+    c.applicationDidFinishLaunching();
+  }
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), half);
+  EXPECT_FALSE(QFile::exists(file + ".damaged"));
+
+  // A readable file is not rewritten either.
+  env_.writeDomainFile(kBundleIdentifier,
+                       QVariantMap{{"welcomeShown", true}, {kDefaultsKey, QVariantList{kMail}}});
+  auto stamp = [&file] {
+    struct stat st {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return std::pair(st.st_ino, st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1000000000LL);
+  };
+  const auto before = stamp();
+  AppController c(services());
+  c.applicationDidFinishLaunching();
+  EXPECT_EQ(stamp(), before);
+  EXPECT_EQ(c.lineWindows().size(), 1u);
 }
 
 TEST_F(EditTest, OpenAtLoginSwitchesBothWaysAndReportsAFailure) {

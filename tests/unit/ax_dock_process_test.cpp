@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 #include <csignal>
 
 #include "dock_child.h"
+#include "fifo.h"
 #include "platform/dock_process.h"
 #include "settings/paths.h"
 #include "temp_env.h"
@@ -93,4 +95,20 @@ TEST(DockProcess, BogusPidFileSignalsNobody) {
   QFile::remove(Paths::dockPidPath());
   EXPECT_FALSE(DockProcess::runningPid());
   DockProcess::restart();
+}
+
+TEST(DockProcess, APidFileThatIsNotARegularFileNamesNoDockAndNeverBlocks) {
+  TempEnv env;
+  // A FIFO would hold the reader in open() until someone writes to it: every tick of the
+  // program's main thread would stop there.
+  ASSERT_TRUE(makeFifo(Paths::dockPidPath()));
+  std::optional<pid_t> pid = 1;
+  EXPECT_TRUE(
+      returnsWithoutBlocking(Paths::dockPidPath(), [&] { pid = DockProcess::runningPid(); }));
+  EXPECT_FALSE(pid);
+  EXPECT_TRUE(returnsWithoutBlocking(Paths::dockPidPath(), [] { DockProcess::restart(); }));
+
+  QFile::remove(Paths::dockPidPath());
+  ASSERT_TRUE(QDir().mkdir(Paths::dockPidPath()));
+  EXPECT_FALSE(DockProcess::runningPid());
 }

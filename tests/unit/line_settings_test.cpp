@@ -182,18 +182,55 @@ TEST(LineStyles, ReadsFieldsOfTheRightTypeOnly) {
   EXPECT_TRUE(LineStyles::fromStored(std::nullopt).empty());
 }
 
-TEST(LineStyles, OneForeignEntryMakesEverythingReadEmpty) {
+TEST(LineStyles, AForeignEntryIsSkippedOnReadAndEveryEntryIsKeptOnWrite) {
   TempEnv env;
-  store().setObject(LineSettings::thicknessKey, 2.0);
-  const QVariantMap stored{{"/Applications/Mail.app", QVariantMap{{"thickness", 5.0}}},
-                           {"title:Weather", QString("#FF3B30FF")}};
+  const QString mail = "/Applications/Mail.app", notes = "/Applications/Notes.app";
+  const QVariantMap stored{
+      {mail, QVariantMap{{"thickness", 5.0}}},
+      {notes, QVariantMap{{"height", 0.5}, {"thickness", "thick"}, {"glow", true}}},
+      {"title:Weather", QString("#FF3B30FF")},
+      {"title:Clock", QVariantList{qlonglong(1)}},
+  };
   store().setObject(LineStyles::key, stored);
 
-  EXPECT_TRUE(LineStyles::all().empty());
-  EXPECT_EQ(LineStyles::thickness("/Applications/Mail.app"), 2.0);
-  EXPECT_EQ(LineStyles::signature(), "");
-  // Reading never repairs the value.
-  EXPECT_EQ(storedStyles(), stored);
+  EXPECT_EQ(LineStyles::all(), (StyleMap{{mail, LineStyle{std::nullopt, 5.0, std::nullopt}},
+                                         {notes, LineStyle{std::nullopt, std::nullopt, 0.5}}}));
+  EXPECT_EQ(LineStyles::thickness(mail), 5.0);
+  EXPECT_EQ(storedStyles(), stored) << "reading never repairs the value";
+
+  // An edit of one line changes that line's fields alone: foreign entries, and fields of
+  // another line that this program does not read, stay as they were.
+  LineStyles::update(mail, [](LineStyle& s) { s.colorHex = "#00FF00FF"; });
+  LineStyles::update(notes, [](LineStyle& s) { s.height.reset(); });
+  QVariantMap expected = stored;
+  expected[mail] = QVariantMap{{"thickness", 5.0}, {"color", "#00FF00FF"}};
+  expected[notes] = QVariantMap{{"thickness", "thick"}, {"glow", true}};
+  EXPECT_EQ(storedStyles(), expected);
+
+  // A line's own fields go with it; a style set over a foreign entry replaces it.
+  LineStyles::remove(mail);
+  LineStyles::update("title:Weather", [](LineStyle& s) { s.thickness = 2.0; });
+  expected.remove(mail);
+  expected["title:Weather"] = QVariantMap{{"thickness", 2.0}};
+  EXPECT_EQ(storedStyles(), expected);
+}
+
+TEST(LineSet, AForeignEntryIsSkippedOnReadAndKeptOnWrite) {
+  TempEnv env;
+  EXPECT_TRUE(LineSet::current().isEmpty());
+  const QString mail = "/Applications/Mail.app", notes = "/Applications/Notes.app";
+  store().setObject(kDefaultsKey, QVariantList{mail, qlonglong(7), notes, QVariantMap{{"k", 1.0}}});
+  EXPECT_EQ(LineSet::current(), (QStringList{mail, notes}));
+
+  ASSERT_TRUE(LineSet::save({notes, "/Applications/Safari.app"}));
+  EXPECT_EQ(store().objectForKey(kDefaultsKey),
+            QVariant(QVariantList{notes, "/Applications/Safari.app", qlonglong(7),
+                                  QVariantMap{{"k", 1.0}}}));
+  EXPECT_EQ(LineSet::current(), (QStringList{notes, "/Applications/Safari.app"}));
+
+  // A value that is not a list at all reads as no lines.
+  EXPECT_TRUE(LineSet::fromStored(QVariant(QString(mail))).isEmpty());
+  EXPECT_TRUE(LineSet::fromStored(QVariant()).isEmpty());
 }
 
 TEST(LineStyles, SaveWritesOnlyPresentFieldsAndDropsEmptyStyles) {

@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include "fifo.h"
 #include "platform/login_item.h"
 #include "platform/workspace.h"
 #include "settings/paths.h"
@@ -49,6 +51,89 @@ TEST(LoginItem, SwitchesTheAutostartEntryBothWays) {
   // An entry the desktop hides does not open the program.
   env.writeRawFile(LoginItem::entryPath(), "[Desktop Entry]\nExec=k\nHidden=true\n");
   EXPECT_FALSE(LoginItem::isEnabled());
+}
+
+TEST(LoginItem, ReadsTheEntryByTheDesktopEntryRules) {
+  struct Case {
+    QByteArray text;
+    bool hidden;
+    bool ours;
+  };
+  const Case cases[] = {
+      {"[Desktop Entry]\nExec=k\n", false, false},
+      {"[Desktop Entry]\nHidden=true\n", true, false},
+      {"[Desktop Entry]\nHidden = true\n", true, false},  // spaces around "=" do not count
+      {"[Desktop Entry]\n  Hidden\t=true  \n", true, false},
+      {"[Desktop Entry]\nHidden=false\n", false, false},
+      {"[Desktop Entry]\nX-GNOME-Autostart-enabled = false\n", true, false},
+      {"[Desktop Entry]\n# Hidden=true\n", false, false},         // a comment
+      {"[Desktop Entry]\n[Other]\nHidden=true\n", false, false},  // another group's key
+      {"[Desktop Entry]\nX-Kestrelle-Managed = true\n", false, true},
+      {"[Other]\nX-Kestrelle-Managed=true\n", false, false},
+  };
+  for (const Case& c : cases) {
+    const LoginItem::EntryInfo info = LoginItem::parseEntry(c.text);
+    EXPECT_EQ(info.hidden, c.hidden) << c.text.constData();
+    EXPECT_EQ(info.ours, c.ours) << c.text.constData();
+  }
+  EXPECT_TRUE(LoginItem::parseEntry(LoginItem::entryText("/usr/bin/kestrelle").toUtf8()).ours);
+}
+
+TEST(LoginItem, NeverWritesOrRemovesAnEntryItDidNotWrite) {
+  TempEnv env;
+  const QString path = LoginItem::entryPath();
+  const QByteArray own = "[Desktop Entry]\nExec=/home/me/bin/kestrelle --quiet\n";
+  const QByteArray hidden = "[Desktop Entry]\nExec=kestrelle\nHidden = true\n";
+  for (const QByteArray& text : {own, hidden}) {
+    env.writeRawFile(path, text);
+    const std::optional<QString> on = LoginItem::enable("/usr/bin/kestrelle");
+    const std::optional<QString> off = LoginItem::disable();
+    for (const std::optional<QString>& error : {on, off}) {
+      ASSERT_TRUE(error) << text.constData();
+      EXPECT_TRUE(error->contains("not written by Kestrelle")) << error->toStdString();
+      EXPECT_TRUE(error->contains(path));
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text);
+  }
+  EXPECT_FALSE(LoginItem::isEnabled()) << "Hidden = true is hidden";
+
+  // The entry that earlier versions wrote, without the mark, is still ours to switch off.
+  const QByteArray earlier =
+      "[Desktop Entry]\nType=Application\nName=Kestrelle\n"
+      "Comment=Separator lines between the icons of the Dock\nExec=\"/opt/k b/kestrelle\"\n"
+      "Icon=kestrelle\nTerminal=false\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n";
+  env.writeRawFile(path, earlier);
+  EXPECT_TRUE(LoginItem::isEnabled());
+  EXPECT_FALSE(LoginItem::disable());
+  EXPECT_FALSE(QFile::exists(path));
+  env.writeRawFile(path, earlier + "Hidden=true\n");  // but not once the user edited it
+  EXPECT_TRUE(LoginItem::disable());
+
+  // A link in the entry's place: neither replaced nor its target removed, even when the target
+  // is an entry of ours.
+  const QString target = env.root() + "/elsewhere.desktop";
+  env.writeRawFile(target, LoginItem::entryText("/usr/bin/kestrelle").toUtf8());
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::link(target, path));
+  EXPECT_TRUE(LoginItem::isEnabled());
+  EXPECT_TRUE(LoginItem::disable());
+  EXPECT_TRUE(LoginItem::enable("/opt/other/kestrelle"));
+  EXPECT_TRUE(QFileInfo(path).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(target));
+  QFile t(target);
+  ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+  EXPECT_EQ(t.readAll(), LoginItem::entryText("/usr/bin/kestrelle").toUtf8());
+
+  // A FIFO in its place blocks nothing and is left there.
+  QFile::remove(path);
+  ASSERT_TRUE(makeFifo(path));
+  bool enabled = true;
+  EXPECT_TRUE(returnsWithoutBlocking(path, [&] { enabled = LoginItem::isEnabled(); }));
+  EXPECT_FALSE(enabled);
+  EXPECT_TRUE(returnsWithoutBlocking(path, [] { EXPECT_TRUE(LoginItem::enable("/k")); }));
+  EXPECT_TRUE(returnsWithoutBlocking(path, [] { EXPECT_TRUE(LoginItem::disable()); }));
 }
 
 TEST(LoginItem, AFolderThatCannotBeWrittenReportsTheError) {

@@ -159,6 +159,39 @@ TEST(PrefsStore, DamagedFileReadsEmptyAndIsMovedAsideByTheFirstWrite) {
   }
 }
 
+TEST(PrefsStore, AWriteThatChangesNothingLeavesTheFileAlone) {
+  TempEnv env;
+  const QString file = env.prefsFile(kOwn);
+  env.writeDomainFile(kOwn, QVariantMap{{"lineThickness", 2.0},
+                                        {"lineAfter", QVariantList{"/Applications/Mail.app"}},
+                                        {"welcomeShown", true}});
+  const ino_t inode = inodeOf(file);
+  PrefsDomain& d = Preferences::standard();
+  ChangeLog log(env, "lineThickness");
+
+  EXPECT_TRUE(d.removeObject("spaceAroundLines"));
+  EXPECT_TRUE(d.setObject("lineThickness", 2.0));
+  EXPECT_TRUE(d.setObject("lineAfter", QStringList{"/Applications/Mail.app"}));
+  EXPECT_TRUE(d.setBool("welcomeShown", true));
+  EXPECT_EQ(inodeOf(file), inode) << "the file was rewritten";
+  EXPECT_EQ(log.domains.size(), 4) << "each call still notifies";
+
+  // The same number of another type is a change: the file says integer, not real.
+  EXPECT_TRUE(d.setObject("lineThickness", qlonglong(2)));
+  EXPECT_NE(inodeOf(file), inode);
+  EXPECT_EQ(env.readDomainFile(kOwn).toMap().value("lineThickness").typeId(), QMetaType::LongLong);
+
+  // Over a damaged file nothing that changes nothing sets it aside.
+  env.writeRawFile(file, "<?xml version=\"1.0\"?><plist><dict><key>lineAf");
+  EXPECT_TRUE(d.isDamaged());
+  EXPECT_TRUE(d.removeObject("spaceAroundLines"));
+  EXPECT_FALSE(QFile::exists(file + ".damaged"));
+  EXPECT_TRUE(d.isDamaged());
+  ASSERT_TRUE(d.setBool("welcomeShown", true));
+  EXPECT_TRUE(QFile::exists(file + ".damaged"));
+  EXPECT_FALSE(d.isDamaged());
+}
+
 TEST(PrefsStore, ASecondDamagedFileDoesNotReplaceTheFirstCopy) {
   TempEnv env;
   const QString file = env.prefsFile(kOwn);
@@ -332,6 +365,9 @@ TEST(PrefsStore, AFileThatCannotBeWrittenBackExactlyIsLeftAsItIs) {
             QDateTime(QDate(1900, 1, 1), QTime(0, 0), QTimeZone::utc()));
   EXPECT_FALSE(d.setObject("lineThickness", 2.0));
   EXPECT_FALSE(d.removeObject("born"));
+  // Even a write that would change nothing: a caller may rely on the failure.
+  EXPECT_FALSE(d.setObject("lineColor", QString("#FF3B30FF")));
+  EXPECT_FALSE(d.removeObject("absent"));
   EXPECT_EQ(bytesOf(file), bytes);
   EXPECT_EQ(d.doubleForKey("lineThickness"), 0.0);
   EXPECT_TRUE(d.objectForKey("born").isValid());

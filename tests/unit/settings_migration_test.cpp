@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "settings/paths.h"
 #include "settings/prefs_store.h"
 #include "settings/settings_migration.h"
@@ -74,4 +76,23 @@ TEST(SettingsMigration, StopsWhenDoneOrRunningUnderTheOldDomain) {
   SettingsMigration::run();
   EXPECT_EQ(env.readDomainFile(kBundleIdentifier),
             QVariant(QVariantMap{{SettingsMigration::doneKey, true}}));
+}
+
+TEST(SettingsMigration, WaitsWhileTheCurrentFileDoesNotRead) {
+  // Another program may be half way through writing it: copying now would set it aside.
+  TempEnv env;
+  env.writeDomainFile(kOld, oldSettings());
+  const QByteArray half = "<?xml version=\"1.0\"?><plist><dict><key>lineAf";
+  env.writeRawFile(env.prefsFile(kBundleIdentifier), half);
+  SettingsMigration::run();
+  QFile f(env.prefsFile(kBundleIdentifier));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), half);
+  EXPECT_FALSE(QFile::exists(env.prefsFile(kBundleIdentifier) + ".damaged"));
+
+  // Once it reads, the copy is made.
+  env.writeDomainFile(kBundleIdentifier, QVariantMap{{"lineColor", "#00FF00FF"}});
+  SettingsMigration::run();
+  EXPECT_TRUE(Preferences::standard().boolForKey(SettingsMigration::doneKey));
+  EXPECT_EQ(Preferences::standard().doubleForKey("lineThickness"), 3.0);
 }

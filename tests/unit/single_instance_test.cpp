@@ -1,0 +1,219 @@
+// One running kestrelle per session: the name that makes a launch the first or a later one, the
+// hand-over, and a server that silent or numerous peers cannot stop.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/single_instance.h"
+#include "settings/paths.h"
+#include "temp_env.h"
+
+using namespace kestrelle;
+using namespace std::chrono_literals;
+
+namespace {
+
+void pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ::usleep(1000);
+  } while (t.elapsed() < ms);
+}
+
+// True once the server has closed its end: the peer reads end of file.
+bool closedByServer(int fd) {
+  char c;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+// Every descriptor this process may still open, used up until the object goes; the limit is put
+// back as it was.
+class NoMoreDescriptors {
+ public:
+  NoMoreDescriptors() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    int highest = 2;
+    if (DIR* open = ::opendir("/proc/self/fd")) {
+      while (const dirent* entry = ::readdir(open))
+        highest = std::max(highest, std::atoi(entry->d_name));
+      ::closedir(open);
+    }
+    rlimit low = saved_;
+    low.rlim_cur = rlim_t(highest + 1);
+    ::setrlimit(RLIMIT_NOFILE, &low);
+    // The numbers below the limit that are free now.
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held_.push_back(fd);
+  }
+  ~NoMoreDescriptors() {
+    for (int fd : held_) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+
+ private:
+  rlimit saved_{};
+  std::vector<int> held_;
+};
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+  }
+
+  // A later launch's hand-over on a thread of its own, while this thread runs the primary's
+  // event loop.
+  static bool handOver(int timeoutMs, QString* why = nullptr) {
+    std::future<bool> done = std::async(std::launch::async, [timeoutMs, why] {
+      return SingleInstance::notifyPrimary(timeoutMs, why);
+    });
+    while (done.wait_for(0ms) != std::future_status::ready) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      ::usleep(1000);
+    }
+    return done.get();
+  }
+
+  TempEnv env_;
+
+ private:
+  int argc_ = 1;
+  char arg0_[16] = "unit_tests";
+  char* argv_[2] = {arg0_, nullptr};
+  std::unique_ptr<QCoreApplication> app_;
+};
+
+TEST_F(SingleInstanceTest, OneInstancePerSessionThatNoFileCleanerCanRemove) {
+  auto first = std::make_unique<SingleInstance>();
+  ASSERT_EQ(first->role(), SingleInstance::Role::primary) << first->error().toStdString();
+  int reopens = 0;
+  QObject::connect(first.get(), &SingleInstance::reopenRequested, [&reopens] { ++reopens; });
+  ASSERT_TRUE(first->listen());
+  EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::secondary);
+  EXPECT_TRUE(handOver(3000));
+  EXPECT_EQ(reopens, 1);
+
+  // A cleaner empties the runtime folder, or it cannot be written at all: a later launch still
+  // finds the first instance.
+  QDir(Paths::runtimeDir()).removeRecursively();
+  EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::secondary);
+  env_.writeRawFile(Paths::runtimeDir(), "a file where the folder should be");
+  EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::secondary);
+  EXPECT_TRUE(handOver(3000));
+  EXPECT_EQ(reopens, 2);
+
+  {
+    // Another session has its own instance.
+    TempEnv other;
+    EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::primary);
+  }
+
+  // The name goes with the process that held it.
+  first.reset();
+  EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::primary);
+}
+
+TEST_F(SingleInstanceTest, AnInstanceThatDoesNotAnswerIsReportedWithTheReason) {
+  SingleInstance deaf;  // holds the name but never listens
+  ASSERT_TRUE(deaf.isPrimary());
+  QString why;
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(SingleInstance::notifyPrimary(300, &why));
+  EXPECT_LT(t.elapsed(), 2000);
+  EXPECT_FALSE(why.isEmpty());
+
+  // Only the line that asks for the panel is answered.
+  deaf.listen();
+  int reopens = 0;
+  QObject::connect(&deaf, &SingleInstance::reopenRequested, [&reopens] { ++reopens; });
+  const int peer = SingleInstance::connectToPrimary();
+  ASSERT_GE(peer, 0);
+  ASSERT_EQ(::send(peer, "open\n", 5, MSG_NOSIGNAL), 5);
+  pump(100);
+  EXPECT_TRUE(closedByServer(peer));
+  EXPECT_EQ(reopens, 0);
+  ::close(peer);
+}
+
+TEST_F(SingleInstanceTest, SilentPeersAreDroppedAndNeverStopAHandOver) {
+  SingleInstance primary;
+  ASSERT_TRUE(primary.listen());
+  int reopens = 0;
+  QObject::connect(&primary, &SingleInstance::reopenRequested, [&reopens] { ++reopens; });
+
+  std::vector<int> silent;
+  for (int i = 0; i < 20 * SingleInstance::kMaxPeers; ++i) {
+    const int fd = SingleInstance::connectToPrimary();
+    ASSERT_GE(fd, 0) << i;
+    silent.push_back(fd);
+  }
+  pump(100);
+  EXPECT_LE(primary.peerCount(), SingleInstance::kMaxPeers);
+  // Queued behind every silent peer, a launch is still answered at once.
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(handOver(3000));
+  EXPECT_LT(t.elapsed(), SingleInstance::kPeerDeadlineMs);
+  EXPECT_EQ(reopens, 1);
+
+  // Whoever stays silent past the deadline is closed.
+  pump(SingleInstance::kPeerDeadlineMs + 300);
+  EXPECT_EQ(primary.peerCount(), 0);
+  int closed = 0;
+  for (int fd : silent) {
+    closed += closedByServer(fd);
+    ::close(fd);
+  }
+  EXPECT_EQ(closed, int(silent.size()));
+  EXPECT_TRUE(handOver(3000));
+}
+
+TEST_F(SingleInstanceTest, RunningOutOfDescriptorsNeitherEndsTheServerNorPassesUnnoticed) {
+  SingleInstance primary;
+  ASSERT_TRUE(primary.listen());
+  int reopens = 0;
+  QObject::connect(&primary, &SingleInstance::reopenRequested, [&reopens] { ++reopens; });
+  const int waiting = SingleInstance::connectToPrimary();
+  ASSERT_GE(waiting, 0);
+  ASSERT_EQ(::send(waiting, "reopen\n", 7, MSG_NOSIGNAL), 7);
+  {
+    NoMoreDescriptors exhausted;
+    pump(300);  // the server cannot accept meanwhile
+    // A launch in this state cannot tell whether another instance runs, and says so.
+    const SingleInstance starved;
+    EXPECT_EQ(starved.role(), SingleInstance::Role::failed);
+    EXPECT_FALSE(starved.error().isEmpty());
+  }
+  // With descriptors free again, the launch that waited is answered, and so are later ones.
+  char reply[8] = {};
+  QElapsedTimer t;
+  t.start();
+  ssize_t n = -1;
+  while (n < 0 && t.elapsed() < 2000) {
+    pump(20);
+    n = ::recv(waiting, reply, sizeof reply - 1, MSG_DONTWAIT);
+  }
+  EXPECT_STREQ(reply, "ok\n");
+  ::close(waiting);
+  EXPECT_TRUE(handOver(3000));
+  EXPECT_EQ(reopens, 2);
+}
+
+}  // namespace
