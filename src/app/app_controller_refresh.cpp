@@ -1,6 +1,7 @@
 // The refresh and render cycle: follow the Dock and the settings, place one window per line and,
 // in edit mode, one edit zone per gap.
 #include <QGuiApplication>
+#include <QScreen>
 #include <utility>
 
 #include "app/app_controller.h"
@@ -35,7 +36,12 @@ void AppController::refresh() {
   } else {
     items_ = std::move(*read);
     horizontal_ = Geometry::isHorizontal(items_);
-    gaps_ = Geometry::onScreen(Geometry::gaps(items_, horizontal_), horizontal_, mainSize());
+    // The primary screen as measured here, then the others with its top-left taken off.
+    std::vector<QRectF> screens{QRectF(QPointF(), mainSize())};
+    for (const QScreen* s : QGuiApplication::screens())
+      if (s != QGuiApplication::primaryScreen())
+        screens.push_back(QRectF(s->geometry()).translated(-primaryOrigin()));
+    gaps_ = Geometry::onScreen(Geometry::gaps(items_, horizontal_), horizontal_, screens);
     dockRect_ = Geometry::toAppKit(Geometry::unionOfFrames(items_), mainHeight());
     if (const std::optional<double> size = Geometry::iconSize(items_)) iconSize_ = *size;
     syncSpacers();
