@@ -210,6 +210,8 @@ class AppController : public QObject {
   std::optional<quint64> settingsSeen_;
   bool trustSeen_ = false;
   bool editingSeen_ = false;
+  // Until the modifier state is first read, and whenever it was last read with a key held.
+  bool modifierMayBeHeld_ = true;
   double mainHeightSeen_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app_controller.h"
+#include "app/input_monitor.h"
 #include "app/popover.h"
 #include "dock/category_sort.h"
 #include "dock/dock_reader.h"
@@ -20,7 +21,12 @@ namespace kestrelle {
 void AppController::refresh() {
   // Trust is read once per tick: every step below sees the same answer.
   const bool trusted = services_.isTrusted && services_.isTrusted();
-  applyEditing(currentModifiers(), trusted);
+  // With global key events a press always arrives as one: the X server is asked only while a
+  // modifier may be held, so that a release that went astray cannot keep edit mode on.
+  const bool ask = modifierMayBeHeld_ || !modifierMonitor_ || !modifierMonitor_->global();
+  const Qt::KeyboardModifiers held = ask ? currentModifiers() : Qt::KeyboardModifiers();
+  modifierMayBeHeld_ = held != Qt::NoModifier;
+  applyEditing(held, trusted);
   // A gesture or a rewrite of the Dock is under way; the next refresh after it catches up.
   if (drag_ || batchUpdating_) return;
 
