@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs Kestrelle with the simulated Dock.
+# Sets up, builds and runs Kestrelle with the simulated Dock. It installs and builds only what the
+# two programs need; scripts/test.sh adds the test, benchmark and fuzzing packages and targets.
 #
 # With a working X display: starts kestrelle-dock (unless one runs already) and kestrelle on it,
 # with your own settings, until you press Ctrl-C.
@@ -10,7 +11,7 @@
 # bottom edge of the screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh dev
+bash scripts/build.sh dev run
 bin=build/dev
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }

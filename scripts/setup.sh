@@ -1,23 +1,39 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Kestrelle needs.
-# Safe to run again: apt-get skips what is already there.
+# Installs the Debian packages Kestrelle needs. Safe to run again: only what is missing is asked
+# for.
+#
+#   scripts/setup.sh run    # building and running kestrelle and kestrelle-dock (scripts/run.sh)
+#   scripts/setup.sh        # that, and everything the tests, benchmarks, fuzzing and tools need
 set -euo pipefail
+set_name="${1:-test}"
 
-packages=(
-  # build
-  cmake ninja-build g++ pkg-config clang-format
+run_packages=(
+  # build: the two programs
+  cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libplist-dev
   libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev libxcb-shape0-dev
+  # a private display for the run script: Xvfb with a compositor, xdpyinfo, the screenshot, a
+  # font, and the pointer that brings in a Dock that hides itself
+  xvfb xcompmgr x11-utils imagemagick fonts-dejavu-core xdotool
+)
+test_packages=(
+  clang-format
   # tests and benchmarks; valgrind for scripts/profile-tick.sh
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # fuzz targets: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-14-dev
-  # a display for the run script and the end-to-end tests
-  xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core trayer
+  # a system tray for the end-to-end tests
+  trayer
   # the soak test's driver
   python3
 )
+
+case "$set_name" in
+  run) packages=("${run_packages[@]}") ;;
+  test | all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -166,6 +166,7 @@ Qt::KeyboardModifiers AppController::currentModifiers() const {
 }
 
 void AppController::updateEditing(Qt::KeyboardModifiers flags) {
+  modifierMayBeHeld_ = flags != Qt::NoModifier;
   applyEditing(flags, services_.isTrusted && services_.isTrusted());
 }
 

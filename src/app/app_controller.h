@@ -148,6 +148,8 @@ class AppController : public QObject {
   bool trustSeen_ = false;
   bool editingSeen_ = false;
   QRectF screenSeen_;
+  // Until the modifier state is first read, and whenever it was last read with a key held.
+  bool modifierMayBeHeld_ = true;
 };
 
 }  // namespace kestrelle

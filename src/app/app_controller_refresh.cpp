@@ -1,11 +1,14 @@
 // The refresh and render cycle: follow the Dock and the settings, and hand the presenter what to
 // show.
+#include <QGuiApplication>
+#include <QScreen>
 #include <utility>
 
 #include "app/app_controller.h"
 #include "dock/category_sort.h"
 #include "dock/dock_reader.h"
 #include "panel/panel_settings.h"
+#include "platform/windowing/input_monitor.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
@@ -32,7 +35,12 @@ bool sameItems(const std::vector<DockItem>& now, const std::vector<DockItem>& be
 void AppController::refresh() {
   // Trust is read once per tick: every step below sees the same answer.
   const bool trusted = services_.isTrusted && services_.isTrusted();
-  applyEditing(currentModifiers(), trusted);
+  // With global key events a press always arrives as one: the X server is asked only while a
+  // modifier may be held, so that a release that went astray cannot keep edit mode on.
+  const bool ask = modifierMayBeHeld_ || !modifierMonitor_ || !modifierMonitor_->global();
+  const Qt::KeyboardModifiers held = ask ? currentModifiers() : Qt::KeyboardModifiers();
+  modifierMayBeHeld_ = held != Qt::NoModifier;
+  applyEditing(held, trusted);
   // A gesture or a rewrite of the Dock is under way; the next refresh after it catches up.
   if (edit_.active()) {
     endLostGesture();
@@ -55,8 +63,12 @@ void AppController::refresh() {
   } else {
     dock_.items = std::move(*read);
     dock_.horizontal = Geometry::isHorizontal(dock_.items);
-    dock_.gaps =
-        Geometry::onScreen(Geometry::gaps(dock_.items, dock_.horizontal), dock_.horizontal, screen);
+    // The primary screen as measured here, then the others as the desktop has them.
+    std::vector<QRectF> screens{screen};
+    for (const QScreen* s : QGuiApplication::screens())
+      if (s != QGuiApplication::primaryScreen()) screens.push_back(QRectF(s->geometry()));
+    dock_.gaps = Geometry::onScreen(Geometry::gaps(dock_.items, dock_.horizontal), dock_.horizontal,
+                                    screens);
     dock_.rect = Geometry::unionOfFrames(dock_.items);
     if (const std::optional<double> size = Geometry::iconSize(dock_.items)) dock_.iconSize = *size;
     // A Dock without a list of its own gets no spacers: its lines stay within their gaps.

@@ -47,6 +47,17 @@ class Client {
   // call itself fails.
   virtual std::optional<std::vector<Value>> attributes(Element element,
                                                        const QStringList& names) = 0;
+  // The same attributes of several elements: one request per element, with each slot as
+  // attributes() would answer it. A client may write every request before it reads the first
+  // answer, so that it waits for the Dock once rather than once per element; when the transport
+  // fails, that slot and every later one are absent.
+  virtual std::vector<std::optional<std::vector<Value>>> attributesOfEach(
+      const std::vector<Element>& elements, const QStringList& names) {
+    std::vector<std::optional<std::vector<Value>>> all;
+    all.reserve(elements.size());
+    for (Element element : elements) all.push_back(attributes(element, names));
+    return all;
+  }
 };
 
 }  // namespace kestrelle::ax

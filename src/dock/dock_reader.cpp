@@ -71,8 +71,8 @@ std::optional<std::vector<DockItem>> items(ax::Client& client) {
   if (!list) return std::nullopt;
 
   std::vector<DockItem> result;
-  for (ax::Element child : childrenOf(client, *list)) {
-    const std::optional<std::vector<ax::Value>> values = client.attributes(child, attributeNames());
+  for (const std::optional<std::vector<ax::Value>>& values :
+       client.attributesOfEach(childrenOf(client, *list), attributeNames())) {
     if (!values) continue;
     if (std::optional<DockItem> item = itemFrom(*values)) result.push_back(std::move(*item));
   }

@@ -84,13 +84,23 @@ QRectF zoneRect(const Gap& gap, bool horizontal) {
   return QRectF(gap.crossMin, gap.center - 7, gap.crossSpan, 14);
 }
 
-std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal, const QRectF& screen) {
-  const double low = horizontal ? screen.top() : screen.left();
-  const double high = horizontal ? screen.top() + screen.height() : screen.left() + screen.width();
+std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal,
+                          const std::vector<QRectF>& screens) {
   std::vector<Gap> shown;
   for (const Gap& g : gaps) {
-    // Across the Dock only: along it, the Dock keeps its items on the screen.
-    if (g.crossMin < high && g.crossMin + g.crossSpan > low) shown.push_back(g);
+    // Along the Dock, the gap's edit zone: screens side by side (or one above the other, for a
+    // side Dock) cover every height across, so only the one that holds the gap may count.
+    const double alongMin = g.center - 7, alongMax = g.center + 7;
+    const double crossMax = g.crossMin + g.crossSpan;
+    const bool on = std::any_of(screens.begin(), screens.end(), [&](const QRectF& s) {
+      const double sAlongMin = horizontal ? minX(s) : minY(s);
+      const double sAlongMax = horizontal ? maxX(s) : maxY(s);
+      const double sCrossMin = horizontal ? minY(s) : minX(s);
+      const double sCrossMax = horizontal ? maxY(s) : maxX(s);
+      return alongMin < sAlongMax && alongMax > sAlongMin && g.crossMin < sCrossMax &&
+             crossMax > sCrossMin;
+    });
+    if (on) shown.push_back(g);
   }
   return shown;
 }

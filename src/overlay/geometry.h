@@ -49,9 +49,11 @@ std::vector<Gap> gaps(const std::vector<DockItem>& items, bool horizontal);
 QRectF lineHitRect(const Gap& gap, bool horizontal, double thickness, double length);
 QRectF zoneRect(const Gap& gap, bool horizontal);
 
-// The gaps whose item lies at least partly on the primary screen (in the same space): a Dock that
-// slid off its edge leaves no line hanging where it was, while one sliding in brings its lines.
-std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal, const QRectF& screen);
+// The gaps whose edit zone lies at least partly on one of the screens: a Dock that slid off its
+// edge leaves no line hanging where it was, while one sliding in brings its lines. The primary
+// screen alone is not enough: a Dock on a screen below it or beside it keeps its gaps too.
+std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal,
+                          const std::vector<QRectF>& screens);
 
 // The Dock's orientation from its first two items: horizontal unless their vertical middles
 // differ by one point or more.

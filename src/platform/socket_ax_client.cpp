@@ -92,9 +92,17 @@ bool SocketAxClient::ping() {
 template <typename T>
 std::optional<T> SocketAxClient::ask(AxWire::Request request,
                                      std::optional<T> (*decode)(const QJsonValue&)) {
+  const std::optional<Prepared> prepared = prepare(std::move(request));
+  if (!prepared) return std::nullopt;
+  const std::optional<QByteArray> answer = exchange(prepared->line);
+  if (!answer) return std::nullopt;
+  return settle(*prepared, *answer, decode);
+}
+
+std::optional<SocketAxClient::Prepared> SocketAxClient::prepare(AxWire::Request request) {
   request.id = nextId_++;
   if (nextId_ > AxWire::kMaxInteger) nextId_ = 1;
-  const RequestKey key{request.op, request.element, request.names};
+  RequestKey key{request.op, request.element, request.names};
   auto known = remembered_.find(key);
   if (known == remembered_.end()) {
     Remembered fresh;
@@ -105,21 +113,28 @@ std::optional<T> SocketAxClient::ask(AxWire::Request request,
     if (std::size_t(remembered_.size()) >= kMaxRemembered) remembered_.clear();
     known = remembered_.insert(key, std::move(fresh));
   }
-  const QByteArray prefix = AxWire::idPrefix(request.id);
-  const std::optional<QByteArray> answer = exchange(prefix + known->body);
-  if (!answer) return std::nullopt;
-  // exchange() may have dropped the connection and with it everything remembered.
-  known = remembered_.find(key);
+  Prepared prepared{request.id, AxWire::idPrefix(request.id), std::move(key), {}};
+  prepared.line = prepared.prefix + known->body;
+  return prepared;
+}
 
-  const bool prefixed = answer->startsWith(prefix);
+// The decoded answer to a request that was sent, or absent when it was refused or malformed (the
+// latter also drops the connection).
+template <typename T>
+std::optional<T> SocketAxClient::settle(const Prepared& sent, const QByteArray& answer,
+                                        std::optional<T> (*decode)(const QJsonValue&)) {
+  // The connection may have been dropped since the request was prepared, and with it everything
+  // remembered.
+  const auto known = remembered_.find(sent.key);
+  const bool prefixed = answer.startsWith(sent.prefix);
   const QByteArrayView tail =
-      prefixed ? QByteArrayView(*answer).sliced(prefix.size()) : QByteArrayView();
+      prefixed ? QByteArrayView(answer).sliced(sent.prefix.size()) : QByteArrayView();
   if (prefixed && known != remembered_.end() && !known->tail.isEmpty() && known->tail == tail) {
     if (const T* value = std::get_if<T>(&known->decoded)) return *value;
   }
 
-  const std::optional<AxWire::Reply> reply = AxWire::decodeReply(*answer);
-  if (!reply || reply->id != request.id) {
+  const std::optional<AxWire::Reply> reply = AxWire::decodeReply(answer);
+  if (!reply || reply->id != sent.id) {
     disconnect();
     return std::nullopt;
   }
@@ -136,11 +151,53 @@ std::optional<T> SocketAxClient::ask(AxWire::Request request,
   return value;
 }
 
+std::vector<std::optional<std::vector<ax::Value>>> SocketAxClient::attributesOfEach(
+    const std::vector<ax::Element>& elements, const QStringList& names) {
+  std::vector<std::optional<std::vector<ax::Value>>> results(elements.size());
+  std::vector<Prepared> sent;
+  sent.reserve(elements.size());
+  QByteArray lines;
+  for (ax::Element element : elements) {
+    std::optional<Prepared> prepared = prepare({0, AxWire::Op::Attributes, element, names});
+    if (!prepared) return results;  // the names cannot be written: no element's request can
+    lines += prepared->line;
+    sent.push_back(std::move(*prepared));
+  }
+  if (sent.empty()) return results;
+
+  const auto timeout = std::chrono::milliseconds(timeoutMs_);
+  Clock::time_point deadline = Clock::now() + timeout;
+  if (!connected(deadline)) return results;
+  if (!sendAll(lines, deadline)) {
+    disconnect();
+    return results;
+  }
+  requestCount_ += sent.size();
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    const std::optional<QByteArray> answer = readLine(deadline);
+    // Bytes beyond the last answer were never asked for.
+    if (!answer || (i + 1 == sent.size() && reader_.hasPendingBytes())) {
+      disconnect();
+      return results;
+    }
+    results[i] = settle(sent[i], *answer, &AxWire::decodeValues);
+    // A malformed answer dropped the connection, and the answers after it with it.
+    if (fd_ < 0) return results;
+    deadline = Clock::now() + timeout;
+  }
+  return results;
+}
+
+// An open connection, replaced first when it looks stale.
+bool SocketAxClient::connected(Clock::time_point deadline) {
+  if (fd_ >= 0 && connectionLooksStale()) disconnect();
+  return fd_ >= 0 || connectBy(deadline);
+}
+
 // Sends one request line and reads the line that answers it.
 std::optional<QByteArray> SocketAxClient::exchange(const QByteArray& line) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
-  if (fd_ >= 0 && connectionLooksStale()) disconnect();
-  if (fd_ < 0 && !connectBy(deadline)) return std::nullopt;
+  if (!connected(deadline)) return std::nullopt;
   if (!sendAll(line, deadline)) {
     disconnect();
     return std::nullopt;
@@ -219,7 +276,8 @@ bool SocketAxClient::sendAll(const QByteArray& bytes, Clock::time_point deadline
 }
 
 std::optional<QByteArray> SocketAxClient::readLine(Clock::time_point deadline) {
-  char buffer[4096];
+  // Room for the answers about a whole Dock in one read.
+  char buffer[16384];
   for (;;) {
     if (std::optional<QByteArray> line = reader_.takeLine()) return line;
     if (reader_.overflowed()) return std::nullopt;

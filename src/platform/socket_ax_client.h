@@ -34,6 +34,11 @@ class SocketAxClient : public ax::Client {
   std::optional<ax::Value> attribute(ax::Element element, const QString& name) override;
   std::optional<std::vector<ax::Value>> attributes(ax::Element element,
                                                    const QStringList& names) override;
+  // Writes every element's request at once and then reads the answers, which the Dock gives in
+  // order: one wait for the whole Dock instead of one per item. Each answer must come within the
+  // timeout of the one before it.
+  std::vector<std::optional<std::vector<ax::Value>>> attributesOfEach(
+      const std::vector<ax::Element>& elements, const QStringList& names) override;
 
   // One bare round trip; true when the Dock answered it.
   bool ping();
@@ -48,9 +53,16 @@ class SocketAxClient : public ax::Client {
  private:
   using Clock = std::chrono::steady_clock;
 
+  struct RequestKey;
+  struct Prepared;
   template <typename T>
   std::optional<T> ask(AxWire::Request request, std::optional<T> (*decode)(const QJsonValue&));
+  std::optional<Prepared> prepare(AxWire::Request request);
+  template <typename T>
+  std::optional<T> settle(const Prepared& sent, const QByteArray& answer,
+                          std::optional<T> (*decode)(const QJsonValue&));
   std::optional<QByteArray> exchange(const QByteArray& line);
+  bool connected(Clock::time_point deadline);
   bool connectBy(Clock::time_point deadline);
   bool connectionLooksStale() const;
   bool sendAll(const QByteArray& bytes, Clock::time_point deadline);
@@ -74,6 +86,13 @@ class SocketAxClient : public ax::Client {
     friend size_t qHash(const RequestKey& key, size_t seed = 0) {
       return qHashMulti(seed, int(key.op), key.element, key.names.size());
     }
+  };
+  // A request with its id, ready to be written.
+  struct Prepared {
+    quint64 id = 0;
+    QByteArray prefix;  // the line up to and including the id
+    RequestKey key;
+    QByteArray line;
   };
   using Decoded =
       std::variant<std::monostate, std::vector<ax::Element>, ax::Value, std::vector<ax::Value>>;

@@ -181,7 +181,7 @@ TEST(OptionClickDemoPicture, ShowsTheKeyTheDotTheLineAndTheFade) {
   EXPECT_NEAR(dim.pixelColor(100, 3).red(), (window + strip) / 2, 2);
 }
 
-TEST(OptionClickDemoTimer, RepaintsOnlyWhileShown) {
+TEST(OptionClickDemoTimer, RepaintsAtThirtyFramesOnlyWhileShown) {
   DockModel model;
   WelcomeView view(model, [] {});
   OptionClickDemo* demo = view.demo();
@@ -194,8 +194,10 @@ TEST(OptionClickDemoTimer, RepaintsOnlyWhileShown) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   EXPECT_TRUE(demo->animating());
   const quint64 before = demo->paintCount();
-  QTest::qWait(150);
+  QTest::qWait(330);
   EXPECT_GT(demo->paintCount(), before + 2);
+  // About ten frames at 30 a second; the display's 60 would paint twenty.
+  EXPECT_LE(demo->paintCount(), before + 14);
 
   view.hide();
   EXPECT_FALSE(demo->animating());

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -66,6 +67,9 @@ class FakeDock {
 
   int connections() const { return connections_; }
   int closedConnections() const { return closed_; }
+  // The most requests that arrived in one read: more than one means the client did not wait for
+  // each answer before writing the next request.
+  int mostRequestsInOneRead() const { return mostInOneRead_; }
   QStringList hellos() const {
     std::lock_guard lock(mutex_);
     return hellos_;
@@ -108,7 +112,9 @@ class FakeDock {
   // False when the connection is to be closed.
   bool handle(Peer& peer, const char* data, ssize_t size) {
     peer.reader.append(data, size);
+    int inThisRead = 0;
     while (std::optional<QByteArray> line = peer.reader.takeLine()) {
+      if (peer.greeted) mostInOneRead_ = std::max(mostInOneRead_.load(), ++inThisRead);
       if (!peer.greeted) {
         peer.greeted = true;
         std::lock_guard lock(mutex_);
@@ -132,6 +138,7 @@ class FakeDock {
   std::thread thread_;
   std::atomic<int> connections_{0};
   std::atomic<int> closed_{0};
+  std::atomic<int> mostInOneRead_{0};
   mutable std::mutex mutex_;
   QStringList hellos_;
 };
@@ -260,6 +267,62 @@ TEST(SocketAxClient, BadReplyFailsThatRequestAndTheNextOneReconnects) {
     EXPECT_FALSE(client.children(1));
     EXPECT_EQ(client.children(1), std::vector<ax::Element>{20});
     EXPECT_EQ(dock.connections(), 2);
+  }
+}
+
+// Every element's request is written before the first answer is read. Each answer must still
+// land in its own element's slot, a refusal must cost only its slot, and trouble in the middle
+// must leave the later slots empty and the next call on a new connection.
+TEST(SocketAxClient, AttributesOfEachFillEachElementsOwnSlot) {
+  using Slots = std::vector<std::optional<std::vector<ax::Value>>>;
+  auto titled = [](ax::Element e) {
+    return std::vector<ax::Value>{QString::number(e), QPointF(double(e), 0)};
+  };
+  auto answer = [&](const AxWire::Request& r) {
+    return ok(r.id, AxWire::encodeValues(titled(r.element)));
+  };
+  struct Case {
+    const char* name;
+    std::function<Action(const AxWire::Request&)> second;  // what the Dock does for element 2
+    Slots expected;
+    int connectionsAfter;  // once the next call has been made
+  };
+  const std::vector<Case> cases = {
+      {"all answered", answer, {titled(1), titled(2), titled(3)}, 1},
+      {"the second refused",
+       [](const AxWire::Request& r) { return Action{AxWire::encodeFailure(r.id, "no")}; },
+       {titled(1), std::nullopt, titled(3)},
+       1},
+      {"the second answered under another id",
+       [&](const AxWire::Request& r) {
+         return ok(r.id + 1, AxWire::encodeValues(titled(r.element)));
+       },
+       {titled(1), std::nullopt, std::nullopt},
+       2},
+      {"the Dock quits after the second",
+       [&](const AxWire::Request& r) {
+         Action a = answer(r);
+         a.closeAfter = true;
+         return a;
+       },
+       {titled(1), titled(2), std::nullopt},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempEnv env;
+    std::atomic<bool> once{true};
+    FakeDock dock([&](const AxWire::Request& r) {
+      return r.element == 2 && once.exchange(false) ? c.second(r) : answer(r);
+    });
+    SocketAxClient client("org.kestrelle.Kestrelle", 200);
+    EXPECT_EQ(client.attributesOfEach({1, 2, 3}, {"AXTitle", "AXPosition"}), c.expected);
+    EXPECT_EQ(client.requestCount(), 3u);
+    EXPECT_GT(dock.mostRequestsInOneRead(), 1);
+    // Nothing of the first call is left over to be taken for an answer to the next one.
+    EXPECT_EQ(client.attributesOfEach({3, 2}, {"AXTitle", "AXPosition"}),
+              (Slots{titled(3), titled(2)}));
+    EXPECT_EQ(dock.connections(), c.connectionsAfter);
   }
 }
 

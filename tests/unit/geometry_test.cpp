@@ -147,35 +147,57 @@ TEST(Geometry, UnionEnclosesEveryFrame) {
       QRectF(10, 795, 290, 60));
 }
 
-TEST(Geometry, OnlyGapsOnTheScreenAcrossTheDockRemain) {
-  auto gapAcross = [](double crossMin, double crossSpan) {
-    Gap g;
-    g.leftKey = QString::number(crossMin);
-    g.crossMin = crossMin;
-    g.crossSpan = crossSpan;
-    return g;
-  };
-  const QRectF screen(0, 0, 1440, 900);
+TEST(Geometry, OnlyGapsOnAScreenRemain) {
+  // Desktop space, with the primary screen at the origin.
+  const QRectF primary(0, 0, 1440, 900);
+  const std::vector<QRectF> alone{primary};
+  const std::vector<QRectF> below{primary, QRectF(0, 900, 1920, 1080)};
+  const std::vector<QRectF> right{primary, QRectF(1440, -200, 1920, 1080)};
+  const std::vector<QRectF> left{primary, QRectF(-1920, 0, 1920, 1080)};
+  const std::vector<QRectF> none;
   struct Case {
-    double crossMin;
+    const char* name;
+    const std::vector<QRectF>& screens;
     bool horizontal;
+    double center;
+    double crossMin;
     bool shown;
   };
   const Case cases[] = {
-      {841, true, true},     // a bottom Dock in place
-      {880, true, true},     // sliding out: partly on screen
-      {899.5, true, true},   // half a point still shows
-      {900, true, false},    // wholly below the screen
-      {960, true, false},    //
-      {-59, true, false},    // wholly above it
-      {0, false, true},      // a left Dock in place
-      {-58, false, true},    // sliding out, one point left
-      {-59, false, false},   // gone off the left edge
-      {1440, false, false},  // gone off the right edge
-      {1400, false, true},   // a right Dock sliding in
+      {"bottom Dock in place", alone, true, 500, 841, true},
+      {"bottom Dock sliding out, partly on", alone, true, 500, 880, true},
+      {"half a point still shows", alone, true, 500, 899.5, true},
+      {"bottom Dock wholly below the screen", alone, true, 500, 900, false},
+      {"far below", alone, true, 500, 960, false},
+      {"wholly above", alone, true, 500, -59, false},
+      {"left Dock in place", alone, false, 400, 0, true},
+      {"left Dock sliding out, one point on", alone, false, 400, -58, true},
+      {"left Dock gone off the left edge", alone, false, 400, -59, false},
+      {"right Dock gone off the right edge", alone, false, 400, 1440, false},
+      {"right Dock sliding in", alone, false, 400, 1400, true},
+      {"bottom Dock on the screen below", below, true, 900, 1921, true},
+      {"bottom Dock slid off the screen below", below, true, 900, 1980, false},
+      {"bottom Dock on the primary, a screen below", below, true, 500, 841, true},
+      // Across, the screen below covers x 1440..1920 too; along, the gap is on neither.
+      {"right Dock slid off the primary, a wider screen below", below, false, 450, 1440, false},
+      {"left Dock on the screen to the right", right, false, 400, 1440, true},
+      {"left Dock on the right screen, above the primary", right, false, -100, 1440, true},
+      {"right Dock on the screen to the right", right, false, 400, 3301, true},
+      {"right Dock slid off the screen to the right", right, false, 400, 3360, false},
+      // Below the primary but beside the screen to the right: off every screen.
+      {"bottom Dock slid off the primary, a taller screen right", right, true, 500, 900, false},
+      {"bottom Dock on the taller screen to the right", right, true, 2000, 821, true},
+      {"left Dock on the screen to the left", left, false, 500, -1920, true},
+      {"left Dock slid off the screen to the left", left, false, 500, -1979, false},
+      {"no screens at all", none, true, 500, 841, false},
   };
   for (const Case& c : cases) {
-    const auto kept = Geometry::onScreen({gapAcross(c.crossMin, 59)}, c.horizontal, screen);
-    EXPECT_EQ(kept.size(), c.shown ? 1u : 0u) << c.crossMin << (c.horizontal ? " bottom" : " side");
+    Gap g;
+    g.leftKey = QString::fromLatin1(c.name);
+    g.center = c.center;
+    g.crossMin = c.crossMin;
+    g.crossSpan = 59;
+    const auto kept = Geometry::onScreen({g}, c.horizontal, c.screens);
+    EXPECT_EQ(kept.size(), c.shown ? 1u : 0u) << c.name;
   }
 }

@@ -13,8 +13,9 @@ namespace {
 
 namespace L = OptionClick::Layout;
 
-// One frame at 60 Hz.
-constexpr int kFrameMs = 16;
+// 30 frames a second: the cursor and the key cap move slowly enough that the display's own rate
+// (1.9 % of a core while shown) buys nothing the eye sees.
+constexpr int kFrameMs = 33;
 
 double systemSeconds() {
   // The Mac's reference date, 2001-01-01; a whole number of cycles after the Unix epoch anyway.

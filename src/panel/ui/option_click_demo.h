@@ -7,7 +7,7 @@
 namespace kestrelle {
 
 // The small animated picture of an option-click adding a line: a key cap beside a piece of the
-// Dock. Every picture is drawn from the clock alone. It repaints at the display's pace only
+// Dock. Every picture is drawn from the clock alone. It repaints at 30 frames a second, and only
 // while it is on screen; hidden, it runs no timer and paints nothing.
 class OptionClickDemo : public QWidget {
   Q_OBJECT
