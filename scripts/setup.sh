@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libplist-dev
+  # Plank as a second Dock host: its D-Bus interface and its GSettings
+  libglib2.0-dev
   libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev libxcb-shape0-dev
   # tests and benchmarks; valgrind for scripts/profile-tick.sh
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
@@ -15,6 +17,8 @@ packages=(
   clang libclang-rt-14-dev
   # a display for the run script and the end-to-end tests
   xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core trayer
+  # the real Plank dock on a private session bus for the end-to-end tests
+  plank dbus dbus-daemon dconf-gsettings-backend libglib2.0-bin
   # the soak test's driver
   python3
 )
