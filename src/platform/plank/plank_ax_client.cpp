@@ -38,7 +38,10 @@ std::optional<QVariantList> AxClient::call(const QString& method, const QVariant
   // Blocking without an event loop, so nothing else runs while Plank is asked; the timeout
   // bounds what a hung Plank can cost.
   const QDBusMessage reply = bus_.call(message, QDBus::Block, timeoutMs_);
-  if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+  if (reply.type() != QDBusMessage::ReplyMessage) {
+    qCDebug(lcPlank).noquote() << method << "failed:" << reply.errorName() << reply.errorMessage();
+    return std::nullopt;
+  }
   return reply.arguments();
 }
 

@@ -33,9 +33,12 @@ Watcher::Watcher(QDBusConnection bus, const Settings* settings, QObject* parent)
   bus_.connect(QString(), QString::fromLatin1(kDockPath), QString::fromLatin1(kInterface),
                QStringLiteral("Changed"), this, SLOT(note()));
 
-  if (settings_ && settings_->handle())
+  if (settings_ && settings_->handle()) {
     settingsHandler_ =
         g_signal_connect(settings_->handle(), "changed", G_CALLBACK(settingsChanged), this);
+    // GSettings reports a key's changes only once the key was read with a handler connected.
+    settings_->read();
+  }
 }
 
 Watcher::~Watcher() {
