@@ -6,7 +6,8 @@
 
 namespace kestrelle::Plank {
 
-Q_LOGGING_CATEGORY(lcPlank, "kestrelle.plank")
+// Debug lines (each failed call) only when asked for with QT_LOGGING_RULES.
+Q_LOGGING_CATEGORY(lcPlank, "kestrelle.plank", QtInfoMsg)
 
 namespace {
 
