@@ -66,8 +66,8 @@ int redPixels(const QImage& shot, const QRect& area) {
 // the services the bus starts, dconf among them, write into them and never into the real home).
 // Every process is ended by its pid.
 class PlankDesktop {
-  // A session of its own: Plank signals its whole process group when it is told to quit, which
-  // must not reach the test. And it goes when the test goes, however that happens.
+  // A session of its own, so that a signal to the test's process group (a terminal's Ctrl-C) is
+  // not also Plank's or the bus's, and an end with the test however the test ends.
   static void detach() {
     ::setsid();
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);

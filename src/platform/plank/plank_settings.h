@@ -21,7 +21,9 @@ class Settings {
     bool operator==(const Values&) const = default;
   };
 
-  explicit Settings(const QString& dockName = QStringLiteral("dock1"));
+  // `schemaDir`, when given, is a folder of compiled schemas to look in instead of the system's.
+  explicit Settings(const QString& dockName = QStringLiteral("dock1"),
+                    const QString& schemaDir = {});
   ~Settings();
   Settings(const Settings&) = delete;
   Settings& operator=(const Settings&) = delete;
