@@ -222,7 +222,6 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
   // A dock that stays shown, without zoom, whatever the defaults become.
   ASSERT_TRUE(plank.set("hide-mode", "'none'"));
   ASSERT_TRUE(plank.set("zoom-enabled", "false"));
-  plank.startPlank();
 
   Plank::Settings settings;
   ASSERT_TRUE(settings.available()) << "Plank's schema is not installed";
@@ -231,6 +230,15 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
   Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
   Plank::Watcher watcher(bus, &settings);
   QSignalSpy spy(&watcher, &Plank::Watcher::changed);
+
+  // Before Plank runs only GSettings can speak: a settings change written by another process
+  // reaches the watcher through GLib's main loop.
+  ASSERT_TRUE(plank.set("zoom-percent", "160"));
+  EXPECT_TRUE(spy.wait(5000));
+  EXPECT_FALSE(DockReader::items(ax));
+  spy.clear();
+  plank.startPlank();
+  EXPECT_TRUE(spy.wait(10000));  // Plank's name appears on the bus
 
   std::vector<QString> expectedKeys;
   for (const QString& app : kApps) expectedKeys.push_back(plank.desktopFile(app));
@@ -245,8 +253,6 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
     spy.clear();
     ASSERT_TRUE(plank.set("position", QStringLiteral("'%1'").arg(phase.position)));
     ASSERT_TRUE(plank.set("icon-size", QString::number(phase.size)));
-    // The settings change reaches the watcher through GLib's main loop (and Plank's restart of its
-    // layout through its Changed signal).
     EXPECT_TRUE(spy.wait(5000));
 
     // Wait until Plank has laid itself out anew and the frames read match what is on screen.
