@@ -12,6 +12,8 @@ run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libplist-dev
+  # Plank as a second Dock host: its D-Bus interface and its GSettings
+  libglib2.0-dev
   libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev libxcb-shape0-dev
   # a private display for the run script: Xvfb with a compositor, xdpyinfo, the screenshot, a
   # font, and the pointer that brings in a Dock that hides itself
@@ -25,6 +27,8 @@ test_packages=(
   clang libclang-rt-14-dev
   # a system tray for the end-to-end tests
   trayer
+  # the real Plank dock on a private session bus for the end-to-end tests
+  plank dbus dbus-daemon dconf-gsettings-backend libglib2.0-bin
   # the soak test's driver
   python3
 )

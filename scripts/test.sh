@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORMTHEME
 
 bash scripts/build.sh dev
-ctest --preset dev -L 'unit|gui' -j "$(nproc)"
+ctest --preset dev -L 'unit|gui|integration' -j "$(nproc)"
 ctest --preset dev -L e2e
 bash scripts/soak.sh 1
 # The tour in pictures doubles as a smoke test of everything a user meets.

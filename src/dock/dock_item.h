@@ -13,10 +13,11 @@ inline constexpr double kDefaultIconSize = 46.0;
 
 // One item of the running Dock, in the order the Dock shows its items.
 struct DockItem {
-  QString key;                  // the item key: the standardised path, or "title:" + title
+  QString key;                  // the item key: the standardised path, a URL of another scheme
+                                // than file as it is, or "title:" + title
   QString title;                // empty when the item has none
   QString subrole;              // empty when none
-  std::optional<QString> path;  // present exactly when the item has a URL
+  std::optional<QString> path;  // present exactly when the item has a file URL
   // Points: accessibility space as read; the refresh moves it into the desktop's space once.
   QRectF frame;
 

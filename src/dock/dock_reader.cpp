@@ -31,6 +31,20 @@ std::optional<QString> pathOf(const QString& url) {
   return *known.insert(url, standardizedPath(url));
 }
 
+// A URL of another scheme than file (a Plank docklet's docklet://clock, a web link) names no file:
+// the URL itself is the item's key. A string without a scheme is a plain path.
+bool namesNoFile(const QString& url) {
+  const qsizetype colon = url.indexOf(QLatin1Char(':'));
+  if (colon <= 0 || !url.front().isLetter()) return false;
+  for (qsizetype i = 1; i < colon; ++i) {
+    const QChar c = url[i];
+    if (!c.isLetterOrNumber() && c != QLatin1Char('+') && c != QLatin1Char('-') &&
+        c != QLatin1Char('.'))
+      return false;
+  }
+  return url.left(colon).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0;
+}
+
 std::optional<DockItem> itemFrom(const std::vector<ax::Value>& values) {
   if (values.size() != 5) return std::nullopt;
   DockItem item;
@@ -42,8 +56,14 @@ std::optional<DockItem> itemFrom(const std::vector<ax::Value>& values) {
   if (!plausible(origin->x()) || !plausible(origin->y()) || !plausible(size->width()) ||
       !plausible(size->height()))
     return std::nullopt;
-  if (const auto* url = std::get_if<ax::UrlValue>(&values[4])) item.path = pathOf(url->url);
-  item.key = item.path ? *item.path : QStringLiteral("title:") + item.title;
+  std::optional<QString> foreign;
+  if (const auto* url = std::get_if<ax::UrlValue>(&values[4])) {
+    if (namesNoFile(url->url))
+      foreign = url->url;
+    else
+      item.path = pathOf(url->url);
+  }
+  item.key = item.path ? *item.path : foreign ? *foreign : QStringLiteral("title:") + item.title;
   item.frame = QRectF(*origin, *size);
   return item;
 }

@@ -143,6 +143,8 @@ TEST(DockReader, KeysFromUrlsOrTitles) {
              "file:///Applications/Utilities/../Mail.app");
   ax.addItem(list, "Weather", "AXApplicationDockItem", {0, 0, 50, 50});
   ax.addItem(list, "", "", {0, 0, 50, 50});
+  // A URL that names no file (a Plank docklet) is its own key, never a path or a title.
+  ax.addItem(list, "clock", "", {0, 0, 50, 50}, "docklet://clock");
   const auto notAString = ax.addItem(list, "", "", {0, 0, 50, 50});
   ax.attributesOf[notAString]["AXTitle"] = QPointF(0, 0);
   ax.attributesOf[notAString]["AXSubrole"] = QSizeF(0, 0);
@@ -150,16 +152,18 @@ TEST(DockReader, KeysFromUrlsOrTitles) {
 
   const auto items = DockReader::items(ax);
   ASSERT_TRUE(items);
-  EXPECT_EQ(keysOf(items), (std::vector<QString>{
-                               "/Applications/Safari.app", "/Applications/Visual Studio Code.app",
-                               "/Applications/Mail.app", "title:Weather", "title:", "title:"}));
+  EXPECT_EQ(keysOf(items),
+            (std::vector<QString>{"/Applications/Safari.app",
+                                  "/Applications/Visual Studio Code.app", "/Applications/Mail.app",
+                                  "title:Weather", "title:", "docklet://clock", "title:"}));
   EXPECT_EQ(items->at(0).path, "/Applications/Safari.app");
   EXPECT_EQ(items->at(0).title, "Safari");
   EXPECT_EQ(items->at(3).path, std::nullopt);
   EXPECT_EQ(items->at(3).title, "Weather");
-  EXPECT_EQ(items->at(5).title, "");
-  EXPECT_EQ(items->at(5).subrole, "");
   EXPECT_EQ(items->at(5).path, std::nullopt);
+  EXPECT_EQ(items->at(6).title, "");
+  EXPECT_EQ(items->at(6).subrole, "");
+  EXPECT_EQ(items->at(6).path, std::nullopt);
 }
 
 TEST(DockReader, KeepsSeparatorsAndSpacers) {

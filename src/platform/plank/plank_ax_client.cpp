@@ -1,0 +1,153 @@
+#include "platform/plank/plank_ax_client.h"
+
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace kestrelle::Plank {
+namespace {
+
+QString titleOf(const QString& uri) {
+  const QUrl url(uri);
+  if (url.isLocalFile()) return QFileInfo(url.toLocalFile()).completeBaseName();
+  // A docklet's URI names it in its host part: docklet://clock.
+  return url.host().isEmpty() ? uri : url.host();
+}
+
+QString subroleOf(const QString& uri) {
+  return uri.startsWith(QLatin1String("file:")) ? QStringLiteral("AXApplicationDockItem")
+                                                : QStringLiteral("AXDockExtraDockItem");
+}
+
+}  // namespace
+
+AxClient::AxClient(QDBusConnection bus, const Settings* settings,
+                   std::function<QPoint()> primaryOrigin, int timeoutMs)
+    : bus_(std::move(bus)),
+      settings_(settings),
+      primaryOrigin_(std::move(primaryOrigin)),
+      timeoutMs_(timeoutMs > 0 ? timeoutMs : 1) {}
+
+std::optional<QVariantList> AxClient::call(const QString& method, const QVariantList& arguments) {
+  if (!bus_.isConnected()) return std::nullopt;
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kDockPath),
+                                     QString::fromLatin1(kInterface), method);
+  message.setArguments(arguments);
+  ++calls_;
+  // Blocking without an event loop, so nothing else runs while Plank is asked; the timeout
+  // bounds what a hung Plank can cost.
+  const QDBusMessage reply = bus_.call(message, QDBus::Block, timeoutMs_);
+  if (reply.type() != QDBusMessage::ReplyMessage) {
+    qCDebug(lcPlank).noquote() << method << "failed:" << reply.errorName() << reply.errorMessage();
+    return std::nullopt;
+  }
+  return reply.arguments();
+}
+
+void AxClient::reportUndecodable(const QString& method, const QVariantList& arguments) {
+  const QString what = describe(arguments);
+  if (logged_.value(method) == what) return;
+  logged_.insert(method, what);
+  qCWarning(lcPlank).noquote() << "Plank's reply to" << method << "does not decode:" << what;
+}
+
+std::optional<std::vector<PlacedItem>> AxClient::read() {
+  QStringList uris;
+  for (const char* method : {"GetPersistentApplications", "GetTransientApplications"}) {
+    const QString name = QString::fromLatin1(method);
+    const std::optional<QVariantList> reply = call(name, {});
+    if (!reply) return std::nullopt;
+    const std::optional<QStringList> list = decodeUris(*reply);
+    if (!list) {
+      reportUndecodable(name, *reply);
+      return std::nullopt;
+    }
+    for (const QString& uri : *list) {
+      if (!uris.contains(uri)) uris.append(uri);
+    }
+  }
+  if (uris.size() > kMaxItems) return std::nullopt;
+
+  std::vector<LayoutInput> inputs;
+  inputs.reserve(uris.size());
+  const QString hover = QStringLiteral("GetHoverPosition");
+  for (const QString& uri : uris) {
+    const std::optional<QVariantList> reply = call(hover, {uri});
+    if (!reply) return std::nullopt;
+    const std::optional<Hover> position = decodeHover(*reply);
+    if (!position) {
+      reportUndecodable(hover, *reply);
+      return std::nullopt;
+    }
+    // Gone between the list and now: the next read sees the dock as it is.
+    if (!position->found) continue;
+    inputs.push_back({uri, QPoint(position->x, position->y), position->edge});
+  }
+
+  Look look;
+  if (settings_) {
+    const Settings::Values values = settings_->read();
+    look.iconSize = values.iconSize;
+    look.zoomPercent = values.zoomEnabled ? values.zoomPercent : 0;
+  }
+  if (primaryOrigin_) look.primaryOrigin = primaryOrigin_();
+  return layout(inputs, look);
+}
+
+std::optional<ax::Element> AxClient::dockApplication() {
+  std::optional<std::vector<PlacedItem>> items = read();
+  items_ = items ? std::move(*items) : std::vector<PlacedItem>{};
+  if (!items) return std::nullopt;
+  return kApplication;
+}
+
+const PlacedItem* AxClient::itemOf(ax::Element element) const {
+  if (element < kFirstItem || element - kFirstItem >= items_.size()) return nullptr;
+  return &items_[element - kFirstItem];
+}
+
+std::optional<std::vector<ax::Element>> AxClient::children(ax::Element element) {
+  if (element == kApplication) return std::vector<ax::Element>{kList};
+  if (element != kList) return std::vector<ax::Element>{};
+  std::vector<ax::Element> kids(items_.size());
+  for (std::size_t i = 0; i < kids.size(); ++i) kids[i] = kFirstItem + i;
+  return kids;
+}
+
+std::optional<ax::Value> AxClient::attribute(ax::Element element, const QString& name) {
+  if (name == QLatin1String("AXRole")) {
+    if (element == kApplication) return ax::Value(QStringLiteral("AXApplication"));
+    if (element == kList) return ax::Value(QStringLiteral("AXList"));
+    if (itemOf(element)) return ax::Value(QStringLiteral("AXDockItem"));
+    return std::nullopt;
+  }
+  const std::optional<std::vector<ax::Value>> values = attributes(element, {name});
+  if (!values) return std::nullopt;
+  return values->front();
+}
+
+std::optional<std::vector<ax::Value>> AxClient::attributes(ax::Element element,
+                                                           const QStringList& names) {
+  const PlacedItem* item = itemOf(element);
+  if (!item) return std::nullopt;
+  std::vector<ax::Value> values;
+  values.reserve(names.size());
+  for (const QString& name : names) {
+    if (name == QLatin1String("AXTitle"))
+      values.emplace_back(titleOf(item->uri));
+    else if (name == QLatin1String("AXSubrole"))
+      values.emplace_back(subroleOf(item->uri));
+    else if (name == QLatin1String("AXPosition"))
+      values.emplace_back(item->frame.topLeft());
+    else if (name == QLatin1String("AXSize"))
+      values.emplace_back(item->frame.size());
+    else if (name == QLatin1String("AXURL"))
+      values.emplace_back(ax::UrlValue{item->uri});
+    else
+      values.emplace_back(ax::ErrorValue{});
+  }
+  return values;
+}
+
+}  // namespace kestrelle::Plank

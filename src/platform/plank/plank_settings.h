@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/plank/plank_reply.h"
+
+using GSettings = struct _GSettings;
+
+namespace kestrelle::Plank {
+
+// The dock's settings as Plank keeps them in GSettings. A machine without Plank's schema (or with
+// an older one missing a key) reads Plank's defaults instead of aborting, as GIO would.
+class Settings {
+ public:
+  struct Values {
+    int iconSize = 48;
+    Edge edge = Edge::Bottom;
+    QString hideMode = QStringLiteral("intelligent");
+    bool zoomEnabled = false;
+    int zoomPercent = 150;
+    bool operator==(const Values&) const = default;
+  };
+
+  // `schemaDir`, when given, is a folder of compiled schemas to look in instead of the system's.
+  explicit Settings(const QString& dockName = QStringLiteral("dock1"),
+                    const QString& schemaDir = {});
+  ~Settings();
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
+
+  // False when Plank's schema is not installed; read() then gives the defaults.
+  bool available() const { return settings_ != nullptr; }
+  Values read() const;
+  // For a watcher that connects to its "changed" signal; null when not available.
+  GSettings* handle() const { return settings_; }
+
+ private:
+  GSettings* settings_ = nullptr;
+};
+
+}  // namespace kestrelle::Plank

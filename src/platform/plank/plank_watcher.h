@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QTimer>
+
+namespace kestrelle::Plank {
+
+class Settings;
+
+// Tells when what Plank shows may have changed: Plank's own Changed signal, Plank starting,
+// quitting or being replaced on the bus, and any change to its settings (delivered by GSettings
+// through the GLib main loop that Qt's event dispatcher runs). Only listens: it sends nothing to
+// Plank, ever. Several of these in one turn of the event loop make one changed().
+class Watcher : public QObject {
+  Q_OBJECT
+
+ public:
+  // `settings` may be null; when given it must outlive the watcher.
+  Watcher(QDBusConnection bus, const Settings* settings, QObject* parent = nullptr);
+  ~Watcher() override;
+
+ signals:
+  void changed();
+
+ private slots:
+  void note();
+
+ private:
+  QDBusConnection bus_;
+  const Settings* settings_;
+  unsigned long settingsHandler_ = 0;
+  QTimer coalesce_;
+};
+
+}  // namespace kestrelle::Plank

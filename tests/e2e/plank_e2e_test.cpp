@@ -1,0 +1,322 @@
+// The real Plank on a display and a session bus of the test's own, read through Plank's client
+// and the Dock reader: every frame must sit on the icon Plank drew (a solid red square, found on a
+// screenshot) and inside Plank's window, at the bottom and the left edge and at two icon sizes.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <memory>
+
+// Qt's `signals` keyword would rename a member of a GIO structure.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <csignal>
+
+#include "desktop.h"
+#include "dock/dock_reader.h"
+#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_settings.h"
+#include "platform/plank/plank_watcher.h"
+
+using namespace kestrelle;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QStringList kApps = {"mail", "files", "term", "web"};
+const char kSchemaPath[] = "net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/";
+
+bool isRed(QRgb c) {
+  return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+
+// The bounding box of the red pixels inside `area`; empty when there are none.
+QRect redBox(const QImage& shot, const QRect& area) {
+  QRect box;
+  const QRect r = area.intersected(shot.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = r.left(); x <= r.right(); ++x) {
+      if (isRed(line[x])) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box;
+}
+
+int redPixels(const QImage& shot, const QRect& area) {
+  int n = 0;
+  const QRect r = area.intersected(shot.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = r.left(); x <= r.right(); ++x) n += isRed(line[x]) ? 1 : 0;
+  }
+  return n;
+}
+
+// Plank on the Desktop's display, on a private session bus started with the Desktop's folders (so
+// the services the bus starts, dconf among them, write into them and never into the real home).
+// Every process is ended by its pid.
+class PlankDesktop {
+  // A session of its own, so that a signal to the test's process group (a terminal's Ctrl-C) is
+  // not also Plank's or the bus's, and an end with the test however the test ends.
+  static void detach() {
+    ::setsid();
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  }
+
+ public:
+  PlankDesktop() : desktop_(true) {
+    if (!desktop_.ok()) return;
+    env_ = desktop_.environment();
+    const QString root = desktop_.env().root();
+    QDir().mkpath(root + "/home");
+    env_.insert("HOME", root + "/home");
+    env_.insert("XDG_CACHE_HOME", root + "/home/.cache");
+    env_.insert("NO_AT_BRIDGE", "1");
+    env_.remove("GSETTINGS_BACKEND");
+    bus_.setProcessEnvironment(env_);
+    bus_.setChildProcessModifier(detach);
+    bus_.start("dbus-daemon", {"--session", "--print-address", "--nofork"});
+    if (!bus_.waitForStarted(5000)) return;
+    while (!bus_.canReadLine() && bus_.waitForReadyRead(5000)) {
+    }
+    address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+    env_.insert("DBUS_SESSION_BUS_ADDRESS", address_);
+    // This process reads Plank's settings through GIO too, on the same bus and folders. GIO
+    // ends a process whose session bus goes away; this bus goes away before the test does.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+    // GIO shares one connection per bus only while someone holds it: this object holds it until
+    // the bus is gone, so dconf's reader takes this one rather than making its own.
+    gio_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (gio_) g_dbus_connection_set_exit_on_close(gio_, FALSE);
+    writeLaunchers(root);
+  }
+  ~PlankDesktop() {
+    stopPlank();
+    QDBusConnection::disconnectFromBus(QStringLiteral("plank-e2e"));
+    bus_.terminate();
+    if (!bus_.waitForFinished(3000)) {
+      bus_.kill();
+      bus_.waitForFinished(2000);
+    }
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (gio_) g_object_unref(gio_);
+  }
+
+  bool ok() const { return desktop_.ok() && !address_.isEmpty(); }
+  Desktop& desktop() { return desktop_; }
+  QDBusConnection bus() {
+    return QDBusConnection::connectToBus(address_, QStringLiteral("plank-e2e"));
+  }
+  QString desktopFile(const QString& app) const {
+    return qEnvironmentVariable("XDG_DATA_HOME") + "/applications/" + app + ".desktop";
+  }
+
+  void startPlank() {
+    plank_.setProcessEnvironment(env_);
+    plank_.setChildProcessModifier(detach);
+    plank_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    plank_.setStandardErrorFile(QProcess::nullDevice());
+    plank_.start("plank", {});
+    plank_.waitForStarted(5000);
+  }
+  void stopPlank() {
+    if (plank_.state() == QProcess::NotRunning) return;
+    plank_.terminate();  // SIGTERM to Plank's own pid
+    if (!plank_.waitForFinished(3000)) {
+      plank_.kill();
+      plank_.waitForFinished(2000);
+    }
+  }
+
+  bool set(const QString& key, const QString& value) const {
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.start("gsettings", {"set", kSchemaPath, key, value});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+  }
+
+  // The mapped window of class plank with the largest area: the dock (the others are a 10x10
+  // helper and the tooltip).
+  std::optional<QRect> dockWindow() const {
+    QProcess search;
+    search.setProcessEnvironment(env_);
+    search.start("xdotool", {"search", "--onlyvisible", "--class", "plank"});
+    search.waitForFinished(5000);
+    std::optional<QRect> best;
+    for (const QString& id :
+         QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+      QProcess geo;
+      geo.setProcessEnvironment(env_);
+      geo.start("xdotool", {"getwindowgeometry", "--shell", id});
+      geo.waitForFinished(5000);
+      QRect r;
+      for (const QString& line :
+           QString::fromUtf8(geo.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList kv = line.split('=');
+        if (kv.size() != 2) continue;
+        if (kv[0] == "X") r.moveLeft(kv[1].toInt());
+        if (kv[0] == "Y") r.moveTop(kv[1].toInt());
+        if (kv[0] == "WIDTH") r.setWidth(kv[1].toInt());
+        if (kv[0] == "HEIGHT") r.setHeight(kv[1].toInt());
+      }
+      if (!best || r.width() * r.height() > best->width() * best->height()) best = r;
+    }
+    return best;
+  }
+
+ private:
+  void writeLaunchers(const QString& root) {
+    const QString icon = root + "/red.png";
+    QImage red(128, 128, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    red.save(icon);
+    const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
+    const QString launchers = qEnvironmentVariable("XDG_CONFIG_HOME") + "/plank/dock1/launchers";
+    QDir().mkpath(apps);
+    QDir().mkpath(launchers);
+    for (const QString& app : kApps) {
+      desktop_.env().writeRawFile(apps + '/' + app + ".desktop",
+                                  ("[Desktop Entry]\nType=Application\nName=" + app +
+                                   "\nExec=/bin/true\nIcon=" + icon + "\n")
+                                      .toUtf8());
+      desktop_.env().writeRawFile(
+          launchers + '/' + app + ".dockitem",
+          ("[PlankDockItemPreferences]\nLauncher=file://" + desktopFile(app) + "\n").toUtf8());
+    }
+  }
+
+  Desktop desktop_;
+  QProcessEnvironment env_;
+  QProcess bus_;
+  QString address_;
+  QProcess plank_;
+  GDBusConnection* gio_ = nullptr;
+};
+
+class PlankE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+  }
+  std::unique_ptr<QCoreApplication> app_;
+  int argc_ = 1;
+  char arg0_[8] = "plank";
+  char* argv_[2] = {arg0_, nullptr};
+};
+
+}  // namespace
+
+TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
+  PlankDesktop plank;
+  ASSERT_TRUE(plank.ok()) << "no display or no bus";
+  // A dock that stays shown, without zoom, whatever the defaults become.
+  ASSERT_TRUE(plank.set("hide-mode", "'none'"));
+  ASSERT_TRUE(plank.set("zoom-enabled", "false"));
+
+  Plank::Settings settings;
+  ASSERT_TRUE(settings.available()) << "Plank's schema is not installed";
+  QDBusConnection bus = plank.bus();
+  ASSERT_TRUE(bus.isConnected());
+  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  Plank::Watcher watcher(bus, &settings);
+  QSignalSpy spy(&watcher, &Plank::Watcher::changed);
+
+  // Before Plank runs only GSettings can speak: a settings change written by another process
+  // reaches the watcher through GLib's main loop.
+  ASSERT_TRUE(plank.set("zoom-percent", "160"));
+  EXPECT_TRUE(spy.wait(5000));
+  EXPECT_FALSE(DockReader::items(ax));
+  spy.clear();
+  plank.startPlank();
+  EXPECT_TRUE(spy.wait(10000));  // Plank's name appears on the bus
+
+  std::vector<QString> expectedKeys;
+  for (const QString& app : kApps) expectedKeys.push_back(plank.desktopFile(app));
+
+  struct Phase {
+    const char* position;
+    int size;
+  };
+  for (const Phase& phase :
+       {Phase{"bottom", 48}, Phase{"bottom", 64}, Phase{"left", 64}, Phase{"left", 32}}) {
+    SCOPED_TRACE(::testing::Message() << phase.position << ' ' << phase.size);
+    spy.clear();
+    ASSERT_TRUE(plank.set("position", QStringLiteral("'%1'").arg(phase.position)));
+    ASSERT_TRUE(plank.set("icon-size", QString::number(phase.size)));
+    EXPECT_TRUE(spy.wait(5000));
+
+    // Wait until Plank has laid itself out anew and the frames read match what is on screen.
+    std::vector<DockItem> items;
+    QImage shot;
+    const bool settled = Desktop::waitFor(
+        [&] {
+          QCoreApplication::processEvents();
+          const std::optional<std::vector<DockItem>> read = DockReader::items(ax);
+          if (!read || qsizetype(read->size()) != kApps.size()) return false;
+          items = *read;
+          if (items.front().frame.width() != phase.size) return false;
+          shot = plank.desktop().screenshot().convertToFormat(QImage::Format_RGB32);
+          int covered = 0;
+          for (const DockItem& item : items) {
+            const QRect frame = item.frame.toAlignedRect();
+            const QRect box = redBox(shot, frame.adjusted(-6, -6, 6, 6));
+            if (box.isEmpty() || std::abs(box.left() - frame.left()) > 2 ||
+                std::abs(box.top() - frame.top()) > 2 || std::abs(box.width() - frame.width()) > 1)
+              return false;
+            covered += redPixels(shot, box);
+          }
+          // No red anywhere else: no icon the reader missed.
+          return covered == redPixels(shot, shot.rect());
+        },
+        10s);
+    if (!settled) {
+      for (const DockItem& item : items) {
+        const QRect frame = item.frame.toAlignedRect();
+        const QRect box = redBox(shot, frame.adjusted(-6, -6, 6, 6));
+        ADD_FAILURE() << item.key.toStdString() << " frame " << frame.x() << ',' << frame.y() << ' '
+                      << frame.width() << " icon " << box.x() << ',' << box.y() << ' '
+                      << box.width() << 'x' << box.height();
+      }
+      ADD_FAILURE() << "items " << items.size() << ", red pixels " << redPixels(shot, shot.rect());
+    }
+    ASSERT_TRUE(settled) << "frames never matched the icons on screen";
+
+    std::vector<QString> keys;
+    for (const DockItem& item : items) keys.push_back(item.key);
+    // Plank's own order; the set of keys is what matters here.
+    std::sort(keys.begin(), keys.end());
+    std::vector<QString> sorted = expectedKeys;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(keys, sorted);
+
+    const std::optional<QRect> window = plank.dockWindow();
+    ASSERT_TRUE(window);
+    for (const DockItem& item : items) {
+      EXPECT_TRUE(QRectF(*window).contains(item.frame))
+          << item.key.toStdString() << " outside the dock window";
+    }
+    const bool alongX = QLatin1String(phase.position) == QLatin1String("bottom");
+    for (std::size_t i = 1; i < items.size(); ++i) {
+      // Dock order, one icon and Plank's item padding (a quarter icon) apart.
+      const double step = alongX ? items[i].frame.x() - items[i - 1].frame.x()
+                                 : items[i].frame.y() - items[i - 1].frame.y();
+      EXPECT_NEAR(step, phase.size * 1.25, 1.0);
+    }
+  }
+
+  // Quitting Plank is heard, and leaves no Dock to read.
+  spy.clear();
+  plank.stopPlank();
+  EXPECT_TRUE(spy.wait(5000));
+  EXPECT_FALSE(DockReader::items(ax));
+}

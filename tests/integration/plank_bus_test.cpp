@@ -1,0 +1,298 @@
+// Plank's client and watcher against a stand-in that owns Plank's name on a private bus and
+// answers as a broken or hostile Plank might: wrong types, ten thousand items, coordinates off any
+// screen, or no answer at all. Nothing may crash or hang, and a reply that does not decode is
+// logged.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <limits>
+#include <memory>
+
+#include "dock/dock_reader.h"
+#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_watcher.h"
+
+using namespace kestrelle;
+
+namespace {
+
+// A session bus of the test's own: `dbus-daemon --nofork`, ended by its pid.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    daemon_.start("dbus-daemon", {"--session", "--print-address", "--nofork"});
+    if (!daemon_.waitForStarted(5000)) return;
+    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {
+    }
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+  }
+  ~PrivateBus() {
+    daemon_.terminate();  // SIGTERM to the daemon's own pid
+    if (!daemon_.waitForFinished(3000)) {
+      daemon_.kill();
+      daemon_.waitForFinished(2000);
+    }
+  }
+  QString address() const { return address_; }
+
+ private:
+  QProcess daemon_;
+  QString address_;
+};
+
+enum class Mode { Good, ListOfInts, TenThousand, HoverOfDoubles, HoverNaN, HoverOffScreen, Silent };
+
+// Plank's object, answered from a thread of its own so that the client's blocking calls on the
+// main thread can be answered (or left unanswered).
+class FakePlank : public QDBusVirtualObject {
+ public:
+  std::atomic<Mode> mode{Mode::Good};
+  std::atomic<int> calls{0};
+
+  QString introspect(const QString&) const override { return {}; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() != QLatin1String(Plank::kInterface)) return false;
+    ++calls;
+    const Mode m = mode;
+    if (m == Mode::Silent) return true;  // never answers
+    const QString member = message.member();
+    QVariantList answer;
+    if (member == "GetPersistentApplications") {
+      if (m == Mode::ListOfInts) {
+        answer = {QVariant::fromValue(QList<int>{1, 2, 3})};
+      } else if (m == Mode::TenThousand) {
+        QStringList many;
+        for (int i = 0; i < 10000; ++i) many << QStringLiteral("file:///apps/%1.desktop").arg(i);
+        answer = {many};
+      } else {
+        answer = {QStringList{"file:///apps/mail.desktop", "file:///apps/files.desktop",
+                              "docklet://clock"}};
+      }
+    } else if (member == "GetTransientApplications") {
+      answer = {QStringList{"file:///apps/term.desktop"}};
+    } else if (member == "GetHoverPosition") {
+      const QString uri = message.arguments().value(0).toString();
+      const int index = uri.contains("mail")    ? 0
+                        : uri.contains("files") ? 1
+                        : uri.contains("clock") ? 2
+                                                : 3;
+      const int x = 630 + 60 * index;
+      if (m == Mode::HoverOfDoubles)
+        answer = {double(x), 834.0, 3, true};
+      else if (m == Mode::HoverNaN)
+        answer = {std::numeric_limits<double>::quiet_NaN(), 834.0, 3, true};
+      else if (m == Mode::HoverOffScreen)
+        answer = {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 3, true};
+      else
+        answer = {x, 834, 3, true};
+    } else {
+      return false;
+    }
+    connection.send(message.createReply(answer));
+    return true;
+  }
+};
+
+// Owns Plank's name on its own connection, on its own thread.
+class FakeService : public QObject {
+ public:
+  explicit FakeService(const QString& address) : address_(address) {
+    thread_.start();
+    moveToThread(&thread_);
+    // QtDBus hands a call to its object's thread: Plank's must not be the blocked main thread.
+    plank.moveToThread(&thread_);
+    QMetaObject::invokeMethod(
+        this, [this] { setUp(); }, Qt::BlockingQueuedConnection);
+  }
+  ~FakeService() override {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          QDBusConnection bus(QStringLiteral("fake-plank"));
+          bus.unregisterObject(Plank::kDockPath);
+          bus.unregisterService(Plank::kService);
+          QDBusConnection::disconnectFromBus(QStringLiteral("fake-plank"));
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+  FakePlank plank;
+
+  void setOwner(bool owns) {
+    QMetaObject::invokeMethod(
+        this,
+        [owns] {
+          QDBusConnection bus(QStringLiteral("fake-plank"));
+          if (owns)
+            bus.registerService(Plank::kService);
+          else
+            bus.unregisterService(Plank::kService);
+        },
+        Qt::BlockingQueuedConnection);
+  }
+  void emitChanged() {
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+          QDBusConnection(QStringLiteral("fake-plank"))
+              .send(QDBusMessage::createSignal(Plank::kDockPath, Plank::kInterface, "Changed"));
+        },
+        Qt::BlockingQueuedConnection);
+  }
+
+ private:
+  void setUp() {
+    QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("fake-plank"));
+    bus.registerVirtualObject(Plank::kDockPath, &plank);
+    bus.registerService(Plank::kService);
+  }
+  QString address_;
+  QThread thread_;
+};
+
+QStringList& plankLog() {
+  static QStringList lines;
+  return lines;
+}
+
+class PlankBus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    ASSERT_FALSE(bus_.address().isEmpty()) << "dbus-daemon did not start";
+    client_ = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("client"));
+    ASSERT_TRUE(client_.isConnected());
+    plankLog().clear();
+    previous_ = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+          if (type >= QtWarningMsg && context.category &&
+              QLatin1String(context.category) == QLatin1String("kestrelle.plank"))
+            plankLog().append(text);
+          if (qEnvironmentVariableIsSet("PLANK_TEST_VERBOSE"))
+            fprintf(stderr, "%s\n", qPrintable(text));
+        });
+  }
+  void TearDown() override {
+    qInstallMessageHandler(previous_);
+    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+  }
+
+  PrivateBus bus_;
+  QDBusConnection client_{QString()};
+  std::unique_ptr<QCoreApplication> app_;
+  QtMessageHandler previous_ = nullptr;
+  int argc_ = 1;
+  char arg0_[8] = "plank";
+  char* argv_[2] = {arg0_, nullptr};
+};
+
+std::vector<QString> keysOf(const std::vector<DockItem>& items) {
+  std::vector<QString> keys;
+  for (const DockItem& item : items) keys.push_back(item.key);
+  return keys;
+}
+
+}  // namespace
+
+TEST_F(PlankBus, ReadsPlankAsTheDockReaderExpects) {
+  FakeService service(bus_.address());
+  Plank::AxClient ax(client_, nullptr, [] { return QPoint(0, 0); });
+
+  const std::optional<std::vector<DockItem>> items = DockReader::items(ax);
+  ASSERT_TRUE(items);
+  EXPECT_EQ(keysOf(*items), (std::vector<QString>{"/apps/mail.desktop", "/apps/files.desktop",
+                                                  "docklet://clock", "/apps/term.desktop"}));
+  EXPECT_EQ(items->at(0).title, "mail");
+  EXPECT_EQ(items->at(0).frame, QRectF(606, 840, 48, 48));
+  EXPECT_EQ(items->at(3).frame, QRectF(606 + 180, 840, 48, 48));
+  // Two lists and one hover position per item; the tree walk itself sends nothing.
+  EXPECT_EQ(ax.callCount(), 2u + 4u);
+  EXPECT_TRUE(plankLog().isEmpty());
+}
+
+TEST_F(PlankBus, NoPlankOnTheBusIsNoDock) {
+  Plank::AxClient ax(client_, nullptr);
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(DockReader::items(ax));
+  EXPECT_LT(t.elapsed(), 1000);
+  EXPECT_TRUE(plankLog().isEmpty());
+}
+
+TEST_F(PlankBus, HostileRepliesReadAsNoDockBoundedAndLoggedOnce) {
+  struct Row {
+    Mode mode;
+    const char* logged;  // what the log line names; null: nothing to log
+  };
+  const Row rows[] = {
+      {Mode::ListOfInts, "GetPersistentApplications"},
+      {Mode::TenThousand, "GetPersistentApplications"},
+      {Mode::HoverOfDoubles, "GetHoverPosition"},
+      {Mode::HoverNaN, "GetHoverPosition"},
+      {Mode::HoverOffScreen, "GetHoverPosition"},
+      {Mode::Silent, nullptr},
+  };
+  FakeService service(bus_.address());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(int(row.mode));
+    service.plank.mode = row.mode;
+    plankLog().clear();
+    Plank::AxClient ax(client_, nullptr, {}, 250);
+    for (int read = 0; read < 2; ++read) {
+      QElapsedTimer t;
+      t.start();
+      EXPECT_FALSE(DockReader::items(ax));
+      // One timeout at most: the read stops at the first call that fails.
+      EXPECT_LT(t.elapsed(), 1000);
+    }
+    if (row.logged) {
+      ASSERT_EQ(plankLog().size(), 1) << plankLog().join('\n').toStdString();
+      EXPECT_TRUE(plankLog().first().contains(row.logged)) << plankLog().first().toStdString();
+      EXPECT_TRUE(plankLog().first().contains("does not decode"));
+    } else {
+      EXPECT_TRUE(plankLog().isEmpty());
+      EXPECT_EQ(ax.callCount(), 2u);
+    }
+  }
+  // And it recovers as soon as Plank answers properly again.
+  service.plank.mode = Mode::Good;
+  Plank::AxClient ax(client_, nullptr);
+  const auto items = DockReader::items(ax);
+  ASSERT_TRUE(items);
+  EXPECT_EQ(items->size(), 4u);
+}
+
+TEST_F(PlankBus, WatcherSpeaksForChangedAndForPlankComingAndGoing) {
+  auto service = std::make_unique<FakeService>(bus_.address());
+  Plank::Watcher watcher(client_, nullptr);
+  QSignalSpy spy(&watcher, &Plank::Watcher::changed);
+  // Let the watcher's match rules reach the bus before anything happens.
+  QTest::qWait(200);
+  ASSERT_TRUE(spy.isEmpty());
+
+  service->emitChanged();
+  ASSERT_TRUE(spy.wait(2000));
+  EXPECT_EQ(spy.size(), 1);
+
+  service->setOwner(false);  // Plank quits
+  ASSERT_TRUE(spy.wait(2000));
+  service->setOwner(true);  // and starts again
+  ASSERT_TRUE(spy.wait(2000));
+  QTest::qWait(100);
+  EXPECT_EQ(spy.size(), 3);
+
+  // Nothing was asked of Plank.
+  EXPECT_EQ(service->plank.calls.load(), 0);
+}
