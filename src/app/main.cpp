@@ -2,6 +2,9 @@
 // Dock; it follows whichever Dock runs.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QScreen>
 #include <clocale>
 #include <cstdio>
 #include <optional>
@@ -9,10 +12,10 @@
 
 #include "app/app_controller.h"
 #include "dock/dock_prefs.h"
+#include "platform/dock_host.h"
 #include "platform/dock_process.h"
+#include "platform/plank/plank_dock_host.h"
 #include "platform/single_instance.h"
-#include "platform/socket_ax_client.h"
-#include "platform/trust.h"
 #include "settings/settings_migration.h"
 
 namespace {
@@ -23,6 +26,9 @@ constexpr char kHelp[] =
     "move or remove lines, and right-click a line to style it.\n"
     "\n"
     "usage: kestrelle              run (a second launch opens the running one's panel)\n"
+    "       kestrelle --dock NAME  run on this Dock: auto (the default: the simulated Dock when\n"
+    "                              it runs, else Plank when it is on the session bus), simulated\n"
+    "                              or plank\n"
     "       kestrelle --help       this text\n"
     "       kestrelle --version    the version\n"
     "\n"
@@ -40,20 +46,26 @@ constexpr char kHelp[] =
     "bundles), KESTRELLE_FORCE_EDIT=1 (edit mode without Alt), DISPLAY.\n"
     "It needs accessibility access: kestrelle-dock --privacy grant org.kestrelle.Kestrelle\n";
 
-// Answers --help and --version; anything else on the command line is a mistake. Parsed before
-// any application object exists: a second launch must not connect to the display to be told so.
-std::optional<int> commandLine(int argc, char** argv) {
+// Answers --help and --version and takes the Dock to run on; anything else on the command line
+// is a mistake. Parsed before any application object exists: a second launch must not connect to
+// the display to be told so.
+std::optional<int> commandLine(int argc, char** argv, kestrelle::DockChoice& dock) {
   if (argc < 2) return std::nullopt;
   QStringList args;
   for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
   QCommandLineParser parser;
   const QCommandLineOption help({"h", "help"}, "this text");
   const QCommandLineOption version("version", "the version");
-  parser.addOptions({help, version});
-  if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
-    const QString error = parser.positionalArguments().isEmpty()
-                              ? parser.errorText()
-                              : "unexpected argument " + parser.positionalArguments().first();
+  const QCommandLineOption dockOption("dock", "the Dock to run on", "NAME");
+  parser.addOptions({help, version, dockOption});
+  const bool parsed = parser.parse(args);
+  const std::optional<kestrelle::DockChoice> choice =
+      parsed && parser.isSet(dockOption) ? kestrelle::dockChoiceFrom(parser.value(dockOption))
+                                         : std::optional(kestrelle::DockChoice::Automatic);
+  if (!parsed || !parser.positionalArguments().isEmpty() || !choice) {
+    const QString error = !parsed   ? parser.errorText()
+                          : !choice ? "no such Dock: " + parser.value(dockOption)
+                                    : "unexpected argument " + parser.positionalArguments().first();
     std::fprintf(stderr, "kestrelle: %s\n\n%s", qPrintable(error), kHelp);
     return 2;
   }
@@ -65,14 +77,42 @@ std::optional<int> commandLine(int argc, char** argv) {
     std::puts("kestrelle " KESTRELLE_VERSION);
     return 0;
   }
+  dock = *choice;
   return std::nullopt;
+}
+
+// The Dock chosen, or the one that runs: the simulated Dock when its process runs, else Plank
+// when it owns its name on the session bus, else the simulated Dock, whose start is then awaited.
+std::unique_ptr<kestrelle::DockHost> hostFor(kestrelle::DockChoice choice) {
+  using namespace kestrelle;
+  auto plank = [] {
+    return std::make_unique<Plank::Host>(QDBusConnection::sessionBus(), [] {
+      const QScreen* primary = QGuiApplication::primaryScreen();
+      return primary ? primary->geometry().topLeft() : QPoint();
+    });
+  };
+  switch (choice) {
+    case DockChoice::Simulated:
+      return makeSimulatedDockHost();
+    case DockChoice::Plank:
+      return plank();
+    case DockChoice::Automatic:
+      break;
+  }
+  // Only a session bus that is there: asking for one without an address can start a bus daemon.
+  const bool sessionBus = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+  if (!DockProcess::runningPid() && sessionBus &&
+      Plank::Host::running(QDBusConnection::sessionBus()))
+    return plank();
+  return makeSimulatedDockHost();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace kestrelle;
-  if (const std::optional<int> code = commandLine(argc, argv)) return *code;
+  DockChoice choice = DockChoice::Automatic;
+  if (const std::optional<int> code = commandLine(argc, argv, choice)) return *code;
 
   // One instance per session: a later launch asks the running one to open its panel and leaves,
   // so two processes never both draw lines.
@@ -104,9 +144,14 @@ int main(int argc, char** argv) {
   app.setApplicationName(QStringLiteral("Kestrelle"));
 
   DockPrefs::setRestarter([] { DockProcess::restart(); });
-  SocketAxClient accessibility;
-  AppController controller(
-      {.accessibility = &accessibility, .isTrusted = [] { return Trust::isProcessTrusted(); }});
+  const std::unique_ptr<DockHost> dock = hostFor(choice);
+  const DockHost::Window window = dock->window();
+  AppController controller({.accessibility = &dock->accessibility(),
+                            .isTrusted = [&dock] { return dock->isTrusted(); },
+                            .dockWindow = {window.title, window.windowClass},
+                            .rearrangeable = dock->rearrangeable(),
+                            .dockMoved = [&dock] { dock->windowMoved(); }});
+  QObject::connect(dock.get(), &DockHost::changed, &controller, &AppController::refresh);
   instance.listen();
   QObject::connect(&instance, &SingleInstance::reopenRequested, &controller,
                    [&controller] { controller.applicationShouldHandleReopen(); });

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -26,6 +27,9 @@
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_settings.h"
 #include "platform/plank/plank_watcher.h"
+#include "settings/line_settings.h"
+#include "settings/paths.h"
+#include "settings/prefs_store.h"
 
 using namespace kestrelle;
 using namespace std::chrono_literals;
@@ -319,4 +323,110 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
   plank.stopPlank();
   EXPECT_TRUE(spy.wait(5000));
   EXPECT_FALSE(DockReader::items(ax));
+}
+
+// Kestrelle itself on the real Plank: it finds Plank by itself, draws its lines centred in
+// Plank's gaps, follows a launcher added over D-Bus, adds a line with Alt and a click, and
+// follows Plank quitting and coming back.
+TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
+  PlankDesktop plank;
+  ASSERT_TRUE(plank.ok()) << "no display or no bus";
+  ASSERT_TRUE(plank.set("hide-mode", "'none'"));
+  ASSERT_TRUE(plank.set("zoom-enabled", "false"));
+  ASSERT_TRUE(plank.set("position", "'bottom'"));
+  ASSERT_TRUE(plank.set("icon-size", "48"));
+  Plank::Settings settings;
+  QDBusConnection bus = plank.bus();
+  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  plank.startPlank();
+  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+
+  const QString mail = plank.desktopFile("mail");
+  // Plank shows its launchers as mail, web, files, term: the last has no gap after it.
+  const QString files = plank.desktopFile("files");
+  const QString web = plank.desktopFile("web");
+  Desktop& d = plank.desktop();
+  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"lineAfter", QStringList{mail, files}},
+                                                         {"welcomeShown", true}});
+  d.startApp();
+
+  // Each line stands centred in the gap after its launcher, as Plank lays its icons out now.
+  auto centredInGaps = [&](const QStringList& keys) {
+    const std::optional<std::vector<DockItem>> items = DockReader::items(ax);
+    if (!items) return false;
+    for (const QString& key : keys) {
+      const std::optional<QRect> line = d.windowGeometry("kestrelle-line " + key);
+      if (!line) return false;
+      bool centred = false;
+      for (std::size_t i = 0; i + 1 < items->size(); ++i) {
+        if ((*items)[i].key != key) continue;
+        const double gap = ((*items)[i].frame.right() + (*items)[i + 1].frame.left()) / 2;
+        centred = std::abs(line->x() + line->width() / 2.0 - gap) <= 1.0;
+      }
+      if (!centred) return false;
+    }
+    return true;
+  };
+  const bool drawn = Desktop::waitFor([&] { return centredInGaps({mail, files}); }, 10s);
+  if (!drawn) {
+    for (const DockItem& item : DockReader::items(ax).value_or(std::vector<DockItem>{}))
+      ADD_FAILURE() << item.key.toStdString() << " at " << item.frame.x() << ',' << item.frame.y();
+    for (const QString& title : d.visibleTitles("kestrelle")) {
+      const std::optional<QRect> g = d.windowGeometry(title);
+      ADD_FAILURE() << title.toStdString() << " " << (g ? g->x() : -1) << ',' << (g ? g->y() : -1)
+                    << ' ' << (g ? g->width() : -1) << 'x' << (g ? g->height() : -1);
+    }
+  }
+  ASSERT_TRUE(drawn) << "the lines never stood in Plank's gaps";
+
+  // A launcher added over D-Bus moves every icon of a centred dock: the lines follow.
+  const QString notes = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/notes.desktop";
+  d.env().writeRawFile(notes, "[Desktop Entry]\nType=Application\nName=notes\nExec=/bin/true\n");
+  const QRect before = *d.windowGeometry("kestrelle-line " + mail);
+  QDBusMessage add = QDBusMessage::createMethodCall(
+      "net.launchpad.plank", "/net/launchpad/plank/dock1", "net.launchpad.plank.Items", "Add");
+  add.setArguments({"file://" + notes});
+  ASSERT_EQ(bus.call(add, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        const std::optional<QRect> now = d.windowGeometry("kestrelle-line " + mail);
+        return now && now->x() != before.x() && centredInGaps({mail, files});
+      },
+      3s))
+      << "the lines did not follow the new launcher";
+
+  // Alt alone shows a zone in every gap; a click on the one after "web" adds its line, written
+  // under its desktop file's path.
+  d.xdotool({"keydown", "alt"});
+  const bool zonesShown =
+      Desktop::waitFor([&] { return d.visibleTitles("kestrelle-zone ").size() >= 3; }, 5s);
+  std::optional<QRect> zone = d.windowGeometry("kestrelle-zone " + web);
+  if (zone) {
+    d.xdotool(
+        {"mousemove", QString::number(zone->center().x()), QString::number(zone->center().y())});
+    d.xdotool({"click", "1"});
+  }
+  d.xdotool({"keyup", "alt"});
+  ASSERT_TRUE(zonesShown) << "Alt showed no zones";
+  ASSERT_TRUE(zone) << "no zone after web";
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        const QVariantMap stored = d.env().readDomainFile(kBundleIdentifier).toMap();
+        return stored.value("lineAfter").toStringList().contains(web);
+      },
+      5s))
+      << "the click added no line";
+  EXPECT_TRUE(Desktop::waitFor([&] { return centredInGaps({mail, files, web}); }, 5s));
+
+  // Plank quits: the lines go. It comes back: the lines return to their gaps.
+  plank.stopPlank();
+  EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-line ").isEmpty(); }, 3s))
+      << "lines stayed over a dock that is gone";
+  plank.startPlank();
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        return centredInGaps({mail, files, web});
+      },
+      10s))
+      << "the lines did not come back with Plank";
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QPoint>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "platform/dock_host.h"
+#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_settings.h"
+#include "platform/plank/plank_watcher.h"
+
+namespace kestrelle::Plank {
+
+// Plank as the Dock: read over its D-Bus interface only when it said it changed, its window
+// moved, or a slow safety net ran out, so that a Plank that changes nothing hears nothing from
+// us. It needs no grant, and its launchers are never rewritten for spacers.
+class Host : public DockHost {
+  Q_OBJECT
+ public:
+  // `primaryOrigin` tells where the primary screen's top-left lies in root-window pixels.
+  Host(QDBusConnection bus, std::function<QPoint()> primaryOrigin);
+  ~Host() override;
+
+  QString name() const override { return QStringLiteral("plank"); }
+  ax::Client& accessibility() override;
+  bool needsGrant() const override { return false; }
+  bool isTrusted() override { return true; }
+  bool rearrangeable() const override { return false; }
+  Window window() const override { return {{}, "plank"}; }
+  void windowMoved() override;
+
+  // True when Plank owns its name on the bus now.
+  static bool running(const QDBusConnection& bus);
+
+ private:
+  class Cached;
+  void heard();
+
+  QDBusConnection bus_;
+  Settings settings_;
+  AxClient client_;
+  Watcher watcher_;
+  std::unique_ptr<Cached> cached_;
+  // Plank settles its items over a few frames after it announces a change: read again shortly.
+  QTimer settle_;
+  int settleRounds_ = 0;
+};
+
+}  // namespace kestrelle::Plank
