@@ -378,6 +378,13 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
     }
   }
   ASSERT_TRUE(drawn) << "the lines never stood in Plank's gaps";
+  // For a person to look at; never committed.
+  auto save = [&](const QString& name) {
+    const QString dir = QStringLiteral(KESTRELLE_SHOTS_DIR);
+    QDir().mkpath(dir);
+    d.screenshot().save(dir + '/' + name);
+  };
+  save("plank-lines.png");
 
   // A launcher added over D-Bus moves every icon of a centred dock: the lines follow.
   const QString notes = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/notes.desktop";
@@ -406,6 +413,7 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
         {"mousemove", QString::number(zone->center().x()), QString::number(zone->center().y())});
     d.xdotool({"click", "1"});
   }
+  save("plank-alt.png");
   d.xdotool({"keyup", "alt"});
   ASSERT_TRUE(zonesShown) << "Alt showed no zones";
   ASSERT_TRUE(zone) << "no zone after web";
