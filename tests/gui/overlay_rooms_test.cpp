@@ -1,0 +1,89 @@
+// The overlay's rooms on their own, with no controller: the presenter places what a plan says and
+// skips what it showed already; the edit session turns a zone's press and release into a stored
+// line, and a lost press into nothing.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "overlay/ui/edit_session.h"
+#include "overlay/ui/line_window.h"
+#include "overlay/ui/overlay_presenter.h"
+#include "overlay/ui/zone_panel.h"
+#include "settings/line_set.h"
+#include "settings/string_order.h"
+#include "temp_env.h"
+
+using namespace kestrelle;
+
+namespace {
+
+const QString kMail = "/Applications/Mail.app";
+const QString kNotes = "/Applications/Notes.app";
+
+// Two gaps of a bottom Dock in the desktop's space, a line after Mail.
+RenderInputs inputs() {
+  RenderInputs in;
+  in.colorHex = "#FF3B30FF";
+  in.lines = {kMail};
+  in.gaps = {Gap{kMail, 500, 841, 59, 48, 1}, Gap{kNotes, 549, 841, 59, 48, 1}};
+  return in;
+}
+
+TEST(OverlayRooms, ThePresenterPlacesThePlanAndSkipsWhatItShowedAlready) {
+  TempEnv env;
+  OverlayPresenter presenter([] { return quint64(0); });
+  RenderInputs in = inputs();
+  ASSERT_TRUE(presenter.render(in));
+  ASSERT_EQ(presenter.lineWindows().size(), 1u);
+  LineWindow* line = presenter.lineWindows().at(kMail);
+  EXPECT_EQ(line->geometry(), QRect(495, 843, 10, 55)) << "the planned frame, in pixels";
+  EXPECT_EQ(line->line()->color, QColor(0xFF, 0x3B, 0x30));
+  EXPECT_TRUE(presenter.zonePanels().empty()) << "no zones outside edit mode";
+
+  const quint64 ops = presenter.windowOperations();
+  EXPECT_FALSE(presenter.render(in)) << "the same plan again";
+  EXPECT_EQ(presenter.windowOperations(), ops);
+  presenter.forgetLastRender();
+  EXPECT_TRUE(presenter.render(in));
+
+  in.editing = true;
+  ASSERT_TRUE(presenter.render(in));
+  ASSERT_EQ(presenter.zonePanels().size(), 2u);
+  EXPECT_TRUE(presenter.zonePanels()[0]->zone()->hasLine());
+  EXPECT_EQ(presenter.zonePanels()[1]->windowTitle(), "kestrelle-zone " + kNotes);
+}
+
+TEST(OverlayRooms, TheEditSessionCommitsAClickAndDropsALostPress) {
+  TempEnv env;
+  OverlayPresenter presenter([] { return quint64(0); });
+  DockSnapshot dock;
+  dock.gaps = inputs().gaps;
+  dock.rect = QRectF(451, 841, 147, 59);
+  EditSession session(presenter, dock);
+  QObject::connect(&presenter, &OverlayPresenter::zonePressed, &session, &EditSession::press);
+  QObject::connect(&presenter, &OverlayPresenter::zoneReleased, &session, &EditSession::release);
+  QObject::connect(&presenter, &OverlayPresenter::zonePressLost, &session, &EditSession::cancel);
+  QSignalSpy ended(&session, &EditSession::ended);
+  LineSet::write({kMail});
+  RenderInputs in = inputs();
+  in.editing = true;
+  presenter.render(in);
+  ZoneView* notes = presenter.zonePanels()[1]->zone();
+
+  // A click on Notes' empty zone adds its line.
+  QTest::mouseClick(notes, Qt::LeftButton, Qt::NoModifier, QPoint(7, 30));
+  EXPECT_EQ(ended.count(), 1);
+  EXPECT_EQ(sortedKeys(LineSet::read()), (QStringList{kMail, kNotes}));
+
+  // A press whose zone hides before any release commits nothing.
+  LineSet::write({kMail});
+  QTest::mousePress(notes, Qt::LeftButton, Qt::NoModifier, QPoint(7, 30));
+  EXPECT_TRUE(session.active());
+  presenter.zonePanels()[1]->orderOut();
+  EXPECT_FALSE(session.active());
+  EXPECT_EQ(ended.count(), 2);
+  EXPECT_EQ(sortedKeys(LineSet::read()), (QStringList{kMail}));
+}
+
+}  // namespace
