@@ -664,7 +664,11 @@ class Tour {
            "the line after Files is not drawn red on Plank");
     begin("plank-red-line");
     settle();
-    save(d_->screenshot(), plankArea(),
+    const QImage shot = d_->screenshot();
+    expect(!showsHue(shot, at(plank_->desktopFile("terminal")), kRed) &&
+               brightest(shot, at(plank_->desktopFile("terminal"))) > 130,
+           "the line after Terminal did not stay white");
+    save(shot, plankArea(),
          "Red chosen: the line after Files is drawn red on Plank, the one after Terminal stays "
          "white.");
   }
