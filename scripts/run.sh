@@ -9,9 +9,9 @@
 # and keeps everything running for KESTRELLE_RUN_SECONDS (default 60) seconds.
 # KESTRELLE_DEMO_AUTOHIDE=1 gives the demo a Dock that hides itself until the pointer touches the
 # bottom edge of the screen.
-# KESTRELLE_DEMO_DOCK=plank runs the demo on Plank instead (installing it first): Plank on a private
-# session bus with its settings in the temporary folder, a few launchers and lines after two of
-# them.
+# KESTRELLE_DEMO_DOCK=plank runs on Plank instead (installing it first): with a display, on the
+# Plank of your session; without one, the demo starts Plank on a private session bus with its
+# settings in the temporary folder, a few launchers and lines after two of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo_dock="${KESTRELLE_DEMO_DOCK:-simulated}"
@@ -33,6 +33,12 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  if [ "$demo_dock" = plank ]; then
+    # Your own Plank on your own session bus, with your own settings.
+    "$bin/kestrelle" --dock plank & pids+=($!)
+    wait "${pids[-1]}"
+    exit 0
+  fi
   if ! "$bin/kestrelle-dock" --list >/dev/null 2>&1; then
     "$bin/kestrelle-dock" & pids+=($!)
     sleep 1
