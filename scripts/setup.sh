@@ -3,6 +3,7 @@
 # for.
 #
 #   scripts/setup.sh run    # building and running kestrelle and kestrelle-dock (scripts/run.sh)
+#   scripts/setup.sh run-plank  # that, and Plank for KESTRELLE_DEMO_DOCK=plank scripts/run.sh
 #   scripts/setup.sh        # that, and everything the tests, benchmarks, fuzzing and tools need
 set -euo pipefail
 set_name="${1:-test}"
@@ -19,6 +20,8 @@ run_packages=(
   # font, and the pointer that brings in a Dock that hides itself
   xvfb xcompmgr x11-utils imagemagick fonts-dejavu-core xdotool
 )
+# the demo of scripts/run.sh on the real Plank dock, on a private session bus
+plank_packages=(plank dbus dbus-daemon dconf-gsettings-backend libglib2.0-bin)
 test_packages=(
   clang-format
   # tests and benchmarks; valgrind for scripts/profile-tick.sh
@@ -27,16 +30,15 @@ test_packages=(
   clang libclang-rt-14-dev
   # a system tray for the end-to-end tests
   trayer
-  # the real Plank dock on a private session bus for the end-to-end tests
-  plank dbus dbus-daemon dconf-gsettings-backend libglib2.0-bin
   # the soak test's driver
   python3
 )
 
 case "$set_name" in
   run) packages=("${run_packages[@]}") ;;
-  test | all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  run-plank) packages=("${run_packages[@]}" "${plank_packages[@]}") ;;
+  test | all) packages=("${run_packages[@]}" "${plank_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|run-plank|test]" >&2; exit 2 ;;
 esac
 
 missing=()

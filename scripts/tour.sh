@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A tour of Kestrelle in pictures: builds the developer build, then starts a private Xvfb with
 # xcompmgr and the real kestrelle-dock and kestrelle in a temporary folder, drives them with
-# xdotool through every feature a user meets, and writes one cropped screenshot per step with a
+# xdotool through every feature a user meets, then does the same with kestrelle on the real Plank
+# (on a display and session bus of its own), and writes one cropped screenshot per step with a
 # caption beside it (NN-name.png, NN-name.txt) into OUTDIR. Fails, naming the step, when a step
 # does not show what it should.
 #

@@ -13,17 +13,9 @@
 #include <QSignalSpy>
 #include <memory>
 
-// Qt's `signals` keyword would rename a member of a GIO structure.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
-#include <sys/prctl.h>
-#include <unistd.h>
-#include <csignal>
-
 #include "desktop.h"
 #include "dock/dock_reader.h"
+#include "plank_desktop.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_settings.h"
 #include "platform/plank/plank_watcher.h"
@@ -35,9 +27,6 @@ using namespace kestrelle;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QStringList kApps = {"mail", "files", "term", "web"};
-const char kSchemaPath[] = "net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/";
 
 bool isRed(QRgb c) {
   return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
@@ -65,147 +54,6 @@ int redPixels(const QImage& shot, const QRect& area) {
   }
   return n;
 }
-
-// Plank on the Desktop's display, on a private session bus started with the Desktop's folders (so
-// the services the bus starts, dconf among them, write into them and never into the real home).
-// Every process is ended by its pid.
-class PlankDesktop {
-  // A session of its own, so that a signal to the test's process group (a terminal's Ctrl-C) is
-  // not also Plank's or the bus's, and an end with the test however the test ends.
-  static void detach() {
-    ::setsid();
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  }
-
- public:
-  PlankDesktop() : desktop_(true) {
-    if (!desktop_.ok()) return;
-    env_ = desktop_.environment();
-    const QString root = desktop_.env().root();
-    QDir().mkpath(root + "/home");
-    env_.insert("HOME", root + "/home");
-    env_.insert("XDG_CACHE_HOME", root + "/home/.cache");
-    env_.insert("NO_AT_BRIDGE", "1");
-    env_.remove("GSETTINGS_BACKEND");
-    bus_.setProcessEnvironment(env_);
-    bus_.setChildProcessModifier(detach);
-    bus_.start("dbus-daemon", {"--session", "--print-address", "--nofork"});
-    if (!bus_.waitForStarted(5000)) return;
-    while (!bus_.canReadLine() && bus_.waitForReadyRead(5000)) {
-    }
-    address_ = QString::fromUtf8(bus_.readLine()).trimmed();
-    env_.insert("DBUS_SESSION_BUS_ADDRESS", address_);
-    // This process reads Plank's settings through GIO too, on the same bus and folders. GIO
-    // ends a process whose session bus goes away; this bus goes away before the test does.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
-    // GIO shares one connection per bus only while someone holds it: this object holds it until
-    // the bus is gone, so dconf's reader takes this one rather than making its own.
-    gio_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (gio_) g_dbus_connection_set_exit_on_close(gio_, FALSE);
-    writeLaunchers(root);
-  }
-  ~PlankDesktop() {
-    stopPlank();
-    QDBusConnection::disconnectFromBus(QStringLiteral("plank-e2e"));
-    bus_.terminate();
-    if (!bus_.waitForFinished(3000)) {
-      bus_.kill();
-      bus_.waitForFinished(2000);
-    }
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (gio_) g_object_unref(gio_);
-  }
-
-  bool ok() const { return desktop_.ok() && !address_.isEmpty(); }
-  Desktop& desktop() { return desktop_; }
-  QDBusConnection bus() {
-    return QDBusConnection::connectToBus(address_, QStringLiteral("plank-e2e"));
-  }
-  QString desktopFile(const QString& app) const {
-    return qEnvironmentVariable("XDG_DATA_HOME") + "/applications/" + app + ".desktop";
-  }
-
-  void startPlank() {
-    plank_.setProcessEnvironment(env_);
-    plank_.setChildProcessModifier(detach);
-    plank_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    plank_.setStandardErrorFile(QProcess::nullDevice());
-    plank_.start("plank", {});
-    plank_.waitForStarted(5000);
-  }
-  void stopPlank() {
-    if (plank_.state() == QProcess::NotRunning) return;
-    plank_.terminate();  // SIGTERM to Plank's own pid
-    if (!plank_.waitForFinished(3000)) {
-      plank_.kill();
-      plank_.waitForFinished(2000);
-    }
-  }
-
-  bool set(const QString& key, const QString& value) const {
-    QProcess p;
-    p.setProcessEnvironment(env_);
-    p.start("gsettings", {"set", kSchemaPath, key, value});
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-  }
-
-  // The mapped window of class plank with the largest area: the dock (the others are a 10x10
-  // helper and the tooltip).
-  std::optional<QRect> dockWindow() const {
-    QProcess search;
-    search.setProcessEnvironment(env_);
-    search.start("xdotool", {"search", "--onlyvisible", "--class", "plank"});
-    search.waitForFinished(5000);
-    std::optional<QRect> best;
-    for (const QString& id :
-         QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-      QProcess geo;
-      geo.setProcessEnvironment(env_);
-      geo.start("xdotool", {"getwindowgeometry", "--shell", id});
-      geo.waitForFinished(5000);
-      QRect r;
-      for (const QString& line :
-           QString::fromUtf8(geo.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-        const QStringList kv = line.split('=');
-        if (kv.size() != 2) continue;
-        if (kv[0] == "X") r.moveLeft(kv[1].toInt());
-        if (kv[0] == "Y") r.moveTop(kv[1].toInt());
-        if (kv[0] == "WIDTH") r.setWidth(kv[1].toInt());
-        if (kv[0] == "HEIGHT") r.setHeight(kv[1].toInt());
-      }
-      if (!best || r.width() * r.height() > best->width() * best->height()) best = r;
-    }
-    return best;
-  }
-
- private:
-  void writeLaunchers(const QString& root) {
-    const QString icon = root + "/red.png";
-    QImage red(128, 128, QImage::Format_RGB32);
-    red.fill(qRgb(255, 0, 0));
-    red.save(icon);
-    const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
-    const QString launchers = qEnvironmentVariable("XDG_CONFIG_HOME") + "/plank/dock1/launchers";
-    QDir().mkpath(apps);
-    QDir().mkpath(launchers);
-    for (const QString& app : kApps) {
-      desktop_.env().writeRawFile(apps + '/' + app + ".desktop",
-                                  ("[Desktop Entry]\nType=Application\nName=" + app +
-                                   "\nExec=/bin/true\nIcon=" + icon + "\n")
-                                      .toUtf8());
-      desktop_.env().writeRawFile(
-          launchers + '/' + app + ".dockitem",
-          ("[PlankDockItemPreferences]\nLauncher=file://" + desktopFile(app) + "\n").toUtf8());
-    }
-  }
-
-  Desktop desktop_;
-  QProcessEnvironment env_;
-  QProcess bus_;
-  QString address_;
-  QProcess plank_;
-  GDBusConnection* gio_ = nullptr;
-};
 
 class PlankE2E : public ::testing::Test {
  protected:
@@ -245,7 +93,7 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
   EXPECT_TRUE(spy.wait(10000));  // Plank's name appears on the bus
 
   std::vector<QString> expectedKeys;
-  for (const QString& app : kApps) expectedKeys.push_back(plank.desktopFile(app));
+  for (const QString& app : plank.apps()) expectedKeys.push_back(plank.desktopFile(app));
 
   struct Phase {
     const char* position;
@@ -266,7 +114,7 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
         [&] {
           QCoreApplication::processEvents();
           const std::optional<std::vector<DockItem>> read = DockReader::items(ax);
-          if (!read || qsizetype(read->size()) != kApps.size()) return false;
+          if (!read || qsizetype(read->size()) != plank.apps().size()) return false;
           items = *read;
           if (items.front().frame.width() != phase.size) return false;
           shot = plank.desktop().screenshot().convertToFormat(QImage::Format_RGB32);

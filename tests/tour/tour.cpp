@@ -1,11 +1,13 @@
 // A guided tour of Kestrelle: the real kestrelle-dock and kestrelle on a private X display with a
-// compositor, driven with xdotool through everything a user meets, one cropped picture and one
-// caption per step. Every step checks that the desktop shows what its picture claims (through the
-// preference files, the window list, the Dock's own item list and pixels) and the tour stops with
-// the step's name at the first one that does not, so it doubles as a smoke test.
+// compositor, driven with xdotool through everything a user meets, then kestrelle on the real
+// Plank on a display and session bus of its own; one cropped picture and one caption per step.
+// Every step checks that the desktop shows what its picture claims (through the preference files,
+// the window list, the Dock's own item list and pixels) and the tour stops with the step's name at
+// the first one that does not, so it doubles as a smoke test.
 //
 //   kestrelle-tour OUTDIR      writes NN-name.png and NN-name.txt into OUTDIR
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -14,14 +16,19 @@
 #include <QVariantMap>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <csignal>
 
 #include "desktop.h"
+#include "dock/dock_reader.h"
 #include "overlay/geometry.h"
 #include "panel/welcome_rules.h"
+#include "plank_desktop.h"
+#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_settings.h"
 
 using namespace std::chrono_literals;
 
@@ -41,6 +48,12 @@ const QColor kGreen(52, 199, 89);    // a step done
 const QString kRedHex = "#FF3B30FF";
 const QColor kRed(0xFF, 0x3B, 0x30);
 const QString kCustomHex = "#5E5CE6FF";  // not among the presets
+const QList<PlankDesktop::App> kPlankApps = {{"files", "user-home"},
+                                             {"mail", "mail-read"},
+                                             {"web", "web-browser"},
+                                             {"terminal", "utilities-terminal"},
+                                             {"editor", "accessories-text-editor"},
+                                             {"photos", "camera-photo"}};
 
 // Where things stand inside kestrelle's and the simulated Dock's windows, from their top-left
 // corners; the end-to-end tests rely on the same offsets.
@@ -77,11 +90,12 @@ bool near(QColor a, QColor b, int tolerance = 24) {
 
 class Tour {
  public:
-  explicit Tour(const QString& outDir) : out_(outDir), d_(/*compositor=*/true) {}
+  explicit Tour(const QString& outDir)
+      : out_(outDir), own_(std::make_unique<Desktop>(/*compositor=*/true)), d_(own_.get()) {}
 
   // The name of the step under way, for the message when it fails.
   QString current() const { return step_; }
-  bool ok() const { return d_.ok(); }
+  bool ok() const { return d_->ok(); }
 
   void run() {
     firstLaunch();
@@ -99,6 +113,9 @@ class Tour {
     sortByCategory();
     undoSort();
     verticalDock();
+    plankLines();
+    plankEditZones();
+    plankLineMenu();
   }
 
  private:
@@ -107,17 +124,17 @@ class Tour {
   void firstLaunch() {
     begin("welcome");
     // A fresh user: the Dock seeds its default apps, Kestrelle has no settings and no access.
-    d_.startDock();
-    expect(!d_.listDock().empty(), "the Dock lists no items");
-    d_.startApp();
-    expect(Desktop::waitFor([&] { return bool(welcome_ = d_.windowGeometry(kWelcome)); }, 5s),
+    d_->startDock();
+    expect(!d_->listDock().empty(), "the Dock lists no items");
+    d_->startApp();
+    expect(Desktop::waitFor([&] { return bool(welcome_ = d_->windowGeometry(kWelcome)); }, 5s),
            "no welcome window");
     expect(settings().value("welcomeShown").toBool(), "welcomeShown was not written");
     expect(!trusted(), "Kestrelle is trusted before anyone granted access");
     settle();
-    const QImage shot = d_.screenshot();
+    const QImage shot = d_->screenshot();
     expect(near(shot.pixelColor(badge(*welcome_)), kAccent), "step 1's badge is not the accent");
-    expect(d_.visibleTitles("kestrelle-line ").isEmpty(), "lines shown without access");
+    expect(d_->visibleTitles("kestrelle-line ").isEmpty(), "lines shown without access");
     save(shot, *welcome_,
          "The first launch. Kestrelle cannot see the Dock yet, so the welcome window asks for "
          "accessibility access first; the steps after it wait, dimmed.");
@@ -126,59 +143,59 @@ class Tour {
   void accessPrompt() {
     begin("access-prompt");
     // "Open Settings": the filled accent button right of step 1's badge.
-    const std::optional<QRect> button = accentArea(d_.screenshot(), *welcome_);
+    const std::optional<QRect> button = accentArea(d_->screenshot(), *welcome_);
     expect(bool(button), "no Open Settings button in step 1");
     click(button->center());
     std::optional<QRect> prompt;
     std::optional<QRect> privacy;
-    expect(Desktop::waitFor([&] { return bool(prompt = d_.windowGeometry(kPrompt)); }, 5s),
+    expect(Desktop::waitFor([&] { return bool(prompt = d_->windowGeometry(kPrompt)); }, 5s),
            "Open Settings showed no prompt");
-    expect(Desktop::waitFor([&] { return bool(privacy = d_.windowGeometry(kPrivacy)); }, 5s),
+    expect(Desktop::waitFor([&] { return bool(privacy = d_->windowGeometry(kPrivacy)); }, 5s),
            "Open Settings opened no privacy window");
     // The privacy settings beside the welcome window, so that the picture shows all three.
     const QPoint at(welcome_->left() - 12 - privacy->width(), welcome_->top() + 40);
-    d_.xdotool({"search", "--onlyvisible", "--name", '^' + kPrivacy + '$', "windowmove", "%1",
-                QString::number(at.x()), QString::number(at.y())});
+    d_->xdotool({"search", "--onlyvisible", "--name", '^' + kPrivacy + '$', "windowmove", "%1",
+                 QString::number(at.x()), QString::number(at.y())});
     expect(Desktop::waitFor(
                [&] {
-                 privacy = d_.windowGeometry(kPrivacy);
+                 privacy = d_->windowGeometry(kPrivacy);
                  return privacy && privacy->topLeft() == at;
                },
                3s),
            "the privacy window did not move");
     settle();
-    save(d_.screenshot(), prompt->united(*privacy).united(*welcome_),
+    save(d_->screenshot(), prompt->united(*privacy).united(*welcome_),
          "Open Settings: Kestrelle explains why it asks for accessibility access, and the "
          "simulated privacy settings open with Kestrelle's switch off.");
-    d_.xdotool(
+    d_->xdotool(
         {"search", "--onlyvisible", "--name", '^' + kPrompt + '$', "windowfocus", "--sync", "%1"});
-    d_.xdotool({"key", "Escape"});
-    expect(Desktop::waitFor([&] { return !d_.windowGeometry(kPrompt); }, 3s),
+    d_->xdotool({"key", "Escape"});
+    expect(Desktop::waitFor([&] { return !d_->windowGeometry(kPrompt); }, 3s),
            "Escape did not dismiss the prompt");
   }
 
   void grantAccess() {
     begin("access-granted");
-    std::optional<QRect> privacy = d_.windowGeometry(kPrivacy);
+    std::optional<QRect> privacy = d_->windowGeometry(kPrivacy);
     expect(bool(privacy), "the privacy window went away");
     click(privacy->topLeft() + kPrivacySwitch);
     expect(Desktop::waitFor([&] { return trusted(); }, 3s), "the switch granted no access");
     expect(Desktop::waitFor(
-               [&] { return near(d_.screenshot().pixelColor(badge(*welcome_)), kGreen); }, 3s),
+               [&] { return near(d_->screenshot().pixelColor(badge(*welcome_)), kGreen); }, 3s),
            "the welcome window did not come back with step 1 done");
-    expect(!accentArea(d_.screenshot(), *welcome_), "Open Settings is still shown");
-    welcome_ = d_.windowGeometry(kWelcome);
+    expect(!accentArea(d_->screenshot(), *welcome_), "Open Settings is still shown");
+    welcome_ = d_->windowGeometry(kWelcome);
     expect(bool(welcome_), "the welcome window went away");
     settle();
-    save(d_.screenshot(), welcome_->united(*privacy),
+    save(d_->screenshot(), welcome_->united(*privacy),
          "Access granted with Kestrelle's switch in the simulated privacy settings. The welcome "
          "window comes to the front with step 1 done; adding a line is the step to do now.");
 
     // Done, by Return; the privacy window is closed as a user would close it.
-    d_.xdotool(
+    d_->xdotool(
         {"search", "--onlyvisible", "--name", '^' + kWelcome + '$', "windowfocus", "--sync", "%1"});
-    d_.xdotool({"key", "Return"});
-    expect(Desktop::waitFor([&] { return !d_.windowGeometry(kWelcome); }, 3s),
+    d_->xdotool({"key", "Return"});
+    expect(Desktop::waitFor([&] { return !d_->windowGeometry(kWelcome); }, 3s),
            "Return did not close the welcome window");
     closeWindow(kPrivacy);
   }
@@ -186,14 +203,14 @@ class Tour {
   void editZones() {
     begin("edit-zones");
     findDock();
-    const QImage before = d_.screenshot();
+    const QImage before = d_->screenshot();
     const qsizetype gapCount = qsizetype(gaps().size());
     expect(gapCount >= 10, QStringLiteral("only %1 gaps in the default Dock").arg(gapCount));
-    d_.xdotool({"keydown", "alt"});
+    d_->xdotool({"keydown", "alt"});
     expect(Desktop::waitFor([&] { return zones() == gapCount; }, 2s),
            QStringLiteral("%1 zones for %2 gaps").arg(zones()).arg(gapCount));
     settle();
-    const QImage shot = d_.screenshot();
+    const QImage shot = d_->screenshot();
     const QPoint dot = at(kMail);
     expect(distance(shot.pixelColor(dot), before.pixelColor(dot)) > 60, "no dot in Mail's gap");
     save(shot, dockArea(),
@@ -214,7 +231,7 @@ class Tour {
                [&] { return lineShown(kMail) && lineShown(kPhotos) && lineShown(kReminders); }, 2s),
            "a new line has no window");
     settle();
-    const QImage shot = d_.screenshot();
+    const QImage shot = d_->screenshot();
     save(shot, dockArea(),
          "A click on a dot adds a line: here after Mail, Photos and Reminders, white and one "
          "point wide by default, drawn while Alt is still held.");
@@ -227,10 +244,10 @@ class Tour {
     const QPoint from = at(kPhotos);
     const QPoint to = at(kFaceTime);
     const QPoint mid((from.x() + to.x()) / 2 + 4, from.y());
-    d_.xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1",
-                "sleep", "0.05", "mousemove", QString::number(from.x() + 8),
-                QString::number(from.y()), "sleep", "0.05", "mousemove", QString::number(mid.x()),
-                QString::number(mid.y())});
+    d_->xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown",
+                 "1", "sleep", "0.05", "mousemove", QString::number(from.x() + 8),
+                 QString::number(from.y()), "sleep", "0.05", "mousemove", QString::number(mid.x()),
+                 QString::number(mid.y())});
     std::optional<QRect> line;
     expect(Desktop::waitFor(
                [&] {
@@ -240,11 +257,11 @@ class Tour {
                2s),
            "the line does not follow the pointer");
     settle();
-    save(d_.screenshot(), dockArea(),
+    save(d_->screenshot(), dockArea(),
          "Dragging a line to another gap: the line after Photos follows the pointer on its way "
          "to the gap after FaceTime.");
-    d_.xdotool({"sleep", "0.05", "mousemove", QString::number(to.x()), QString::number(to.y()),
-                "sleep", "0.1", "mouseup", "1"});
+    d_->xdotool({"sleep", "0.05", "mousemove", QString::number(to.x()), QString::number(to.y()),
+                 "sleep", "0.1", "mouseup", "1"});
     expect(Desktop::waitFor(
                [&] {
                  return lines() == QStringList{kFaceTime, kMail, kReminders};
@@ -260,21 +277,21 @@ class Tour {
     const QPoint from = at(kReminders);
     const std::optional<QRect> line = lineWindow(kReminders);
     expect(bool(line), "no line after Reminders");
-    const QImage before = d_.screenshot();
+    const QImage before = d_->screenshot();
     const int full = brightest(before, from);
     // The Dock's own background, left of its first icon.
     const int dock = before.pixelColor(dock_->left() + 4, from.y()).lightness();
     const QPoint off(from.x(), dock_->top() - 70);
-    d_.xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1",
-                "sleep", "0.05", "mousemove", QString::number(from.x()),
-                QString::number(from.y() - 30), "sleep", "0.05", "mousemove",
-                QString::number(off.x()), QString::number(off.y())});
+    d_->xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown",
+                 "1", "sleep", "0.05", "mousemove", QString::number(from.x()),
+                 QString::number(from.y() - 30), "sleep", "0.05", "mousemove",
+                 QString::number(off.x()), QString::number(off.y())});
     // The line stays in the Dock, at the pointer's place along it, and fades.
     QImage shot;
     int dimmed = 0;
     expect(Desktop::waitFor(
                [&] {
-                 shot = d_.screenshot();
+                 shot = d_->screenshot();
                  dimmed = brightest(shot, from);
                  return dimmed < full - 30;
                },
@@ -290,7 +307,7 @@ class Tour {
     save(shot, dockArea(),
          "Dragging a line more than 30 points off the Dock dims it: the line after Reminders, "
          "with the pointer far above the Dock. Releasing it there removes the line.");
-    d_.xdotool({"mouseup", "1"});
+    d_->xdotool({"mouseup", "1"});
     expect(Desktop::waitFor(
                [&] {
                  return lines() == QStringList{kFaceTime, kMail};
@@ -299,7 +316,7 @@ class Tour {
            "lineAfter is " + lines().join(','));
     expect(Desktop::waitFor([&] { return !lineShown(kReminders); }, 2s),
            "the removed line's window stays");
-    d_.xdotool({"keyup", "alt"});
+    d_->xdotool({"keyup", "alt"});
     expect(Desktop::waitFor([&] { return zones() == 0; }, 2s), "zones stay without Alt");
   }
 
@@ -310,21 +327,21 @@ class Tour {
     const std::optional<QRect> menu = openMenu(*line, kMail);
     const QPoint red = menuCell(*menu, kMenuColourRowY, 1);
     const QPoint hover = red + QPoint(0, 1);
-    d_.xdotool({"mousemove", QString::number(hover.x()), QString::number(hover.y())});
+    d_->xdotool({"mousemove", QString::number(hover.x()), QString::number(hover.y())});
     std::optional<QRect> tip;
     expect(Desktop::waitFor([&] { return bool(tip = tooltip(hover)); }, 3s),
            "hovering the Red swatch shows no tooltip");
     settle();
-    save(d_.screenshot(), menu->united(*tip).united(*line),
+    save(d_->screenshot(), menu->united(*tip).united(*line),
          "A right-click on a line opens its menu: Remove Line and the swatches for this line "
          "alone. The pointer rests on Red, and the tooltip names it.");
     click(red);
     expect(Desktop::waitFor([&] { return lineStyle(kMail).value("color") == kRedHex; }, 2s),
            "Red was not stored as the line's colour");
     expect(!settings().contains("lineColor"), "the line's colour went to the global colour");
-    expect(Desktop::waitFor([&] { return showsHue(d_.screenshot(), line->center(), kRed); }, 2s),
+    expect(Desktop::waitFor([&] { return showsHue(d_->screenshot(), line->center(), kRed); }, 2s),
            "the line after Mail is not drawn red");
-    expect(Desktop::waitFor([&] { return !d_.windowGeometry("kestrelle-menu " + kMail); }, 2s),
+    expect(Desktop::waitFor([&] { return !d_->windowGeometry("kestrelle-menu " + kMail); }, 2s),
            "the menu stays open after a choice");
   }
 
@@ -335,28 +352,28 @@ class Tour {
     const std::optional<QRect> menu = openMenu(*line, kMail);
     click(menuCell(*menu, kMenuColourRowY, 8));  // "Other color…"
     std::optional<QRect> dialog;
-    expect(Desktop::waitFor([&] { return bool(dialog = d_.windowGeometry("Colors")); }, 3s),
+    expect(Desktop::waitFor([&] { return bool(dialog = d_->windowGeometry("Colors")); }, 3s),
            "Other color… opened no colour dialog");
     // Just above the Dock and left of the line, so the picture shows both.
     const QPoint place(line->left() - dialog->width() + 60, dock_->top() - dialog->height() - 20);
-    d_.xdotool({"search", "--onlyvisible", "--name", "^Colors$", "windowmove", "%1",
-                QString::number(place.x()), QString::number(place.y())});
+    d_->xdotool({"search", "--onlyvisible", "--name", "^Colors$", "windowmove", "%1",
+                 QString::number(place.x()), QString::number(place.y())});
     expect(Desktop::waitFor(
                [&] {
-                 dialog = d_.windowGeometry("Colors");
+                 dialog = d_->windowGeometry("Colors");
                  return dialog && dialog->topLeft() == place;
                },
                2s),
            "the colour dialog did not move");
     // The HTML field: select what it holds and type a colour of one's own.
     click(dialog->topLeft() + kHtmlField);
-    d_.xdotool({"key", "ctrl+a", "type", "--delay", "20", kCustomHex.left(7)});
+    d_->xdotool({"key", "ctrl+a", "type", "--delay", "20", kCustomHex.left(7)});
     expect(Desktop::waitFor([&] { return lineStyle(kMail).value("color") == kCustomHex; }, 2s),
            "the typed colour is not the line's: " + lineStyle(kMail).value("color").toString());
     QImage shot;
     expect(Desktop::waitFor(
                [&] {
-                 shot = d_.screenshot();
+                 shot = d_->screenshot();
                  return showsHue(shot, line->center(), QColor(0x5E, 0x5C, 0xE6));
                },
                2s),
@@ -364,45 +381,45 @@ class Tour {
     save(shot, dialog->united(line->adjusted(-40, 0, 80, 0)),
          "Other color… opens the colour dialog for the line after Mail; a colour typed there "
          "(#5E5CE6) is the line's at once.");
-    d_.xdotool({"key", "Escape"});
-    expect(Desktop::waitFor([&] { return !d_.windowGeometry("Colors"); }, 2s),
+    d_->xdotool({"key", "Escape"});
+    expect(Desktop::waitFor([&] { return !d_->windowGeometry("Colors"); }, 2s),
            "Escape did not close the colour dialog");
     expect(lineStyle(kMail).value("color") == kCustomHex, "closing the dialog lost the colour");
   }
 
   void panelTrusted() {
     begin("panel-trusted");
-    item_ = d_.windowGeometry("kestrelle-status");
+    item_ = d_->windowGeometry("kestrelle-status");
     expect(bool(item_), "no status item");
     const std::optional<QRect> panel = openPanel();
     trustedHeight_ = panel->height();
     settle();
-    save(d_.screenshot(), panel->united(*item_),
+    save(d_->screenshot(), panel->united(*item_),
          "The status item's settings panel: the line count, a live preview, the global colour, "
          "thickness and height, sorting the Dock, Open at Login and Remove All Lines.");
   }
 
   void panelNotTrusted() {
     begin("panel-not-trusted");
-    d_.dockCommand({"--privacy", "revoke", kApp});
+    d_->dockCommand({"--privacy", "revoke", kApp});
     std::optional<QRect> panel;
     expect(Desktop::waitFor(
                [&] {
-                 panel = d_.windowGeometry("kestrelle-panel");
+                 panel = d_->windowGeometry("kestrelle-panel");
                  return panel && panel->height() != trustedHeight_;
                },
                3s),
            "the panel did not change when access was revoked");
-    expect(Desktop::waitFor([&] { return d_.visibleTitles("kestrelle-line ").isEmpty(); }, 2s),
+    expect(Desktop::waitFor([&] { return d_->visibleTitles("kestrelle-line ").isEmpty(); }, 2s),
            "lines stay without access");
     settle();
-    save(d_.screenshot(), panel->united(*item_),
+    save(d_->screenshot(), panel->united(*item_),
          "The same panel once access is revoked: sorting gives way to a button that opens the "
          "privacy settings, and no line is drawn.");
-    d_.dockCommand({"--privacy", "grant", kApp});
+    d_->dockCommand({"--privacy", "grant", kApp});
     expect(Desktop::waitFor(
                [&] {
-                 panel = d_.windowGeometry("kestrelle-panel");
+                 panel = d_->windowGeometry("kestrelle-panel");
                  return panel && panel->height() == trustedHeight_;
                },
                3s),
@@ -415,13 +432,13 @@ class Tour {
   void thickLineWithSpacers() {
     begin("thick-line-spacers");
     // Smaller icons, as chosen in the system's Dock settings, and the Dock restarted.
-    QVariantMap dock = d_.env().readDomainFile("com.apple.dock").toMap();
+    QVariantMap dock = d_->env().readDomainFile("com.apple.dock").toMap();
     dock["tilesize"] = qlonglong(36);
-    d_.env().writeDomainFile("com.apple.dock", dock);
+    d_->env().writeDomainFile("com.apple.dock", dock);
     restartDock();
     expect(Desktop::waitFor(
                [&] {
-                 const std::optional<Desktop::Item> mail = d_.item(kMail);
+                 const std::optional<Desktop::Item> mail = d_->item(kMail);
                  return mail && std::abs(mail->frame.width() - 36) < 0.5;
                },
                3s),
@@ -441,7 +458,7 @@ class Tour {
     std::vector<Desktop::Item> items;
     expect(Desktop::waitFor(
                [&] {
-                 items = d_.listDock();
+                 items = d_->listDock();
                  return spacerAfter(items, kMail) && spacerAfter(items, kFaceTime);
                },
                8s),
@@ -459,7 +476,7 @@ class Tour {
     closePanel();
     findDock();
     settle();
-    const QImage shot = d_.screenshot();
+    const QImage shot = d_->screenshot();
     const std::optional<QRect> white = lineWindow(kFaceTime);
     expect(white && std::abs(brightRun(shot, white->center()) - 6) <= 1,
            "the line after FaceTime is not drawn 6 pixels wide");
@@ -473,26 +490,26 @@ class Tour {
     begin("sort");
     before_ = dockApps();
     linesBefore_ = lines();
-    const qint64 pid = d_.dockPid();
+    const qint64 pid = d_->dockPid();
     std::optional<QRect> panel = openPanel();
     click(panel->topLeft() + kPanelSort);
     expect(Desktop::waitFor([&] { return dockApps() != before_; }, 3s),
            "sorting left the Dock's list as it was");
-    expect(Desktop::waitFor([&] { return d_.dockPid() != pid && d_.dockPid() > 1; }, 5s),
+    expect(Desktop::waitFor([&] { return d_->dockPid() != pid && d_->dockPid() > 1; }, 5s),
            "the Dock did not restart after sorting");
     expect(settings().contains("sortUndo"), "no sortUndo after sorting");
-    expect(Desktop::waitFor([&] { return !d_.listDock().empty(); }, 5s), "the Dock is gone");
+    expect(Desktop::waitFor([&] { return !d_->listDock().empty(); }, 5s), "the Dock is gone");
     // A line after each group but the last, every one of them drawn.
     const QStringList sorted = lines();
     expect(sorted.size() >= 3 && sorted != linesBefore_,
            "sorting drew no lines between the groups: " + sorted.join(','));
     expect(Desktop::waitFor([&] { return shownLines() == QSet(sorted.begin(), sorted.end()); }, 3s),
            "the groups' lines are not all drawn");
-    panel = d_.windowGeometry("kestrelle-panel");
+    panel = d_->windowGeometry("kestrelle-panel");
     expect(bool(panel), "the panel closed while sorting");
     findDock();
     settle();
-    saveTwo(d_.screenshot(), *panel, dockArea(),
+    saveTwo(d_->screenshot(), *panel, dockArea(),
             "Sort Dock by Category groups the apps by kind (" + dockApps().join(", ") +
                 "), draws a line between the groups, restarts the Dock, and offers Undo.");
   }
@@ -500,13 +517,13 @@ class Tour {
   void undoSort() {
     begin("undo");
     std::optional<QRect> panel = openPanel();
-    const qint64 pid = d_.dockPid();
+    const qint64 pid = d_->dockPid();
     click(panel->topLeft() + kPanelUndo);
     expect(Desktop::waitFor([&] { return dockApps() == before_; }, 3s),
            "Undo did not restore the Dock's list: " + dockApps().join(','));
-    expect(Desktop::waitFor([&] { return d_.dockPid() != pid && d_.dockPid() > 1; }, 5s),
+    expect(Desktop::waitFor([&] { return d_->dockPid() != pid && d_->dockPid() > 1; }, 5s),
            "the Dock did not restart after Undo");
-    expect(Desktop::waitFor([&] { return !d_.listDock().empty(); }, 5s), "the Dock is gone");
+    expect(Desktop::waitFor([&] { return !d_->listDock().empty(); }, 5s), "the Dock is gone");
     expect(lines() == linesBefore_, "Undo did not restore the lines: " + lines().join(','));
     expect(lineStyle(kMail).value("color") == kCustomHex, "Undo lost the line's own colour");
     expect(Desktop::waitFor(
@@ -515,11 +532,11 @@ class Tour {
                },
                3s),
            "the lines did not come back after Undo");
-    panel = d_.windowGeometry("kestrelle-panel");
+    panel = d_->windowGeometry("kestrelle-panel");
     expect(bool(panel), "the panel closed on Undo");
     findDock();
     settle();
-    saveTwo(d_.screenshot(), *panel, dockArea(),
+    saveTwo(d_->screenshot(), *panel, dockArea(),
             "Undo puts the Dock's apps, the lines and their styles back as they were before "
             "sorting, and the Undo button goes.");
     closePanel();
@@ -527,14 +544,14 @@ class Tour {
 
   void verticalDock() {
     begin("vertical-dock");
-    QVariantMap dock = d_.env().readDomainFile("com.apple.dock").toMap();
+    QVariantMap dock = d_->env().readDomainFile("com.apple.dock").toMap();
     dock["orientation"] = "left";
-    d_.env().writeDomainFile("com.apple.dock", dock);
+    d_->env().writeDomainFile("com.apple.dock", dock);
     restartDock();
     std::optional<Desktop::Item> mail;
     expect(Desktop::waitFor(
                [&] {
-                 mail = d_.item(kMail);
+                 mail = d_->item(kMail);
                  return mail && mail->frame.left() == 0 && mail->frame.height() < 60 &&
                         mail->frame.width() > mail->frame.height();
                },
@@ -549,16 +566,111 @@ class Tour {
                },
                3s),
            "the line after Mail does not lie across the vertical Dock below Mail");
-    const std::vector<Desktop::Item> items = d_.listDock();
+    const std::vector<Desktop::Item> items = d_->listDock();
     expect(spacerAfter(items, kMail) && spacerAfter(items, kFaceTime),
            "the spacers after Mail and FaceTime are gone");
     findDock();
     expect(dock_->left() == 0 && dock_->height() > dock_->width(),
            "the Dock window is not a column at the left edge");
     settle();
-    save(d_.screenshot(), dock_->adjusted(0, 0, 40, 0),
+    save(d_->screenshot(), dock_->adjusted(0, 0, 40, 0),
          "The Dock on the left (orientation \"left\" in the Dock's domain and a Dock restart): "
          "the lines lie across it, still after Mail and FaceTime, each in its spacer.");
+  }
+
+  // ---- Plank, the Linux dock ----------------------------------------------------------------
+
+  void plankLines() {
+    begin("plank-lines");
+    // The simulated Mac goes; Plank comes on a display and a session bus of its own, with
+    // launchers drawn from the icon theme and two lines stored under their desktop files.
+    d_ = nullptr;
+    own_.reset();
+    plank_ = std::make_unique<PlankDesktop>(PlankDesktop::Icons::Themed, kPlankApps);
+    expect(plank_->ok(), "no display or no session bus for Plank");
+    d_ = &plank_->desktop();
+    for (const auto& [key, value] : {std::pair{"hide-mode", "'none'"},
+                                     {"zoom-enabled", "false"},
+                                     {"position", "'bottom'"},
+                                     {"icon-size", "48"}})
+      expect(plank_->set(key, value), QStringLiteral("Plank's %1 could not be set").arg(key));
+    plankSettings_ = std::make_unique<kestrelle::Plank::Settings>();
+    plankAx_ = std::make_unique<kestrelle::Plank::AxClient>(plank_->bus(), plankSettings_.get(),
+                                                            [] { return QPoint(0, 0); });
+    plank_->startPlank();
+    expect(Desktop::waitFor([&] { return items().size() == std::size_t(kPlankApps.size()); }, 10s),
+           QStringLiteral("Plank lists %1 launchers").arg(items().size()));
+    const QString files = plank_->desktopFile("files");
+    const QString terminal = plank_->desktopFile("terminal");
+    d_->env().writeDomainFile(
+        kApp, QVariantMap{{"lineAfter", QStringList{files, terminal}}, {"welcomeShown", true}});
+    d_->startApp();
+    expect(Desktop::waitFor([&] { return centredInGap(files) && centredInGap(terminal); }, 10s),
+           "the lines never stood centred in Plank's gaps");
+    // Plank's plate fades in.
+    QThread::msleep(1000);
+    const QImage shot = d_->screenshot();
+    for (const QString& key : {files, terminal})
+      expect(brightest(shot, at(key)) > 130, "no white line after " + key);
+    save(shot, plankArea(),
+         "Kestrelle on Plank, the Linux dock: it finds Plank on the session bus by itself and "
+         "draws its lines, after Files and Terminal, centred in Plank's gaps, each as tall as an "
+         "icon.");
+  }
+
+  void plankEditZones() {
+    begin("plank-edit-zones");
+    const QImage before = d_->screenshot();
+    const qsizetype gapCount = qsizetype(gaps().size());
+    expect(gapCount == kPlankApps.size() - 1, QStringLiteral("%1 gaps on Plank").arg(gapCount));
+    d_->xdotool({"keydown", "alt"});
+    const bool shown = Desktop::waitFor([&] { return zones() == gapCount; }, 3s);
+    settle();
+    const QImage shot = d_->screenshot();
+    d_->xdotool({"keyup", "alt"});
+    expect(shown, QStringLiteral("%1 zones for %2 gaps on Plank").arg(zones()).arg(gapCount));
+    const QPoint dot = at(plank_->desktopFile("mail"));
+    expect(distance(shot.pixelColor(dot), before.pixelColor(dot)) > 60, "no dot in Mail's gap");
+    save(shot, plankArea(),
+         "Alt held alone on Plank: every gap shows its zone, a dot where a line can go and the "
+         "lines already there inside theirs.");
+    expect(Desktop::waitFor([&] { return zones() == 0; }, 3s), "the dots stay after Alt");
+  }
+
+  void plankLineMenu() {
+    begin("plank-line-menu");
+    const QString files = plank_->desktopFile("files");
+    const std::optional<QRect> line = lineWindow(files);
+    expect(bool(line), "no line after Files");
+    const std::optional<QRect> menu = openMenu(*line, files);
+    const QPoint red = menuCell(*menu, kMenuColourRowY, 1);
+    const QPoint hover = red + QPoint(0, 1);
+    d_->xdotool({"mousemove", QString::number(hover.x()), QString::number(hover.y())});
+    std::optional<QRect> tip;
+    expect(Desktop::waitFor([&] { return bool(tip = tooltip(hover)); }, 3s),
+           "hovering the Red swatch shows no tooltip");
+    settle();
+    save(d_->screenshot(), menu->united(*tip).united(*line),
+         "A right-click on a line on Plank opens the same menu as on the Dock; the pointer rests "
+         "on Red.");
+    click(red);
+    expect(Desktop::waitFor([&] { return lineStyle(files).value("color") == kRedHex; }, 2s),
+           "Red was not stored as the line's colour");
+    expect(Desktop::waitFor([&] { return !d_->windowGeometry("kestrelle-menu " + files); }, 2s),
+           "the menu stays open after a choice");
+    // The pointer leaves the dock, so that the picture shows the line alone.
+    d_->xdotool({"mousemove", "720", "300"});
+    expect(Desktop::waitFor([&] { return showsHue(d_->screenshot(), at(files), kRed); }, 2s),
+           "the line after Files is not drawn red on Plank");
+    begin("plank-red-line");
+    settle();
+    const QImage shot = d_->screenshot();
+    expect(!showsHue(shot, at(plank_->desktopFile("terminal")), kRed) &&
+               brightest(shot, at(plank_->desktopFile("terminal"))) > 130,
+           "the line after Terminal did not stay white");
+    save(shot, plankArea(),
+         "Red chosen: the line after Files is drawn red on Plank, the one after Terminal stays "
+         "white.");
   }
 
   // ---- helpers ----------------------------------------------------------------------------
@@ -570,7 +682,7 @@ class Tour {
   }
 
   void findDock() {
-    expect(Desktop::waitFor([&] { return bool(dock_ = d_.windowGeometry("Dock")); }, 3s),
+    expect(Desktop::waitFor([&] { return bool(dock_ = d_->windowGeometry("Dock")); }, 3s),
            "no Dock window");
   }
 
@@ -610,25 +722,28 @@ class Tour {
            "cannot write " + base + ".txt");
   }
 
-  QVariantMap settings() { return d_.env().readDomainFile(kApp).toMap(); }
+  QVariantMap settings() { return d_->env().readDomainFile(kApp).toMap(); }
   QStringList lines() { return settings().value("lineAfter").toStringList(); }
   QVariantMap lineStyle(const QString& key) {
     return settings().value("lineStyles").toMap().value(key).toMap();
   }
-  bool trusted() const { return d_.dockCommand({"--privacy", "list"}).split('\n').contains(kApp); }
+  bool trusted() const { return d_->dockCommand({"--privacy", "list"}).split('\n').contains(kApp); }
   QStringList dockApps() {
     QStringList names;
     for (const QVariant& tile :
-         d_.env().readDomainFile("com.apple.dock").toMap().value("persistent-apps").toList()) {
+         d_->env().readDomainFile("com.apple.dock").toMap().value("persistent-apps").toList()) {
       const QString label = tile.toMap().value("tile-data").toMap().value("file-label").toString();
       if (!label.isEmpty()) names.append(label);
     }
     return names;
   }
 
-  std::vector<kestrelle::Gap> gaps() const {
-    return kestrelle::Geometry::gaps(d_.dockItems(), true);
+  std::vector<kestrelle::DockItem> items() const {
+    if (plankAx_)
+      return kestrelle::DockReader::items(*plankAx_).value_or(std::vector<kestrelle::DockItem>{});
+    return d_->dockItems();
   }
+  std::vector<kestrelle::Gap> gaps() const { return kestrelle::Geometry::gaps(items(), true); }
   // The middle of the gap after an item, where a user points at its dot or its line.
   QPoint at(const QString& key) const {
     for (const kestrelle::Gap& g : gaps()) {
@@ -643,16 +758,33 @@ class Tour {
     }
     return std::nullopt;
   }
-  qsizetype zones() const { return d_.visibleTitles("kestrelle-zone ").size(); }
+  qsizetype zones() const { return d_->visibleTitles("kestrelle-zone ").size(); }
   std::optional<QRect> lineWindow(const QString& key) const {
-    return d_.windowGeometry("kestrelle-line " + key);
+    return d_->windowGeometry("kestrelle-line " + key);
   }
   bool lineShown(const QString& key) const { return bool(lineWindow(key)); }
   QSet<QString> shownLines() const {
     QSet<QString> keys;
-    for (const QString& title : d_.visibleTitles("kestrelle-line "))
+    for (const QString& title : d_->visibleTitles("kestrelle-line "))
       keys.insert(title.mid(QStringLiteral("kestrelle-line ").size()));
     return keys;
+  }
+
+  // A line centred (within a pixel) in the gap after its item, as the Dock lays it out now.
+  bool centredInGap(const QString& key) const {
+    const std::optional<QRect> line = lineWindow(key);
+    if (!line) return false;
+    for (const kestrelle::Gap& g : gaps()) {
+      if (g.leftKey == key) return std::abs(line->x() + line->width() / 2.0 - g.center) <= 1.0;
+    }
+    return false;
+  }
+
+  // Plank's icons with the plate around them: Plank's window spans the whole bottom edge.
+  QRect plankArea() const {
+    QRect area;
+    for (const kestrelle::DockItem& item : items()) area |= item.frame.toAlignedRect();
+    return area.adjusted(-24, -24, 24, 24) & screen();
   }
 
   QRect dockArea() const { return *dock_; }
@@ -717,7 +849,7 @@ class Tour {
   // Kestrelle's tooltip for the point the pointer rests on: a small window of ours, untitled (so
   // it carries the application's name), just below the pointer.
   std::optional<QRect> tooltip(QPoint pointer) const {
-    for (const Desktop::Window& w : d_.visibleWindows()) {
+    for (const Desktop::Window& w : d_->visibleWindows()) {
       const QRect& r = w.geometry;
       if (w.title == kWelcome && r.height() <= 40 && r.top() >= pointer.y() &&
           r.top() <= pointer.y() + 40 && std::abs(r.left() - pointer.x()) <= 40)
@@ -727,40 +859,40 @@ class Tour {
   }
 
   void click(QPoint p, const char* button = "1") const {
-    d_.xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "sleep", "0.1",
-                "click", button});
+    d_->xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "sleep", "0.1",
+                 "click", button});
   }
 
   std::optional<QRect> openMenu(const QRect& line, const QString& key) {
     click(line.center(), "3");
     std::optional<QRect> m;
     expect(
-        Desktop::waitFor([&] { return bool(m = d_.windowGeometry("kestrelle-menu " + key)); }, 2s),
+        Desktop::waitFor([&] { return bool(m = d_->windowGeometry("kestrelle-menu " + key)); }, 2s),
         "a right-click on the line opened no menu");
     return m;
   }
   std::optional<QRect> openPanel() {
-    std::optional<QRect> panel = d_.windowGeometry("kestrelle-panel");
+    std::optional<QRect> panel = d_->windowGeometry("kestrelle-panel");
     if (!panel) {
       click(item_->center());
       expect(
-          Desktop::waitFor([&] { return bool(panel = d_.windowGeometry("kestrelle-panel")); }, 2s),
+          Desktop::waitFor([&] { return bool(panel = d_->windowGeometry("kestrelle-panel")); }, 2s),
           "the status item opened no panel");
     }
     return panel;
   }
   void closePanel() {
     click(item_->center());
-    expect(Desktop::waitFor([&] { return !d_.windowGeometry("kestrelle-panel"); }, 2s),
+    expect(Desktop::waitFor([&] { return !d_->windowGeometry("kestrelle-panel"); }, 2s),
            "the status item did not close the panel");
   }
   void restartDock() {
-    const qint64 pid = d_.dockPid();
-    expect(d_.signalDock(SIGTERM), "no Dock to restart");
-    expect(
-        Desktop::waitFor(
-            [&] { return d_.dockPid() > 1 && d_.dockPid() != pid && !d_.listDock().empty(); }, 5s),
-        "the Dock did not come back");
+    const qint64 pid = d_->dockPid();
+    expect(d_->signalDock(SIGTERM), "no Dock to restart");
+    expect(Desktop::waitFor(
+               [&] { return d_->dockPid() > 1 && d_->dockPid() != pid && !d_->listDock().empty(); },
+               5s),
+           "the Dock did not come back");
   }
   // Ends the program behind a window, by the pid it announces, as closing its window would.
   void closeWindow(const QString& title);
@@ -769,7 +901,12 @@ class Tour {
   const QPoint kHtmlField{440, 375};
 
   QString out_;
-  Desktop d_;
+  std::unique_ptr<Desktop> own_;
+  // Plank, with a Desktop of its own, once the simulated Mac has gone.
+  std::unique_ptr<PlankDesktop> plank_;
+  std::unique_ptr<kestrelle::Plank::Settings> plankSettings_;
+  std::unique_ptr<kestrelle::Plank::AxClient> plankAx_;
+  Desktop* d_;
   int number_ = 0;
   QString step_ = "start";
   std::optional<QRect> welcome_;
@@ -782,13 +919,13 @@ class Tour {
 
 void Tour::closeWindow(const QString& title) {
   QProcess pid;
-  pid.setProcessEnvironment(d_.environment());
+  pid.setProcessEnvironment(d_->environment());
   pid.start("xdotool",
             {"search", "--onlyvisible", "--name", '^' + title + '$', "getwindowpid", "%1"});
   pid.waitForFinished(5000);
   const qint64 id = QString::fromUtf8(pid.readAllStandardOutput()).trimmed().toLongLong();
   expect(id > 1 && ::kill(pid_t(id), SIGTERM) == 0, "cannot close " + title);
-  expect(Desktop::waitFor([&] { return !d_.windowGeometry(title); }, 3s), title + " stays open");
+  expect(Desktop::waitFor([&] { return !d_->windowGeometry(title); }, 3s), title + " stays open");
 }
 
 }  // namespace
@@ -807,6 +944,8 @@ int main(int argc, char** argv) {
   // The welcome window's demonstration stands still just after its click, Option held and the
   // new line drawn, so that the pictures come out the same every time.
   qputenv("KESTRELLE_DEMO_TIME", "2.0");
+  // Plank is read over D-Bus, whose connections need an application object.
+  QCoreApplication app(argc, argv);
   Tour tour(out);
   if (!tour.ok()) {
     std::fprintf(stderr, "tour: no X display could be started\n");

@@ -1,0 +1,194 @@
+#include "plank_desktop.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QRegularExpression>
+
+// Qt's `signals` keyword would rename a member of a GIO structure.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <csignal>
+
+namespace {
+
+const char kSchemaPath[] = "net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/";
+
+// A session of its own, so that a signal to the test's process group (a terminal's Ctrl-C) is
+// not also Plank's or the bus's, and an end with the test however the test ends.
+void detach() {
+  ::setsid();
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+// The largest picture of an icon the installed themes hold (their folders are named by size,
+// 48x48); empty when none does.
+QString themedIcon(const QString& name) {
+  static const QRegularExpression size(QStringLiteral("/(\\d+)x\\d+/"));
+  QString best;
+  int bestSize = 0;
+  QDirIterator it(QStringLiteral("/usr/share/icons"), {name + ".png"}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const int s = size.match(path).captured(1).toInt();
+    if (s > bestSize) {
+      best = path;
+      bestSize = s;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+const QList<PlankDesktop::App>& PlankDesktop::defaultApps() {
+  static const QList<App> apps = {{"mail", "mail-read"},
+                                  {"web", "web-browser"},
+                                  {"files", "user-home"},
+                                  {"term", "utilities-terminal"}};
+  return apps;
+}
+
+PlankDesktop::PlankDesktop(Icons icons, const QList<App>& apps) : desktop_(true), apps_(apps) {
+  if (!desktop_.ok()) return;
+  env_ = desktop_.environment();
+  const QString root = desktop_.env().root();
+  QDir().mkpath(root + "/home");
+  env_.insert("HOME", root + "/home");
+  env_.insert("XDG_CACHE_HOME", root + "/home/.cache");
+  env_.insert("NO_AT_BRIDGE", "1");
+  env_.remove("GSETTINGS_BACKEND");
+  bus_.setProcessEnvironment(env_);
+  bus_.setChildProcessModifier(detach);
+  bus_.start("dbus-daemon", {"--session", "--print-address", "--nofork"});
+  if (!bus_.waitForStarted(5000)) return;
+  while (!bus_.canReadLine() && bus_.waitForReadyRead(5000)) {
+  }
+  address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+  env_.insert("DBUS_SESSION_BUS_ADDRESS", address_);
+  // This process reads Plank's settings through GIO too, on the same bus and folders, and the
+  // programs the Desktop starts (kestrelle) find Plank there. GIO ends a process whose session
+  // bus goes away; this bus goes away before this process does.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+  // GIO shares one connection per bus only while someone holds it: this object holds it until
+  // the bus is gone, so dconf's reader takes this one rather than making its own.
+  gio_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (gio_) g_dbus_connection_set_exit_on_close(gio_, FALSE);
+  writeLaunchers(icons);
+}
+
+PlankDesktop::~PlankDesktop() {
+  stopPlank();
+  QDBusConnection::disconnectFromBus(QStringLiteral("plank-e2e"));
+  bus_.terminate();
+  if (!bus_.waitForFinished(3000)) {
+    bus_.kill();
+    bus_.waitForFinished(2000);
+  }
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (gio_) g_object_unref(gio_);
+}
+
+QDBusConnection PlankDesktop::bus() {
+  return QDBusConnection::connectToBus(address_, QStringLiteral("plank-e2e"));
+}
+
+QString PlankDesktop::desktopFile(const QString& app) const {
+  return qEnvironmentVariable("XDG_DATA_HOME") + "/applications/" + app + ".desktop";
+}
+
+QStringList PlankDesktop::apps() const {
+  QStringList names;
+  for (const App& app : apps_) names.append(app.name);
+  return names;
+}
+
+void PlankDesktop::startPlank() {
+  plank_.setProcessEnvironment(env_);
+  plank_.setChildProcessModifier(detach);
+  plank_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+  plank_.setStandardErrorFile(QProcess::nullDevice());
+  plank_.start("plank", {});
+  plank_.waitForStarted(5000);
+}
+
+void PlankDesktop::stopPlank() {
+  if (plank_.state() == QProcess::NotRunning) return;
+  plank_.terminate();  // SIGTERM to Plank's own pid
+  if (!plank_.waitForFinished(3000)) {
+    plank_.kill();
+    plank_.waitForFinished(2000);
+  }
+}
+
+bool PlankDesktop::set(const QString& key, const QString& value) const {
+  QProcess p;
+  p.setProcessEnvironment(env_);
+  p.start("gsettings", {"set", kSchemaPath, key, value});
+  return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+std::optional<QRect> PlankDesktop::dockWindow() const {
+  QProcess search;
+  search.setProcessEnvironment(env_);
+  search.start("xdotool", {"search", "--onlyvisible", "--class", "plank"});
+  search.waitForFinished(5000);
+  std::optional<QRect> best;
+  for (const QString& id :
+       QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    QProcess geo;
+    geo.setProcessEnvironment(env_);
+    geo.start("xdotool", {"getwindowgeometry", "--shell", id});
+    geo.waitForFinished(5000);
+    QRect r;
+    for (const QString& line :
+         QString::fromUtf8(geo.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+      const QStringList kv = line.split('=');
+      if (kv.size() != 2) continue;
+      if (kv[0] == "X") r.moveLeft(kv[1].toInt());
+      if (kv[0] == "Y") r.moveTop(kv[1].toInt());
+      if (kv[0] == "WIDTH") r.setWidth(kv[1].toInt());
+      if (kv[0] == "HEIGHT") r.setHeight(kv[1].toInt());
+    }
+    if (!best || r.width() * r.height() > best->width() * best->height()) best = r;
+  }
+  return best;
+}
+
+void PlankDesktop::writeLaunchers(Icons icons) {
+  const QString root = desktop_.env().root();
+  const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
+  const QString launchers = qEnvironmentVariable("XDG_CONFIG_HOME") + "/plank/dock1/launchers";
+  QDir().mkpath(apps);
+  QDir().mkpath(launchers);
+  QStringList items;
+  int index = 0;
+  for (const App& app : apps_) {
+    QString icon = icons == Icons::Themed ? themedIcon(app.iconName) : QString();
+    if (icon.isEmpty()) {
+      // Red for the tests; without the theme, a hue of its own for each launcher.
+      icon = root + '/' + app.name + ".png";
+      QImage square(128, 128, QImage::Format_RGB32);
+      square.fill(icons == Icons::RedSquares
+                      ? QColor(255, 0, 0)
+                      : QColor::fromHsv((index * 360 / int(apps_.size()) + 200) % 360, 160, 200));
+      square.save(icon);
+    }
+    ++index;
+    desktop_.env().writeRawFile(apps + '/' + app.name + ".desktop",
+                                ("[Desktop Entry]\nType=Application\nName=" + app.name +
+                                 "\nExec=/bin/true\nIcon=" + icon + "\n")
+                                    .toUtf8());
+    desktop_.env().writeRawFile(
+        launchers + '/' + app.name + ".dockitem",
+        ("[PlankDockItemPreferences]\nLauncher=file://" + desktopFile(app.name) + "\n").toUtf8());
+    items.append('\'' + app.name + ".dockitem'");
+  }
+  // Plank's order is this list's, read when it starts.
+  set("dock-items", '[' + items.join(',') + ']');
+}

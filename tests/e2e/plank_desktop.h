@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "desktop.h"
+
+// GIO's connection, declared here so that users need not include GIO (whose structures Qt's
+// `signals` keyword would rename).
+struct _GDBusConnection;
+
+// Plank on a Desktop's display, on a private session bus started with the Desktop's folders (so
+// the services the bus starts, dconf among them, write into them and never into the real home).
+// Every process is ended by its pid.
+class PlankDesktop {
+ public:
+  // A red square: a screenshot then shows exactly where Plank draws each icon. Themed: the icon
+  // theme's pictures where it has them, for pictures a person looks at.
+  enum class Icons { RedSquares, Themed };
+
+  // Launchers, in Plank's order, each with an icon name of the freedesktop icon theme.
+  struct App {
+    QString name;
+    QString iconName;
+  };
+  static const QList<App>& defaultApps();
+
+  explicit PlankDesktop(Icons icons = Icons::RedSquares, const QList<App>& apps = defaultApps());
+  ~PlankDesktop();
+  PlankDesktop(const PlankDesktop&) = delete;
+  PlankDesktop& operator=(const PlankDesktop&) = delete;
+
+  bool ok() const { return desktop_.ok() && !address_.isEmpty(); }
+  Desktop& desktop() { return desktop_; }
+  QProcessEnvironment environment() const { return env_; }
+  QDBusConnection bus();
+  QString desktopFile(const QString& app) const;
+  QStringList apps() const;
+
+  void startPlank();
+  void stopPlank();
+  // A key of Plank's dock1 settings, in gsettings' syntax.
+  bool set(const QString& key, const QString& value) const;
+  // The mapped window of class plank with the largest area: the dock (the others are a 10x10
+  // helper and the tooltip).
+  std::optional<QRect> dockWindow() const;
+
+ private:
+  void writeLaunchers(Icons icons);
+
+  Desktop desktop_;
+  QList<App> apps_;
+  QProcessEnvironment env_;
+  QProcess bus_;
+  QString address_;
+  QProcess plank_;
+  _GDBusConnection* gio_ = nullptr;
+};
