@@ -52,8 +52,8 @@ void AxClient::reportUndecodable(const QString& method, const QVariantList& argu
   qCWarning(lcPlank).noquote() << "Plank's reply to" << method << "does not decode:" << what;
 }
 
-std::optional<std::vector<PlacedItem>> AxClient::read() {
-  QStringList uris;
+std::optional<QStringList> AxClient::uris() {
+  QStringList found;
   for (const char* method : {"GetPersistentApplications", "GetTransientApplications"}) {
     const QString name = QString::fromLatin1(method);
     const std::optional<QVariantList> reply = call(name, {});
@@ -64,15 +64,22 @@ std::optional<std::vector<PlacedItem>> AxClient::read() {
       return std::nullopt;
     }
     for (const QString& uri : *list) {
-      if (!uris.contains(uri)) uris.append(uri);
+      if (!found.contains(uri)) found.append(uri);
     }
   }
-  if (uris.size() > kMaxItems) return std::nullopt;
+  if (found.size() > kMaxItems) return std::nullopt;
+  return found;
+}
+
+std::optional<std::vector<PlacedItem>> AxClient::read() {
+  const std::optional<QStringList> listed = uris();
+  readUris_ = listed.value_or(QStringList{});
+  if (!listed) return std::nullopt;
 
   std::vector<LayoutInput> inputs;
-  inputs.reserve(uris.size());
+  inputs.reserve(listed->size());
   const QString hover = QStringLiteral("GetHoverPosition");
-  for (const QString& uri : uris) {
+  for (const QString& uri : *listed) {
     const std::optional<QVariantList> reply = call(hover, {uri});
     if (!reply) return std::nullopt;
     const std::optional<Hover> position = decodeHover(*reply);

@@ -41,6 +41,12 @@ class AxClient : public ax::Client {
   // does not answer in time or answers something that does not decode.
   std::optional<std::vector<PlacedItem>> read();
 
+  // Only Plank's two lists, launchers then running apps without repeats: two calls. Absent as
+  // read() is.
+  std::optional<QStringList> uris();
+  // The lists as the last read() found them.
+  const QStringList& readUris() const { return readUris_; }
+
   // D-Bus calls sent so far, answered or not.
   quint64 callCount() const { return calls_; }
 
@@ -59,6 +65,7 @@ class AxClient : public ax::Client {
   int timeoutMs_;
   quint64 calls_ = 0;
   std::vector<PlacedItem> items_;
+  QStringList readUris_;
   // The last reply per method that was logged as undecodable: the same damage is logged once.
   QHash<QString, QString> logged_;
 };

@@ -5,8 +5,8 @@
 namespace kestrelle::Plank {
 namespace {
 
-// With nothing heard from Plank, its items are read again this often, in case a change went
-// unannounced.
+// With nothing heard from Plank, its lists are looked at this often, in case a change went
+// unannounced; the positions are read again only when the lists changed.
 constexpr auto kSafetyNet = std::chrono::seconds(3);
 // Rereads after an announced change, while Plank's animation settles.
 constexpr int kSettleMs = 120;
@@ -23,11 +23,15 @@ class Host::Cached : public ax::Client {
 
   std::optional<ax::Element> dockApplication() override {
     const auto now = std::chrono::steady_clock::now();
-    if (stale_ || now - readAt_ >= kSafetyNet) {
-      stale_ = false;
-      readAt_ = now;
-      app_ = inner_.dockApplication();
+    if (!stale_ && now - readAt_ < kSafetyNet) return app_;
+    readAt_ = now;
+    if (!stale_ && app_) {
+      // Two calls rather than one per item: most safety-net reads find the same launchers.
+      const std::optional<QStringList> listed = inner_.uris();
+      if (listed && *listed == inner_.readUris()) return app_;
     }
+    stale_ = false;
+    app_ = inner_.dockApplication();
     return app_;
   }
   std::optional<std::vector<ax::Element>> children(ax::Element element) override {
