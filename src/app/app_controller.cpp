@@ -91,6 +91,7 @@ void AppController::applicationDidFinishLaunching() {
   connect(&dockSettle_, &QTimer::timeout, this, &AppController::refresh);
   dockWatcher_ = std::make_unique<windowing::DockWatcher>(
       services_.dockWindow, [this](bool moved) { dockChanged(moved); });
+  dockWatcher_->setOnStateChanged([this] { refresh(); });
 
   // The poll stays the safety net for whatever the Dock's window does not show. Tests slow it
   // down to show that a change of the Dock is followed without it.

@@ -125,6 +125,9 @@ class AppController : public QObject {
   void syncSpacers();
   void mirrorIntoModel(bool trusted);
   void dockChanged(bool moved);
+  // True while the Dock shows no icons where its items say (hidden at its edge, or zoomed under
+  // the pointer): no line or zone stands there then.
+  bool dockAway() const;
 
   ControllerServices services_;
   DockSnapshot dock_;
@@ -147,6 +150,7 @@ class AppController : public QObject {
   std::optional<quint64> settingsSeen_;
   bool trustSeen_ = false;
   bool editingSeen_ = false;
+  bool awaySeen_ = false;
   QRectF screenSeen_;
   // Until the modifier state is first read, and whenever it was last read with a key held.
   bool modifierMayBeHeld_ = true;

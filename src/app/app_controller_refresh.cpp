@@ -88,11 +88,13 @@ bool AppController::unchangedSinceLastTick(const std::optional<std::vector<DockI
   settingsSeen_ = settings;
   const bool sameTrust = std::exchange(trustSeen_, trusted) == trusted;
   const bool sameEditing = std::exchange(editingSeen_, editing_) == editing_;
+  const bool away = dockAway();
+  const bool sameAway = std::exchange(awaySeen_, away) == away;
   const QRectF screenBefore = std::exchange(screenSeen_, screen);
   const bool sameScreen = screenBefore.topLeft() == screen.topLeft() &&
                           screenBefore.width() == screen.width() &&
                           screenBefore.height() == screen.height();
-  if (!sameSettings || !sameTrust || !sameEditing || !sameScreen) return false;
+  if (!sameSettings || !sameTrust || !sameEditing || !sameScreen || !sameAway) return false;
   // A render was asked for (screens changed, a drop, a sort), or none yet.
   if (!presenter_.hasRendered()) return false;
   // The spacers are not known to be in place (a reconciliation failed, or an undo): try again.
@@ -132,10 +134,18 @@ RenderInputs AppController::readRenderInputs() const {
   in.styles = LineStyles::all();
   in.editing = editing_;
   in.lines = selected();
-  in.gaps = dock_.gaps;
+  // The gaps stay known, so the lines come back at once with the icons.
+  if (!dockAway()) in.gaps = dock_.gaps;
   in.horizontal = dock_.horizontal;
   in.withinGaps = !services_.rearrangeable;
   return in;
+}
+
+bool AppController::dockAway() const {
+  if (!dockWatcher_) return false;
+  if (dockWatcher_->dockHidden()) return true;
+  return dockWatcher_->pointerOverDock() && services_.zoomsUnderPointer &&
+         services_.zoomsUnderPointer();
 }
 
 void AppController::render() {

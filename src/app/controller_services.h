@@ -27,6 +27,9 @@ struct ControllerServices {
   bool rearrangeable = true;
   // Told when the Dock's window mapped or moved, before the refresh that follows reads the Dock.
   std::function<void()> dockMoved;
+  // True when the Dock's icons grow and move apart under the pointer, so no line may stand over
+  // it while the pointer is there; never if unset.
+  std::function<bool()> zoomsUnderPointer;
   std::function<double()> mainHeight;  // height of the primary screen; the real screen if unset
   std::function<double()> mainWidth;   // and its width
   // Where the primary screen's top-left corner lies on the desktop; the real screen's if unset.

@@ -16,6 +16,7 @@
 #include "platform/dock_process.h"
 #include "platform/plank/plank_dock_host.h"
 #include "platform/single_instance.h"
+#include "platform/windowing/window_system.h"
 #include "settings/settings_migration.h"
 
 namespace {
@@ -146,11 +147,15 @@ int main(int argc, char** argv) {
   DockPrefs::setRestarter([] { DockProcess::restart(); });
   const std::unique_ptr<DockHost> dock = hostFor(choice);
   const DockHost::Window window = dock->window();
-  AppController controller({.accessibility = &dock->accessibility(),
-                            .isTrusted = [&dock] { return dock->isTrusted(); },
-                            .dockWindow = {window.title, window.windowClass},
-                            .rearrangeable = dock->rearrangeable(),
-                            .dockMoved = [&dock] { dock->windowMoved(); }});
+  AppController controller(
+      {.accessibility = &dock->accessibility(),
+       .isTrusted = [&dock] { return dock->isTrusted(); },
+       .dockWindow = {window.title, window.windowClass},
+       .rearrangeable = dock->rearrangeable(),
+       .dockMoved = [&dock] { dock->windowMoved(); },
+       // Without a compositor no Dock draws its icons grown.
+       .zoomsUnderPointer =
+           [&dock] { return dock->zoomsUnderPointer() && windowing::compositorRunning(); }});
   QObject::connect(dock.get(), &DockHost::changed, &controller, &AppController::refresh);
   instance.listen();
   QObject::connect(&instance, &SingleInstance::reopenRequested, &controller,

@@ -35,6 +35,9 @@ class DockHost : public QObject {
   virtual Window window() const = 0;
   // The Dock's window mapped or moved: whatever was read of it may be stale.
   virtual void windowMoved() {}
+  // Whether the Dock's icons grow and move apart under the pointer, away from the frames it
+  // reports.
+  virtual bool zoomsUnderPointer() const { return false; }
 
  signals:
   // Something the Dock shows may have changed, as the Dock itself told: refresh now.

@@ -55,6 +55,31 @@ int redPixels(const QImage& shot, const QRect& area) {
   return n;
 }
 
+// Each line stands centred in the gap after its launcher, as Plank lays its icons out now.
+bool centredInGaps(Desktop& d, ax::Client& ax, const QStringList& keys) {
+  const std::optional<std::vector<DockItem>> items = DockReader::items(ax);
+  if (!items) return false;
+  for (const QString& key : keys) {
+    const std::optional<QRect> line = d.windowGeometry("kestrelle-line " + key);
+    if (!line) return false;
+    bool centred = false;
+    for (std::size_t i = 0; i + 1 < items->size(); ++i) {
+      if ((*items)[i].key != key) continue;
+      const double gap = ((*items)[i].frame.right() + (*items)[i + 1].frame.left()) / 2;
+      centred = std::abs(line->x() + line->width() / 2.0 - gap) <= 1.0;
+    }
+    if (!centred) return false;
+  }
+  return true;
+}
+
+// For a person to look at; never committed.
+void saveShot(Desktop& d, const QString& name) {
+  const QString dir = QStringLiteral(KESTRELLE_SHOTS_DIR);
+  QDir().mkpath(dir);
+  d.screenshot().save(dir + '/' + name);
+}
+
 class PlankE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -198,23 +223,7 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
                                                          {"welcomeShown", true}});
   d.startApp();
 
-  // Each line stands centred in the gap after its launcher, as Plank lays its icons out now.
-  auto centredInGaps = [&](const QStringList& keys) {
-    const std::optional<std::vector<DockItem>> items = DockReader::items(ax);
-    if (!items) return false;
-    for (const QString& key : keys) {
-      const std::optional<QRect> line = d.windowGeometry("kestrelle-line " + key);
-      if (!line) return false;
-      bool centred = false;
-      for (std::size_t i = 0; i + 1 < items->size(); ++i) {
-        if ((*items)[i].key != key) continue;
-        const double gap = ((*items)[i].frame.right() + (*items)[i + 1].frame.left()) / 2;
-        centred = std::abs(line->x() + line->width() / 2.0 - gap) <= 1.0;
-      }
-      if (!centred) return false;
-    }
-    return true;
-  };
+  auto centredInGaps = [&](const QStringList& keys) { return ::centredInGaps(d, ax, keys); };
   const bool drawn = Desktop::waitFor([&] { return centredInGaps({mail, files}); }, 10s);
   if (!drawn) {
     for (const DockItem& item : DockReader::items(ax).value_or(std::vector<DockItem>{}))
@@ -226,12 +235,7 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
     }
   }
   ASSERT_TRUE(drawn) << "the lines never stood in Plank's gaps";
-  // For a person to look at; never committed.
-  auto save = [&](const QString& name) {
-    const QString dir = QStringLiteral(KESTRELLE_SHOTS_DIR);
-    QDir().mkpath(dir);
-    d.screenshot().save(dir + '/' + name);
-  };
+  auto save = [&](const QString& name) { saveShot(d, name); };
   save("plank-lines.png");
 
   // A launcher added over D-Bus moves every icon of a centred dock: the lines follow.
@@ -285,4 +289,128 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
       },
       10s))
       << "the lines did not come back with Plank";
+}
+
+// A composited Plank that hides keeps its window where it was and only stops drawing: the lines
+// must leave with its icons and come back on their gaps when the pointer at the edge brings it
+// back.
+TEST_F(PlankE2E, KestrelleLinesLeaveAndComeBackWithAHidingPlank) {
+  PlankDesktop plank;
+  ASSERT_TRUE(plank.ok()) << "no display or no bus";
+  ASSERT_TRUE(plank.set("hide-mode", "'auto'"));
+  ASSERT_TRUE(plank.set("zoom-enabled", "false"));
+  ASSERT_TRUE(plank.set("position", "'bottom'"));
+  ASSERT_TRUE(plank.set("icon-size", "48"));
+  Plank::Settings settings;
+  QDBusConnection bus = plank.bus();
+  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  Desktop& d = plank.desktop();
+  // At the bottom edge, over Plank's plate: Plank shows.
+  auto toEdge = [&] { d.xdotool({"mousemove", "720", "899"}); };
+  auto away = [&] { d.xdotool({"mousemove", "720", "300"}); };
+  toEdge();
+  plank.startPlank();
+  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+
+  const QString mail = plank.desktopFile("mail");
+  const QString files = plank.desktopFile("files");
+  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"lineAfter", QStringList{mail, files}},
+                                                         {"welcomeShown", true}});
+  d.startApp();
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        return centredInGaps(d, ax, {mail, files});
+      },
+      10s))
+      << "the lines never stood in the gaps of the shown Plank";
+  saveShot(d, "plank-hide-shown.png");
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    away();
+    // Plank draws no icon once hidden, and no line stays over the empty edge.
+    const bool gone = Desktop::waitFor(
+        [&] {
+          return d.visibleTitles("kestrelle-line ").isEmpty() &&
+                 redPixels(d.screenshot().convertToFormat(QImage::Format_RGB32),
+                           QRect(0, 0, 1440, 900)) == 0;
+        },
+        5s);
+    if (round == 0) saveShot(d, "plank-hide-hidden.png");
+    EXPECT_TRUE(gone) << "lines stayed over a hidden Plank: "
+                      << d.visibleTitles("kestrelle-line ").join(", ").toStdString();
+
+    toEdge();
+    EXPECT_TRUE(Desktop::waitFor(
+        [&] {
+          return centredInGaps(d, ax, {mail, files});
+        },
+        5s))
+        << "the lines did not come back with Plank";
+    if (round == 0) saveShot(d, "plank-hide-back.png");
+  }
+}
+
+// A zooming Plank grows and moves its icons under the pointer: no line stands over it then, and
+// the lines are back on their gaps as soon as the pointer leaves.
+TEST_F(PlankE2E, KestrelleLinesStandAsideWhileAZoomingPlankIsHovered) {
+  PlankDesktop plank;
+  ASSERT_TRUE(plank.ok()) << "no display or no bus";
+  ASSERT_TRUE(plank.set("hide-mode", "'none'"));
+  ASSERT_TRUE(plank.set("zoom-enabled", "true"));
+  ASSERT_TRUE(plank.set("zoom-percent", "200"));
+  ASSERT_TRUE(plank.set("position", "'bottom'"));
+  ASSERT_TRUE(plank.set("icon-size", "48"));
+  Plank::Settings settings;
+  QDBusConnection bus = plank.bus();
+  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  Desktop& d = plank.desktop();
+  d.xdotool({"mousemove", "720", "300"});
+  plank.startPlank();
+  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+
+  const QString mail = plank.desktopFile("mail");
+  const QString files = plank.desktopFile("files");
+  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"lineAfter", QStringList{mail, files}},
+                                                         {"welcomeShown", true}});
+  d.startApp();
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        return centredInGaps(d, ax, {mail, files});
+      },
+      10s))
+      << "the lines never stood in the gaps of the resting Plank";
+  saveShot(d, "plank-zoom-away.png");
+  // Read once Plank has settled where the lines show it.
+  const std::vector<DockItem> items = DockReader::items(ax).value_or(std::vector<DockItem>{});
+  ASSERT_EQ(qsizetype(items.size()), plank.apps().size());
+  auto red = [&] {
+    const QImage shot = d.screenshot().convertToFormat(QImage::Format_RGB32);
+    return redPixels(shot, shot.rect());
+  };
+  const int resting = red();
+
+  for (std::size_t i : {std::size_t(0), items.size() - 1}) {
+    SCOPED_TRACE(i);
+    // Along the dock the icon's centre; across it the middle of the resting icon, which lies a
+    // quarter icon inside the screen's bottom edge.
+    const QPoint over(qRound(items[i].frame.center().x()), 900 - 12 - 24);
+    d.xdotool({"mousemove", QString::number(over.x()), QString::number(over.y())});
+    // Plank really zoomed (its icons cover more red), and no line is left over them.
+    EXPECT_TRUE(Desktop::waitFor([&] { return red() > resting * 5 / 4; }, 5s))
+        << "Plank did not zoom with the pointer at " << over.x() << ',' << over.y() << ", frame at "
+        << items[i].frame.x() << ',' << items[i].frame.y();
+    EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-line ").isEmpty(); }, 5s))
+        << "a line stayed over the zoomed icons";
+    if (i == 0) saveShot(d, "plank-zoom-over.png");
+
+    d.xdotool({"mousemove", "720", "300"});
+    EXPECT_TRUE(Desktop::waitFor(
+        [&] {
+          return centredInGaps(d, ax, {mail, files});
+        },
+        5s))
+        << "the lines did not come back when the pointer left";
+  }
+  saveShot(d, "plank-zoom-back.png");
 }

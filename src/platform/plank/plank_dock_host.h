@@ -31,6 +31,8 @@ class Host : public DockHost {
   bool rearrangeable() const override { return false; }
   Window window() const override { return {{}, "plank"}; }
   void windowMoved() override;
+  // As set; Plank zooms only with a compositor, which the caller knows of.
+  bool zoomsUnderPointer() const override { return settings_.read().zoomEnabled; }
 
   // True when Plank owns its name on the bus now.
   static bool running(const QDBusConnection& bus);

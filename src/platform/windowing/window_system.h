@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QRect>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // What the window system must do for the overlay beyond what Qt does: send window work at once,
@@ -56,17 +57,36 @@ class DockWatcher : public QAbstractNativeEventFilter {
   // The Dock's window, or 0 while none is mapped (or on another platform).
   quint64 dockWindow() const { return dock_; }
 
+  // True while the Dock's window takes input only along a strip at the screen edge: how a
+  // composited Plank hides, its window staying mapped and in place.
+  bool dockHidden() const { return hidden_; }
+  // True while the pointer is within the Dock window's input region.
+  bool pointerOverDock() const { return pointerOver_; }
+  // Told whenever either of the two above changes, as the X server reports it.
+  void setOnStateChanged(std::function<void()> onStateChanged) {
+    onStateChanged_ = std::move(onStateChanged);
+  }
+
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   bool isDock(quint32 window);
   void findDock();
+  // Follows the input region of the Dock's window and the pointer crossing it.
+  void watchDock();
+  void readInputRegion();
+  void setState(bool hidden, bool pointerOver);
 
   DockWindowMatch match_;
   std::function<void(bool)> onDockEvent_;
   bool installed_ = false;
   quint32 dock_ = 0;
   QRect frame_;
+  std::function<void()> onStateChanged_;
+  bool hidden_ = false;
+  bool pointerOver_ = false;
+  // The first event number of the Shape extension, 0 when the server has none.
+  quint8 shapeEvent_ = 0;
 };
 
 // Applies the restacks in order.

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
+
+#include "dock/dock_input_region.h"
 
 namespace kestrelle::windowing {
 namespace {
@@ -88,10 +92,14 @@ DockWatcher::DockWatcher(DockWindowMatch match, std::function<void(bool)> onDock
   const uint32_t mask = (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   std::free(attrs);
   xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+  if (const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+      shape && shape->present)
+    shapeEvent_ = shape->first_event;
   xcb_flush(c);
   qGuiApp->installNativeEventFilter(this);
   installed_ = true;
   findDock();
+  if (dock_) watchDock();
 }
 
 DockWatcher::~DockWatcher() {
@@ -159,13 +167,87 @@ bool DockWatcher::isDock(quint32 window) {
   return true;
 }
 
+void DockWatcher::watchDock() {
+  xcb_connection_t* c = connection();
+  if (!c || !dock_) return;
+  // Our own selection on the Dock's window (each client has its own): its map and configure
+  // already arrive through the root window's.
+  const uint32_t mask = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+  xcb_change_window_attributes(c, dock_, XCB_CW_EVENT_MASK, &mask);
+  if (shapeEvent_) xcb_shape_select_input(c, dock_, 1);
+  readInputRegion();
+}
+
+// Once when the Dock is found and at every change of its input region: nothing is asked while
+// the region stays as it is.
+void DockWatcher::readInputRegion() {
+  xcb_connection_t* c = connection();
+  if (!c || !dock_) return;
+  const xcb_window_t window = dock_;
+  const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, window);
+  const xcb_query_pointer_cookie_t pointerCookie = xcb_query_pointer(c, window);
+  std::optional<xcb_shape_get_rectangles_cookie_t> shapeCookie;
+  if (shapeEvent_) shapeCookie = xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT);
+
+  QSize size;
+  if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometryCookie, nullptr)) {
+    size = QSize(g->width, g->height);
+    std::free(g);
+  }
+  std::vector<QRect> input;
+  if (shapeCookie) {
+    if (xcb_shape_get_rectangles_reply_t* reply =
+            xcb_shape_get_rectangles_reply(c, *shapeCookie, nullptr)) {
+      const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply);
+      const int n = xcb_shape_get_rectangles_rectangles_length(reply);
+      for (int i = 0; i < n; ++i)
+        input.emplace_back(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+      std::free(reply);
+    }
+  } else {
+    input.emplace_back(QPoint(0, 0), size);
+  }
+  // The pointer as it is now: an Enter or Leave only tells of a crossing after this.
+  bool over = pointerOver_;
+  if (xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c, pointerCookie, nullptr)) {
+    over = false;
+    for (const QRect& r : input) over = over || (p->same_screen && r.contains(p->win_x, p->win_y));
+    std::free(p);
+  }
+  setState(isHiddenStrip(size, input), over);
+}
+
+void DockWatcher::setState(bool hidden, bool pointerOver) {
+  if (hidden == hidden_ && pointerOver == pointerOver_) return;
+  hidden_ = hidden;
+  pointerOver_ = pointerOver;
+  if (onStateChanged_) onStateChanged_();
+}
+
 bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<xcb_generic_event_t*>(message);
-  switch (event->response_type & 0x7f) {
+  const uint8_t type = event->response_type & 0x7f;
+  if (shapeEvent_ && type == shapeEvent_ + XCB_SHAPE_NOTIFY) {
+    const auto* shape = static_cast<xcb_shape_notify_event_t*>(message);
+    if (dock_ && shape->affected_window == dock_ && shape->shape_kind == XCB_SHAPE_SK_INPUT)
+      readInputRegion();
+    return false;
+  }
+  switch (type) {
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: {
+      const auto* crossing = static_cast<xcb_enter_notify_event_t*>(message);
+      // A move into or out of a child of the Dock's window is no crossing of the Dock.
+      if (!dock_ || crossing->event != dock_ || crossing->detail == XCB_NOTIFY_DETAIL_INFERIOR)
+        break;
+      setState(hidden_, type == XCB_ENTER_NOTIFY);
+      break;
+    }
     case XCB_MAP_NOTIFY: {
       const auto* map = static_cast<xcb_map_notify_event_t*>(message);
       if (map->window != dock_ && !isDock(map->window)) break;
+      const bool found = map->window != dock_;
       dock_ = map->window;
       frame_ = QRect();
       if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(
@@ -173,6 +255,7 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
         frame_ = QRect(g->x, g->y, g->width, g->height);
         std::free(g);
       }
+      if (found) watchDock();
       onDockEvent_(true);
       break;
     }
@@ -186,11 +269,15 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
       break;
     }
     case XCB_UNMAP_NOTIFY: {
-      if (static_cast<xcb_unmap_notify_event_t*>(message)->window == dock_) dock_ = 0;
+      if (static_cast<xcb_unmap_notify_event_t*>(message)->window != dock_) break;
+      dock_ = 0;
+      setState(false, false);
       break;
     }
     case XCB_DESTROY_NOTIFY: {
-      if (static_cast<xcb_destroy_notify_event_t*>(message)->window == dock_) dock_ = 0;
+      if (static_cast<xcb_destroy_notify_event_t*>(message)->window != dock_) break;
+      dock_ = 0;
+      setState(false, false);
       break;
     }
     default:
