@@ -24,6 +24,9 @@ void AppController::syncSpacers() {
 }
 
 void AppController::sortByCategory() {
+  // A Dock without a list of its own (Plank) has nothing here to sort: the simulated Dock's list
+  // would be rewritten for apps that are not there.
+  if (!services_.rearrangeable) return;
   batchUpdating_ = true;
   const SortTransaction::Outcome outcome = SortTransaction::sort(dock_.iconSize);
   if (outcome.changed) syncedSpacers_ = outcome.reconciledSpacers;
@@ -35,6 +38,7 @@ void AppController::sortByCategory() {
 }
 
 void AppController::undoSort() {
+  if (!services_.rearrangeable) return;
   batchUpdating_ = true;
   const SortTransaction::Outcome outcome = SortTransaction::undo();
   if (outcome.changed) syncedSpacers_ = outcome.reconciledSpacers;

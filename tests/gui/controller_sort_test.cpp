@@ -166,4 +166,23 @@ TEST_F(ControllerDockTest, SortOfAnUnreadableDockChangesNothing) {
   EXPECT_FALSE(c.batchUpdating());
 }
 
+TEST_F(ControllerDockTest, ADockWithoutAListOfItsOwnIsNeverSortedAndTheSimulatedListIsLeftAlone) {
+  // On Plank the simulated Dock's list, if one lies around, belongs to no running Dock: sorting
+  // it would store lines and an undo for apps that are not there.
+  const QVariantList before{tiles::app("Safari", "com.apple.Safari"),
+                            tiles::app("Notes", "com.apple.Notes")};
+  env_.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", before}});
+  Preferences::standard().setObject(kDefaultsKey, QStringList{"/usr/share/applications/a.desktop"});
+  ControllerServices s = services();
+  s.rearrangeable = false;
+  AppController c(s);
+  c.sortByCategory();
+  c.undoSort();
+  EXPECT_FALSE(Preferences::standard().objectForKey("sortUndo").isValid());
+  EXPECT_EQ(Preferences::domain(kDockDomain).objectForKey("persistent-apps"), QVariant(before));
+  EXPECT_EQ(Preferences::standard().stringArrayForKey(kDefaultsKey),
+            QStringList{"/usr/share/applications/a.desktop"});
+  EXPECT_EQ(restarts_, 0);
+}
+
 }  // namespace
