@@ -142,6 +142,10 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
           if (!read || qsizetype(read->size()) != plank.apps().size()) return false;
           items = *read;
           if (items.front().frame.width() != phase.size) return false;
+          // A new edge at the same size: the last phase's icons would match until Plank moved.
+          const bool alongX = QLatin1String(phase.position) == QLatin1String("bottom");
+          const bool laidAlongX = items[1].frame.y() == items[0].frame.y();
+          if (alongX != laidAlongX) return false;
           shot = plank.desktop().screenshot().convertToFormat(QImage::Format_RGB32);
           int covered = 0;
           for (const DockItem& item : items) {
