@@ -114,6 +114,12 @@ bool SingleInstance::listen() {
   return true;
 }
 
+// Runs when the process is out of descriptors, where the undefined-behaviour sanitizer's own type
+// check fails for want of a descriptor (it probes memory through a pipe) and reports a sound call
+// as a bad one.
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
 void SingleInstance::acceptPending() {
   if (!acceptor_) return;
   // A bounded batch, so that a flood of connections cannot hold the event loop.
