@@ -49,6 +49,16 @@ QString errorText(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Called while the process may be out of descriptors, where the undefined-behaviour sanitizer's
+// own type check fails for want of one (it probes memory through a pipe) and reports this sound
+// call as a bad one.
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
+void setListening(QSocketNotifier* notifier, bool on) {
+  notifier->setEnabled(on);
+}
+
 }  // namespace
 
 struct SingleInstance::Peer {
@@ -114,12 +124,6 @@ bool SingleInstance::listen() {
   return true;
 }
 
-// Runs when the process is out of descriptors, where the undefined-behaviour sanitizer's own type
-// check fails for want of a descriptor (it probes memory through a pipe) and reports a sound call
-// as a bad one.
-#if defined(__clang__) || defined(__GNUC__)
-__attribute__((no_sanitize("vptr")))
-#endif
 void SingleInstance::acceptPending() {
   if (!acceptor_) return;
   // A bounded batch, so that a flood of connections cannot hold the event loop.
@@ -130,10 +134,10 @@ void SingleInstance::acceptPending() {
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
       // Out of descriptors or memory: the connection stays queued. Keep listening, and try
       // again a little later rather than spin.
-      acceptor_->setEnabled(false);
+      setListening(acceptor_, false);
       QTimer::singleShot(kRetryMs, this, [this] {
         if (!acceptor_) return;
-        acceptor_->setEnabled(true);
+        setListening(acceptor_, true);
         acceptPending();
       });
       return;
