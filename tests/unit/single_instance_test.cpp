@@ -2,6 +2,8 @@
 // hand-over, and a server that silent or numerous peers cannot stop.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -193,14 +195,17 @@ TEST_F(SingleInstanceTest, RunningOutOfDescriptorsNeitherEndsTheServerNorPassesU
   const int waiting = SingleInstance::connectToPrimary();
   ASSERT_GE(waiting, 0);
   ASSERT_EQ(::send(waiting, "reopen\n", 7, MSG_NOSIGNAL), 7);
+  // Ended once descriptors are free again: the sanitizers' own checks need one to spare.
+  std::optional<SingleInstance> starved;
   {
     NoMoreDescriptors exhausted;
     pump(300);  // the server cannot accept meanwhile
     // A launch in this state cannot tell whether another instance runs, and says so.
-    const SingleInstance starved;
-    EXPECT_EQ(starved.role(), SingleInstance::Role::failed);
-    EXPECT_FALSE(starved.error().isEmpty());
+    starved.emplace();
+    EXPECT_EQ(starved->role(), SingleInstance::Role::failed);
+    EXPECT_FALSE(starved->error().isEmpty());
   }
+  starved.reset();
   // With descriptors free again, the launch that waited is answered, and so are later ones.
   char reply[8] = {};
   QElapsedTimer t;
