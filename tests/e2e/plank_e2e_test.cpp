@@ -74,6 +74,13 @@ bool centredInGaps(Desktop& d, ax::Client& ax, const QStringList& keys) {
 }
 
 // For a person to look at; never committed.
+// Kestrelle started past its welcome with lines stored after these launchers.
+void startWithLines(Desktop& d, const QStringList& keys) {
+  d.env().writeDomainFile(kBundleIdentifier,
+                          QVariantMap{{"lineAfter", keys}, {"welcomeShown", true}});
+  d.startApp();
+}
+
 void saveShot(Desktop& d, const QString& name) {
   const QString dir = QStringLiteral(KESTRELLE_SHOTS_DIR);
   QDir().mkpath(dir);
@@ -223,9 +230,7 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
   const QString files = plank.desktopFile("files");
   const QString web = plank.desktopFile("web");
   Desktop& d = plank.desktop();
-  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"lineAfter", QStringList{mail, files}},
-                                                         {"welcomeShown", true}});
-  d.startApp();
+  startWithLines(d, {mail, files});
 
   auto centredInGaps = [&](const QStringList& keys) { return ::centredInGaps(d, ax, keys); };
   const bool drawn = Desktop::waitFor([&] { return centredInGaps({mail, files}); }, 10s);
@@ -318,9 +323,7 @@ TEST_F(PlankE2E, KestrelleLinesLeaveAndComeBackWithAHidingPlank) {
 
   const QString mail = plank.desktopFile("mail");
   const QString files = plank.desktopFile("files");
-  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"lineAfter", QStringList{mail, files}},
-                                                         {"welcomeShown", true}});
-  d.startApp();
+  startWithLines(d, {mail, files});
   ASSERT_TRUE(Desktop::waitFor(
       [&] {
         return centredInGaps(d, ax, {mail, files});
@@ -375,9 +378,7 @@ TEST_F(PlankE2E, KestrelleLinesStandAsideWhileAZoomingPlankIsHovered) {
 
   const QString mail = plank.desktopFile("mail");
   const QString files = plank.desktopFile("files");
-  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"lineAfter", QStringList{mail, files}},
-                                                         {"welcomeShown", true}});
-  d.startApp();
+  startWithLines(d, {mail, files});
   ASSERT_TRUE(Desktop::waitFor(
       [&] {
         return centredInGaps(d, ax, {mail, files});
