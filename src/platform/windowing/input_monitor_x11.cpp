@@ -7,21 +7,15 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include "platform/windowing/x11_connection.h"
+
 namespace kestrelle::windowing {
-namespace {
-
-xcb_connection_t* connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
-}  // namespace
 
 InputMonitor::InputMonitor(std::function<void()> onChange, QObject* parent)
     : QObject(parent), onChange_(std::move(onChange)) {
   if (qGuiApp) qGuiApp->installEventFilter(this);
 
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   if (!c) return;
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
   if (!ext || !ext->present) return;
@@ -57,7 +51,7 @@ InputMonitor::~InputMonitor() {
 void InputMonitor::readModifierKeys() {
   // Only the keys bound to a modifier matter; typing elsewhere must not cost a round trip.
   modifierKeys_.clear();
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   if (!c) return;
   xcb_get_modifier_mapping_reply_t* map =
       xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);

@@ -11,14 +11,10 @@
 #include <xcb/xcb.h>
 
 #include "dock/dock_input_region.h"
+#include "platform/windowing/x11_connection.h"
 
 namespace kestrelle::windowing {
 namespace {
-
-xcb_connection_t* connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
 
 xcb_screen_t* firstScreen(xcb_connection_t* c) {
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
@@ -47,11 +43,11 @@ Qt::WindowFlags unmanaged() {
 }
 
 void flush() {
-  if (xcb_connection_t* c = connection()) xcb_flush(c);
+  if (xcb_connection_t* c = x11Connection()) xcb_flush(c);
 }
 
 bool primaryButtonHeld() {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
   if (!screen) return true;
   xcb_query_pointer_reply_t* reply =
@@ -63,7 +59,7 @@ bool primaryButtonHeld() {
 }
 
 bool compositorRunning() {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   if (!c) return true;
   static xcb_atom_t atom = XCB_ATOM_NONE;
   if (atom == XCB_ATOM_NONE) {
@@ -83,7 +79,7 @@ bool compositorRunning() {
 
 DockWatcher::DockWatcher(DockWindowMatch match, std::function<void(bool)> onDockEvent)
     : match_(std::move(match)), onDockEvent_(std::move(onDockEvent)) {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
   if (!screen) return;
   // Add to whatever Qt already selected on the root window rather than replace it.
@@ -108,7 +104,7 @@ DockWatcher::~DockWatcher() {
 
 // A Dock that was mapped before we started is found among the root window's children once.
 void DockWatcher::findDock() {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
   if (!screen) return;
   xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
@@ -128,7 +124,7 @@ void DockWatcher::findDock() {
 
 bool DockWatcher::isDock(quint32 window) {
   if (isOurWindow(window)) return false;
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   static const xcb_atom_t netName = atom(c, "_NET_WM_NAME");
   static const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
   static const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
@@ -168,7 +164,7 @@ bool DockWatcher::isDock(quint32 window) {
 }
 
 void DockWatcher::watchDock() {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   if (!c || !dock_) return;
   // Our own selection on the Dock's window (each client has its own): its map and configure
   // already arrive through the root window's.
@@ -181,7 +177,7 @@ void DockWatcher::watchDock() {
 // Once when the Dock is found and at every change of its input region: nothing is asked while
 // the region stays as it is.
 void DockWatcher::readInputRegion() {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   if (!c || !dock_) return;
   const xcb_window_t window = dock_;
   const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, window);
@@ -251,7 +247,7 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
       dock_ = map->window;
       frame_ = QRect();
       if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(
-              connection(), xcb_get_geometry(connection(), map->window), nullptr)) {
+              x11Connection(), xcb_get_geometry(x11Connection(), map->window), nullptr)) {
         frame_ = QRect(g->x, g->y, g->width, g->height);
         std::free(g);
       }
@@ -287,7 +283,7 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
 }
 
 void restack(const std::vector<StackStep>& steps) {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   if (!c) return;
   for (const StackStep& step : steps) {
     const uint32_t values[] = {uint32_t(step.sibling), XCB_STACK_MODE_ABOVE};
