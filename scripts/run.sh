@@ -20,8 +20,8 @@ case "$demo_dock" in
   plank) bash scripts/setup.sh run-plank ;;
   *) echo "KESTRELLE_DEMO_DOCK is simulated or plank, not $demo_dock" >&2; exit 2 ;;
 esac
-bash scripts/build.sh dev run
-bin=build/dev
+bash scripts/build.sh run
+bin=build/run
 pids=()
 # Newest first, so that no program outlives the display or the bus it runs on.
 cleanup() {

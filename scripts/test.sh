@@ -12,7 +12,8 @@ ctest --preset dev -L e2e
 bash scripts/soak.sh 1
 # The tour in pictures doubles as a smoke test of everything a user meets.
 bash scripts/tour.sh "$(mktemp -d)"
-bash scripts/package.sh dev
+# The package is built from the run preset, which also keeps its unity build compiling.
+bash scripts/package.sh run
 
 bash scripts/build.sh asan
 ctest --preset asan -j "$(nproc)"
