@@ -1,5 +1,8 @@
 #include "app/app_controller.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -20,6 +23,9 @@ constexpr int kDockSettleMs = 15;
 // How long a press may go on without its button before the gesture is taken for lost: long
 // enough for a release already on its way to arrive first.
 constexpr int kLostPressMs = 150;
+// The poll beside a Dock that announces its changes, while nothing is under way: only a safety net
+// for a change that went unannounced.
+constexpr int kRestingPollMs = 5000;
 
 }  // namespace
 
@@ -96,9 +102,27 @@ void AppController::applicationDidFinishLaunching() {
   // The poll stays the safety net for whatever the Dock's window does not show. Tests slow it
   // down to show that a change of the Dock is followed without it.
   const int pollMs = qEnvironmentVariableIntValue("KESTRELLE_TEST_POLL_MS");
-  timer_.setInterval(pollMs > 0 ? pollMs : static_cast<int>(Style::pollInterval * 1000));
+  pollMs_ = pollMs > 0 ? pollMs : static_cast<int>(Style::pollInterval * 1000);
+  timer_.setInterval(pollMs_);
   connect(&timer_, &QTimer::timeout, this, &AppController::refresh);
   timer_.start();
+  if (services_.dockAnnouncesChanges) {
+    // The poll rests, so another process's write to the settings is heard from the file system:
+    // the folder sees the file replaced (every atomic write), the file a write in place. A file
+    // replaced is watched again. The folder is made first: only what is there can be watched.
+    const QString file = Preferences::standard().path();
+    const QString folder = QFileInfo(file).absolutePath();
+    QDir().mkpath(folder);
+    prefsWatcher_ = new QFileSystemWatcher({folder}, this);
+    auto heard = [this, file] {
+      if (!prefsWatcher_->files().contains(file) && QFileInfo::exists(file))
+        prefsWatcher_->addPath(file);
+      refresh();
+    };
+    connect(prefsWatcher_, &QFileSystemWatcher::directoryChanged, this, heard);
+    connect(prefsWatcher_, &QFileSystemWatcher::fileChanged, this, heard);
+    if (QFileInfo::exists(file)) prefsWatcher_->addPath(file);
+  }
   refresh();
 
   // Every launch without access greets the user, and the first launch in any case.
@@ -169,6 +193,17 @@ Qt::KeyboardModifiers AppController::currentModifiers() const {
 void AppController::updateEditing(Qt::KeyboardModifiers flags) {
   modifierMayBeHeld_ = flags != Qt::NoModifier;
   applyEditing(flags, services_.isTrusted && services_.isTrusted());
+  pace();
+}
+
+void AppController::pace() {
+  // A modifier held or a gesture under way keeps the quick poll: it is what ends a release that
+  // went astray. Without global key events it is how a key is seen at all.
+  const bool resting = services_.dockAnnouncesChanges && modifierMonitor_ &&
+                       modifierMonitor_->global() && !modifierMayBeHeld_ && !edit_.active();
+  const int interval = resting ? std::max(pollMs_, kRestingPollMs) : pollMs_;
+  // Only on a change: setting the interval starts the timer again.
+  if (timer_.interval() != interval) timer_.setInterval(interval);
 }
 
 void AppController::applyEditing(Qt::KeyboardModifiers flags, bool trusted) {

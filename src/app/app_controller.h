@@ -20,6 +20,7 @@
 #include "overlay/ui/overlay_presenter.h"
 #include "panel/dock_model.h"
 
+class QFileSystemWatcher;
 class QMenu;
 
 namespace kestrelle {
@@ -117,6 +118,8 @@ class AppController : public QObject {
   RenderInputs readRenderInputs() const;
   // Edit mode for these modifier keys, with trust as already read.
   void applyEditing(Qt::KeyboardModifiers flags, bool trusted);
+  // The poll's interval for what is under way now.
+  void pace();
   // A gesture whose release went elsewhere ends here rather than freezing every refresh.
   void endLostGesture();
   // True when nothing that a full refresh reads has changed since the last one: the Dock's items,
@@ -136,6 +139,9 @@ class AppController : public QObject {
   bool editing_ = false;
   DockModel model_;
   QTimer timer_;
+  int pollMs_ = 0;
+  // Another process's writes to the settings, while the poll rests.
+  QFileSystemWatcher* prefsWatcher_ = nullptr;
   std::unique_ptr<windowing::DockWatcher> dockWatcher_;
   // Gathers a burst of the Dock window's events into one refresh, shortly after the last.
   QTimer dockSettle_;

@@ -41,6 +41,7 @@ void AppController::refresh() {
   const Qt::KeyboardModifiers held = ask ? currentModifiers() : Qt::KeyboardModifiers();
   modifierMayBeHeld_ = held != Qt::NoModifier;
   applyEditing(held, trusted);
+  pace();
   // A gesture or a rewrite of the Dock is under way; the next refresh after it catches up.
   if (edit_.active()) {
     endLostGesture();

@@ -25,6 +25,9 @@ struct ControllerServices {
   // True when the Dock keeps a list of its own that Kestrelle may rewrite (spacer tiles, sorting);
   // a Dock without one keeps every line within its gap instead.
   bool rearrangeable = true;
+  // True when the Dock tells of every change itself: the poll then rests at a slow pace while no
+  // modifier key is held and no gesture is under way, as long as key changes arrive as events.
+  bool dockAnnouncesChanges = false;
   // Told when the Dock's window mapped or moved, before the refresh that follows reads the Dock.
   std::function<void()> dockMoved;
   // True when the Dock's icons grow and move apart under the pointer, so no line may stand over

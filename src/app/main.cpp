@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
        .isTrusted = [&dock] { return dock->isTrusted(); },
        .dockWindow = {window.title, window.windowClass},
        .rearrangeable = dock->rearrangeable(),
+       .dockAnnouncesChanges = dock->announcesChanges(),
        .dockMoved = [&dock] { dock->windowMoved(); },
        // Without a compositor no Dock draws its icons grown.
        .zoomsUnderPointer =

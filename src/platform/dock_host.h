@@ -38,6 +38,9 @@ class DockHost : public QObject {
   // Whether the Dock's icons grow and move apart under the pointer, away from the frames it
   // reports.
   virtual bool zoomsUnderPointer() const { return false; }
+  // Whether the Dock tells of every change itself (changed(), its window's events), so that the
+  // poll may rest while nothing is under way and stand only as a slow safety net.
+  virtual bool announcesChanges() const { return false; }
 
  signals:
   // Something the Dock shows may have changed, as the Dock itself told: refresh now.

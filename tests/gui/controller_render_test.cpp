@@ -15,6 +15,7 @@
 #include "overlay/ui/line_window.h"
 #include "settings/line_settings.h"
 #include "settings/paths.h"
+#include "settings/plist.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
 
@@ -200,6 +201,37 @@ TEST_F(ControllerTest, ASettingsWriteRefreshesAtOnceAfterLaunch) {
   EXPECT_TRUE(c.lineWindows().empty());
   store({kSafari});  // posts the change notification, which refreshes inside the write
   EXPECT_EQ(c.lineWindows().size(), 1u);
+}
+
+// Beside a Dock that announces its changes the poll rests: a write by another process is heard
+// from the file system, whether it replaces the file or writes into it.
+TEST_F(ControllerTest, BesideADockThatAnnouncesItsChangesAnotherProcessesWriteIsHeard) {
+  qputenv("KESTRELLE_TEST_POLL_MS", "60000");
+  ControllerServices s = services();
+  s.dockAnnouncesChanges = true;
+  AppController c(s);
+  c.applicationDidFinishLaunching();
+  qunsetenv("KESTRELLE_TEST_POLL_MS");
+  ASSERT_TRUE(c.lineWindows().empty());
+
+  env_.writeDomainFile(kBundleIdentifier, QVariantMap{{kDefaultsKey, QStringList{kSafari}}});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return c.lineWindows().size() == 1u; }, 3000))
+      << "a replaced file was not heard";
+
+  // The same file written in place, with the bytes of a longer domain (made outside the folder)
+  // so that its stamp changes.
+  const QString scratch = env_.root() + "/scratch.plist";
+  ASSERT_TRUE(plist::writeFileAtomically(scratch,
+                                         QVariantMap{{kDefaultsKey, QStringList{kSafari, kMail}}}));
+  QFile from(scratch);
+  ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+  const QByteArray bytes = from.readAll();
+  QFile into(Preferences::standard().path());
+  ASSERT_TRUE(into.open(QIODevice::ReadWrite | QIODevice::Truncate));
+  into.write(bytes);
+  into.close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return c.lineWindows().size() == 2u; }, 3000))
+      << "a write into the file was not heard";
 }
 
 // Grabs the view and reports the columns (or rows) in which the capsule shows.

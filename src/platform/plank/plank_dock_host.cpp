@@ -5,8 +5,9 @@
 namespace kestrelle::Plank {
 namespace {
 
-// With nothing heard from Plank, its lists are looked at this often, in case a change went
-// unannounced; the positions are read again only when the lists changed.
+// With nothing heard from Plank, its lists are looked at no more often than this, in case a change
+// went unannounced; the positions are read again only when the lists changed. The controller's
+// resting poll, slower than this, sets the pace.
 constexpr auto kSafetyNet = std::chrono::seconds(3);
 // Rereads after an announced change, while Plank's animation settles.
 constexpr int kSettleMs = 120;

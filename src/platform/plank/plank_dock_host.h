@@ -33,6 +33,7 @@ class Host : public DockHost {
   void windowMoved() override;
   // As set; Plank zooms only with a compositor, which the caller knows of.
   bool zoomsUnderPointer() const override { return settings_.read().zoomEnabled; }
+  bool announcesChanges() const override { return true; }
 
   // True when Plank owns its name on the bus now.
   static bool running(const QDBusConnection& bus);
