@@ -114,6 +114,10 @@ bool Desktop::appRunning() const {
   return app_ && app_->state() == QProcess::Running;
 }
 
+qint64 Desktop::appPid() const {
+  return appRunning() ? app_->processId() : 0;
+}
+
 bool Desktop::signalApp(int signal) const {
   return appRunning() && app_->processId() > 1 &&
          ::kill(static_cast<pid_t>(app_->processId()), signal) == 0;

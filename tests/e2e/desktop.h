@@ -34,6 +34,8 @@ class Desktop {
   void startApp(int fdLimit = 0);
   bool appRunning() const;
   bool signalApp(int signal) const;
+  // The running kestrelle's pid; 0 when none runs.
+  qint64 appPid() const;
 
   // kestrelle-dock with arguments (--list, --privacy ...): its standard output, empty on failure.
   QString dockCommand(const QStringList& args, int* exitCode = nullptr) const;

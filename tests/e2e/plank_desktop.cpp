@@ -126,6 +126,11 @@ void PlankDesktop::stopPlank() {
   }
 }
 
+bool PlankDesktop::signalPlank(int signal) {
+  return plank_.state() == QProcess::Running && plank_.processId() > 1 &&
+         ::kill(static_cast<pid_t>(plank_.processId()), signal) == 0;
+}
+
 bool PlankDesktop::set(const QString& key, const QString& value) const {
   QProcess p;
   p.setProcessEnvironment(env_);

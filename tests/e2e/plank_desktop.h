@@ -44,6 +44,8 @@ class PlankDesktop {
 
   void startPlank();
   void stopPlank();
+  // A signal to Plank's own pid; false, with nothing sent, while Plank does not run.
+  bool signalPlank(int signal);
   // A key of Plank's dock1 settings, in gsettings' syntax.
   bool set(const QString& key, const QString& value) const;
   // The mapped window of class plank with the largest area: the dock (the others are a 10x10

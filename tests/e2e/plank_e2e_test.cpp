@@ -5,16 +5,22 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include "desktop.h"
 #include "dock/dock_reader.h"
+#include "overlay/geometry.h"
 #include "plank_desktop.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_settings.h"
@@ -55,22 +61,77 @@ int redPixels(const QImage& shot, const QRect& area) {
   return n;
 }
 
-// Each line stands centred in the gap after its launcher, as Plank lays its icons out now.
+// Each line stands centred in the gap after its launcher, as Plank lays its icons out now: along
+// the dock halfway between the two icons, across it on their middle.
+// Plank read as it is now: the settings this process holds through GIO (the icon size the frames
+// are made with) hear of a change only through the event loop.
+std::optional<std::vector<DockItem>> readPlank(ax::Client& ax) {
+  QCoreApplication::processEvents();
+  return DockReader::items(ax);
+}
+
 bool centredInGaps(Desktop& d, ax::Client& ax, const QStringList& keys) {
-  const std::optional<std::vector<DockItem>> items = DockReader::items(ax);
-  if (!items) return false;
+  const std::optional<std::vector<DockItem>> items = readPlank(ax);
+  if (!items || items->size() < 2) return false;
+  const bool alongX = Geometry::isHorizontal(*items);
   for (const QString& key : keys) {
     const std::optional<QRect> line = d.windowGeometry("kestrelle-line " + key);
     if (!line) return false;
+    const QPointF middle(line->x() + line->width() / 2.0, line->y() + line->height() / 2.0);
     bool centred = false;
     for (std::size_t i = 0; i + 1 < items->size(); ++i) {
       if ((*items)[i].key != key) continue;
-      const double gap = ((*items)[i].frame.right() + (*items)[i + 1].frame.left()) / 2;
-      centred = std::abs(line->x() + line->width() / 2.0 - gap) <= 1.0;
+      const QRectF a = (*items)[i].frame;
+      const QRectF b = (*items)[i + 1].frame;
+      const double gap = alongX ? (a.right() + b.left()) / 2 : (a.bottom() + b.top()) / 2;
+      const double along = alongX ? middle.x() : middle.y();
+      const double across = alongX ? middle.y() - a.center().y() : middle.x() - a.center().x();
+      centred = std::abs(along - gap) <= 1.0 && std::abs(across) <= 1.5;
     }
     if (!centred) return false;
   }
   return true;
+}
+
+// The visible windows of kestrelle with their geometry, for a failure's message.
+std::string kestrelleWindows(Desktop& d) {
+  std::string out;
+  for (const QString& title : d.visibleTitles("kestrelle")) {
+    const std::optional<QRect> g = d.windowGeometry(title);
+    if (!g) continue;
+    out += QStringLiteral("\n  %1 at %2,%3 %4x%5")
+               .arg(title)
+               .arg(g->x())
+               .arg(g->y())
+               .arg(g->width())
+               .arg(g->height())
+               .toStdString();
+  }
+  return out;
+}
+
+// How often a thread was put on a processor: each wake-up counts once.
+std::optional<qint64> wakeUps(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+  if (fields.size() < 3) return std::nullopt;
+  return fields[2].toLongLong();
+}
+
+// Press on `from`, move through the points in small steps, release on the last: as a hand drags.
+void drag(Desktop& d, QPoint from, const std::vector<QPoint>& path) {
+  QStringList args{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown",
+                   "1"};
+  for (const QPoint& p : path)
+    args << "sleep"
+         << "0.05"
+         << "mousemove" << QString::number(p.x()) << QString::number(p.y());
+  args << "sleep"
+       << "0.1"
+       << "mouseup"
+       << "1";
+  d.xdotool(args);
 }
 
 // For a person to look at; never committed.
@@ -275,29 +336,211 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
     d.xdotool({"click", "1"});
   }
   save("plank-alt.png");
-  d.xdotool({"keyup", "alt"});
+  auto stored = [&] {
+    QStringList lines =
+        d.env().readDomainFile(kBundleIdentifier).toMap().value("lineAfter").toStringList();
+    lines.sort();
+    return lines;
+  };
+  auto sorted = [](QStringList keys) {
+    keys.sort();
+    return keys;
+  };
+  if (!zonesShown || !zone) d.xdotool({"keyup", "alt"});
   ASSERT_TRUE(zonesShown) << "Alt showed no zones";
   ASSERT_TRUE(zone) << "no zone after web";
   EXPECT_TRUE(Desktop::waitFor(
       [&] {
-        const QVariantMap stored = d.env().readDomainFile(kBundleIdentifier).toMap();
-        return stored.value("lineAfter").toStringList().contains(web);
+        return stored() == sorted({mail, files, web});
       },
       5s))
-      << "the click added no line";
-  EXPECT_TRUE(Desktop::waitFor([&] { return centredInGaps({mail, files, web}); }, 5s));
+      << "the click added no line: " << stored().join(',').toStdString();
 
-  // Plank quits: the lines go. It comes back: the lines return to their gaps.
+  // Still with Alt: the line after mail dragged onto the gap after term moves there; the one
+  // after term dragged well off the dock is removed.
+  const QString term = plank.desktopFile("term");
+  const std::optional<QRect> from = d.windowGeometry("kestrelle-zone " + mail);
+  const std::optional<QRect> to = d.windowGeometry("kestrelle-zone " + term);
+  if (from && to) {
+    const QPoint a = from->center();
+    const QPoint b = to->center();
+    drag(d, a, {a + QPoint(20, 0), (a + b) / 2, b - QPoint(10, 0), b});
+  }
+  const bool moved = Desktop::waitFor([&] { return stored() == sorted({files, web, term}); }, 5s);
+  if (to && moved) {
+    const QPoint b = to->center();
+    drag(d, b, {b - QPoint(0, 40), b - QPoint(0, 120), b - QPoint(0, 200)});
+  }
+  const bool removed = moved && Desktop::waitFor(
+                                    [&] {
+                                      return stored() == sorted({files, web});
+                                    },
+                                    5s);
+  d.xdotool({"keyup", "alt"});
+  ASSERT_TRUE(from && to) << "no zone after mail or term:" << kestrelleWindows(d);
+  EXPECT_TRUE(moved) << "the drag did not move the line: " << stored().join(',').toStdString();
+  EXPECT_TRUE(removed) << "the drag off the dock did not remove the line: "
+                       << stored().join(',').toStdString();
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        return centredInGaps({files, web});
+      },
+      5s))
+      << kestrelleWindows(d);
+  EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-line ").size() == 2; }, 2s))
+      << kestrelleWindows(d);
+
+  // Plank killed: the lines go. Plank back: the lines are on their gaps within a second of Plank
+  // being there again, its name on the bus and its window mapped.
+  ASSERT_TRUE(plank.signalPlank(SIGKILL));
   plank.stopPlank();
   EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-line ").isEmpty(); }, 3s))
       << "lines stayed over a dock that is gone";
+  QElapsedTimer clock;
+  clock.start();
   plank.startPlank();
+  qint64 named = -1;
+  qint64 mapped = -1;
+  qint64 back = -1;
+  while (clock.elapsed() < 15000 && back < 0) {
+    if (named < 0 && bus.interface()->isServiceRegistered("net.launchpad.plank").value())
+      named = clock.elapsed();
+    if (mapped < 0 && plank.dockWindow()) mapped = clock.elapsed();
+    if (named >= 0 && mapped >= 0 && centredInGaps({files, web})) back = clock.elapsed();
+    QThread::msleep(10);
+  }
+  ASSERT_GE(back, 0) << "the lines did not come back with Plank:" << kestrelleWindows(d);
+  const qint64 returned = std::max(named, mapped);
+  std::printf("Plank back: name %lld ms, window %lld ms, lines %lld ms after its start\n",
+              static_cast<long long>(named), static_cast<long long>(mapped),
+              static_cast<long long>(back));
+  EXPECT_LE(back - returned, 1000)
+      << "lines back " << back - returned << " ms after Plank's name and window";
+}
+
+// Plank moved to another edge or given another icon size lays every icon out anew: Kestrelle's
+// lines follow, centred in the new gaps, at the bottom and the left and at two sizes on each. Left
+// alone after that, it stays asleep: no poll wakes it while Plank changes nothing.
+TEST_F(PlankE2E, KestrelleLinesFollowPlankToEveryEdgeAndSize) {
+  PlankDesktop plank;
+  ASSERT_TRUE(plank.ok()) << "no display or no bus";
+  ASSERT_TRUE(plank.set("hide-mode", "'none'"));
+  ASSERT_TRUE(plank.set("zoom-enabled", "false"));
+  ASSERT_TRUE(plank.set("position", "'bottom'"));
+  ASSERT_TRUE(plank.set("icon-size", "48"));
+  Plank::Settings settings;
+  QDBusConnection bus = plank.bus();
+  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  // GIO tells this process of a settings change only with a handler connected.
+  Plank::Watcher watcher(bus, &settings);
+  plank.startPlank();
+  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+  Desktop& d = plank.desktop();
+  const QStringList keys = {plank.desktopFile("mail"), plank.desktopFile("files")};
+  startWithLines(d, keys);
+
+  struct Phase {
+    const char* position;
+    int size;
+  };
+  for (const Phase& phase :
+       {Phase{"bottom", 48}, Phase{"bottom", 64}, Phase{"left", 48}, Phase{"left", 32}}) {
+    SCOPED_TRACE(::testing::Message() << phase.position << ' ' << phase.size);
+    ASSERT_TRUE(plank.set("position", QStringLiteral("'%1'").arg(phase.position)));
+    ASSERT_TRUE(plank.set("icon-size", QString::number(phase.size)));
+    const bool alongX = QLatin1String(phase.position) == QLatin1String("bottom");
+    // Plank laid out for this phase (the last one's icons would pass until it moved), and the
+    // lines on its gaps.
+    const bool followed = Desktop::waitFor(
+        [&] {
+          const std::optional<std::vector<DockItem>> items = readPlank(ax);
+          return items && items->size() == std::size_t(plank.apps().size()) &&
+                 items->front().frame.width() == phase.size &&
+                 Geometry::isHorizontal(*items) == alongX && centredInGaps(d, ax, keys);
+        },
+        10s);
+    EXPECT_TRUE(followed) << "the lines did not follow Plank:" << kestrelleWindows(d);
+    saveShot(d, QStringLiteral("plank-%1-%2.png").arg(phase.position).arg(phase.size));
+  }
+
+  // Asleep beside a Plank that changes nothing: over six seconds its main thread wakes for a slow
+  // safety net and the replies it waits for, never for a poll twice a second (which alone would
+  // wake it twelve times).
+  const qint64 pid = d.appPid();
+  ASSERT_GT(pid, 0);
+  QThread::msleep(1000);
+  const std::optional<qint64> before = wakeUps(pid);
+  QThread::msleep(6000);
+  const std::optional<qint64> after = wakeUps(pid);
+  ASSERT_TRUE(before && after);
+  std::printf("kestrelle's main thread woke %lld times in 6 s beside an unchanging Plank\n",
+              static_cast<long long>(*after - *before));
+  EXPECT_LE(*after - *before, 9) << "kestrelle's main thread woke " << *after - *before
+                                 << " times in 6 s of nothing";
+}
+
+// A Plank that stops answering (SIGSTOP) for ten seconds, while its settings change under it so
+// that Kestrelle asks it again and again: the panel still opens and closes at once, and the lines
+// are on the new gaps once Plank goes on.
+TEST_F(PlankE2E, KestrellesPanelAnswersWhilePlankIsStopped) {
+  PlankDesktop plank;
+  ASSERT_TRUE(plank.ok()) << "no display or no bus";
+  ASSERT_TRUE(plank.set("hide-mode", "'none'"));
+  ASSERT_TRUE(plank.set("zoom-enabled", "false"));
+  ASSERT_TRUE(plank.set("position", "'bottom'"));
+  ASSERT_TRUE(plank.set("icon-size", "48"));
+  Plank::Settings settings;
+  QDBusConnection bus = plank.bus();
+  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  // GIO tells this process of a settings change only with a handler connected.
+  Plank::Watcher watcher(bus, &settings);
+  plank.startPlank();
+  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+  Desktop& d = plank.desktop();
+  const QStringList keys = {plank.desktopFile("mail"), plank.desktopFile("files")};
+  startWithLines(d, keys);
+  ASSERT_TRUE(Desktop::waitFor([&] { return centredInGaps(d, ax, keys); }, 10s))
+      << kestrelleWindows(d);
+  std::optional<QRect> item;
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); }, 3s));
+  auto click = [&](QPoint at) {
+    d.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1",
+               "click", "1"});
+  };
+  auto panelShown = [&](bool shown) {
+    return Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-panel")) == shown; }, 2s);
+  };
+
+  ASSERT_TRUE(plank.signalPlank(SIGSTOP));
+  QElapsedTimer stopped;
+  stopped.start();
+  // Heard through dconf, which still runs: Kestrelle reads the stopped Plank.
+  EXPECT_TRUE(plank.set("icon-size", "64"));
+  int rounds = 0;
+  while (stopped.elapsed() < 10000) {
+    SCOPED_TRACE(rounds);
+    click(item->center());
+    const bool opened = panelShown(true);
+    click(item->center());
+    const bool closed = panelShown(false);
+    ++rounds;
+    if (!opened || !closed) {
+      plank.signalPlank(SIGCONT);
+      FAIL() << "the panel did not " << (opened ? "close" : "open") << " while Plank was stopped";
+    }
+  }
+  EXPECT_GE(rounds, 2);
+  std::printf("the panel opened and closed %d times in the 10 s Plank was stopped\n", rounds);
+  ASSERT_TRUE(plank.signalPlank(SIGCONT));
   EXPECT_TRUE(Desktop::waitFor(
       [&] {
-        return centredInGaps({mail, files, web});
+        const std::optional<std::vector<DockItem>> items = readPlank(ax);
+        return items && !items->empty() && items->front().frame.width() == 64 &&
+               centredInGaps(d, ax, keys);
       },
       10s))
-      << "the lines did not come back with Plank";
+      << "the lines did not find Plank's new gaps:" << kestrelleWindows(d);
 }
 
 // A composited Plank that hides keeps its window where it was and only stops drawing: the lines
