@@ -98,6 +98,11 @@ class Tour {
   bool ok() const { return d_->ok(); }
 
   void run() {
+    // Plank's steps alone (KESTRELLE_TOUR_STEPS=plank), for pictures at another scale.
+    if (qEnvironmentVariable("KESTRELLE_TOUR_STEPS") == QLatin1String("plank")) {
+      plankSteps();
+      return;
+    }
     firstLaunch();
     accessPrompt();
     grantAccess();
@@ -113,6 +118,10 @@ class Tour {
     sortByCategory();
     undoSort();
     verticalDock();
+    plankSteps();
+  }
+
+  void plankSteps() {
     plankLines();
     plankEditZones();
     plankLineMenu();
@@ -586,6 +595,13 @@ class Tour {
     // launchers drawn from the icon theme and two lines stored under their desktop files.
     d_ = nullptr;
     own_.reset();
+    // At a scale of two (KESTRELLE_TOUR_SCALE=2) both draw at twice the size, each as its toolkit
+    // does on a screen of high density: Plank with GTK's scale, Kestrelle with Qt's. Both then
+    // speak logical pixels, half the screen's.
+    if (scale_ != 1) {
+      qputenv("GDK_SCALE", QByteArray::number(scale_));
+      qputenv("QT_SCALE_FACTOR", QByteArray::number(scale_));
+    }
     plank_ = std::make_unique<PlankDesktop>(PlankDesktop::Icons::Themed, kPlankApps);
     expect(plank_->ok(), "no display or no session bus for Plank");
     d_ = &plank_->desktop();
@@ -643,7 +659,7 @@ class Tour {
     const std::optional<QRect> line = lineWindow(files);
     expect(bool(line), "no line after Files");
     const std::optional<QRect> menu = openMenu(*line, files);
-    const QPoint red = menuCell(*menu, kMenuColourRowY, 1);
+    const QPoint red = menu->topLeft() + menuCell(QRect(), kMenuColourRowY, 1) * scale_;
     const QPoint hover = red + QPoint(0, 1);
     d_->xdotool({"mousemove", QString::number(hover.x()), QString::number(hover.y())});
     std::optional<QRect> tip;
@@ -738,10 +754,16 @@ class Tour {
     return names;
   }
 
+  // In screen pixels, as the screenshots and the window system count.
   std::vector<kestrelle::DockItem> items() const {
-    if (plankAx_)
-      return kestrelle::DockReader::items(*plankAx_).value_or(std::vector<kestrelle::DockItem>{});
-    return d_->dockItems();
+    if (!plankAx_) return d_->dockItems();
+    std::vector<kestrelle::DockItem> read =
+        kestrelle::DockReader::items(*plankAx_).value_or(std::vector<kestrelle::DockItem>{});
+    for (kestrelle::DockItem& item : read) {
+      const QRectF f = item.frame;
+      item.frame = QRectF(f.x() * scale_, f.y() * scale_, f.width() * scale_, f.height() * scale_);
+    }
+    return read;
   }
   std::vector<kestrelle::Gap> gaps() const { return kestrelle::Geometry::gaps(items(), true); }
   // The middle of the gap after an item, where a user points at its dot or its line.
@@ -851,8 +873,9 @@ class Tour {
   std::optional<QRect> tooltip(QPoint pointer) const {
     for (const Desktop::Window& w : d_->visibleWindows()) {
       const QRect& r = w.geometry;
-      if (w.title == kWelcome && r.height() <= 40 && r.top() >= pointer.y() &&
-          r.top() <= pointer.y() + 40 && std::abs(r.left() - pointer.x()) <= 40)
+      const int reach = 40 * scale_;
+      if (w.title == kWelcome && r.height() <= reach && r.top() >= pointer.y() &&
+          r.top() <= pointer.y() + reach && std::abs(r.left() - pointer.x()) <= reach)
         return r;
     }
     return std::nullopt;
@@ -906,6 +929,8 @@ class Tour {
   std::unique_ptr<PlankDesktop> plank_;
   std::unique_ptr<kestrelle::Plank::Settings> plankSettings_;
   std::unique_ptr<kestrelle::Plank::AxClient> plankAx_;
+  // Plank's steps at this many screen pixels to a logical one.
+  const int scale_ = std::max(1, qEnvironmentVariableIntValue("KESTRELLE_TOUR_SCALE"));
   Desktop* d_;
   int number_ = 0;
   QString step_ = "start";
