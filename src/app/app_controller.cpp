@@ -198,9 +198,11 @@ void AppController::updateEditing(Qt::KeyboardModifiers flags) {
 
 void AppController::pace() {
   // A modifier held or a gesture under way keeps the quick poll: it is what ends a release that
-  // went astray. Without global key events it is how a key is seen at all.
+  // went astray. Without global key events it is how a key is seen at all. A rewrite of the Dock
+  // under way keeps it too: the first tick after it catches up.
   const bool resting = services_.dockAnnouncesChanges && modifierMonitor_ &&
-                       modifierMonitor_->global() && !modifierMayBeHeld_ && !edit_.active();
+                       modifierMonitor_->global() && !modifierMayBeHeld_ && !edit_.active() &&
+                       !batchUpdating_;
   const int interval = resting ? std::max(pollMs_, kRestingPollMs) : pollMs_;
   // Only on a change: setting the interval starts the timer again.
   if (timer_.interval() != interval) timer_.setInterval(interval);
