@@ -263,7 +263,8 @@ TEST_F(PlankBus, HostileRepliesReadAsNoDockBoundedAndLoggedOnce) {
       EXPECT_TRUE(plankLog().first().contains("does not decode"));
     } else {
       EXPECT_TRUE(plankLog().isEmpty());
-      EXPECT_EQ(ax.callCount(), 2u);
+      // Each read asks for both lists at once and stops there: no hover position is asked.
+      EXPECT_EQ(ax.callCount(), 4u);
     }
   }
   // And it recovers as soon as Plank answers properly again.

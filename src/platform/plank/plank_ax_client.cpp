@@ -1,6 +1,7 @@
 #include "platform/plank/plank_ax_client.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -53,14 +54,32 @@ void AxClient::reportUndecodable(const QString& method, const QVariantList& argu
 }
 
 std::optional<QStringList> AxClient::uris() {
+  if (!bus_.isConnected()) return std::nullopt;
+  // Both lists asked at once: one wait for the two replies, and one timeout at most for a Plank
+  // that hangs.
+  const QStringList methods = {QStringLiteral("GetPersistentApplications"),
+                               QStringLiteral("GetTransientApplications")};
+  std::vector<QDBusPendingCall> pending;
+  for (const QString& method : methods) {
+    ++calls_;
+    pending.push_back(
+        bus_.asyncCall(QDBusMessage::createMethodCall(QString::fromLatin1(kService),
+                                                      QString::fromLatin1(kDockPath),
+                                                      QString::fromLatin1(kInterface), method),
+                       timeoutMs_));
+  }
   QStringList found;
-  for (const char* method : {"GetPersistentApplications", "GetTransientApplications"}) {
-    const QString name = QString::fromLatin1(method);
-    const std::optional<QVariantList> reply = call(name, {});
-    if (!reply) return std::nullopt;
-    const std::optional<QStringList> list = decodeUris(*reply);
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    pending[i].waitForFinished();
+    const QDBusMessage reply = pending[i].reply();
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+      qCDebug(lcPlank).noquote() << methods[i] << "failed:" << reply.errorName()
+                                 << reply.errorMessage();
+      return std::nullopt;
+    }
+    const std::optional<QStringList> list = decodeUris(reply.arguments());
     if (!list) {
-      reportUndecodable(name, *reply);
+      reportUndecodable(methods[i], reply.arguments());
       return std::nullopt;
     }
     for (const QString& uri : *list) {

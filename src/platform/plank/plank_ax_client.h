@@ -20,10 +20,10 @@ namespace kestrelle::Plank {
 // running app with a title, a subrole, the icon's frame and its URL (a launcher's desktop file as
 // a file URI, a docklet's own URI).
 //
-// dockApplication() reads Plank afresh: its two lists, then one hover position per item (2 + n
-// calls, each bounded by the timeout; the read stops at the first call that fails, so a Plank
-// that hangs costs one timeout per read). The other calls answer from that read without a
-// round trip.
+// dockApplication() reads Plank afresh: its two lists (asked together), then one hover position
+// per item (2 + n calls, each bounded by the timeout; the read stops at the first call that fails,
+// so a Plank that hangs costs one timeout per read). The other calls answer from that read without
+// a round trip.
 class AxClient : public ax::Client {
  public:
   // `primaryOrigin` tells where the primary screen's top-left lies in root-window pixels; absent,
