@@ -94,9 +94,16 @@ int main(int argc, char** argv) {
     const auto pump = [] { QCoreApplication::processEvents(); };
     d.startApp();
     watcher.follow(std::chrono::milliseconds(1500), std::chrono::seconds(15), pump);
-    if (watcher.windows(true).size() != std::size(kLineApps)) {
+    // Shown ones only: a line whose gap Plank did not list yet while it started had a window
+    // that went and came back as another.
+    const auto shownLines = [&watcher] {
+      std::size_t n = 0;
+      for (const Seen* s : watcher.windows(true)) n += s->mapped ? 1 : 0;
+      return n;
+    };
+    if (shownLines() != std::size(kLineApps)) {
       std::fprintf(stderr, "expected %zu line windows, saw %zu\n", std::size(kLineApps),
-                   watcher.windows(true).size());
+                   shownLines());
       return 1;
     }
 
@@ -105,7 +112,8 @@ int main(int argc, char** argv) {
       // A random pause, so the rounds never fall into step with a timer of the agent's.
       QThread::msleep(QRandomGenerator::global()->bounded(500));
       std::map<QByteArray, QRect> before;
-      for (const Seen* s : watcher.windows(true)) before[s->name] = s->frame;
+      for (const Seen* s : watcher.windows(true))
+        if (s->mapped) before[s->name] = s->frame;
       const bool add = round % 2 == 0;
       QDBusMessage call =
           QDBusMessage::createMethodCall(kService, kPath, kInterface, add ? "Add" : "Remove");
