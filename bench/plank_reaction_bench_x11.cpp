@@ -94,8 +94,7 @@ int main(int argc, char** argv) {
     const auto pump = [] { QCoreApplication::processEvents(); };
     d.startApp();
     watcher.follow(std::chrono::milliseconds(1500), std::chrono::seconds(15), pump);
-    // Shown ones only: a line whose gap Plank did not list yet while it started had a window
-    // that went and came back as another.
+    // Shown ones only: while Plank starts, a line's window may go and come back as another.
     const auto shownLines = [&watcher] {
       std::size_t n = 0;
       for (const Seen* s : watcher.windows(true)) n += s->mapped ? 1 : 0;
