@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <QWindow>
 
+#include "overlay/geometry.h"
+
 namespace kestrelle {
 
 LineView::LineView(QWidget* parent) : QWidget(parent) {
@@ -17,8 +19,9 @@ QRectF LineView::lineRect() const {
   const double t = thickness;
   const double l = lineLength;
   const QPointF mid(width() * 0.5, height() * 0.5);
-  return horizontal ? QRectF(mid.x() - t * 0.5, mid.y() - l * 0.5, t, l)
-                    : QRectF(mid.x() - l * 0.5, mid.y() - t * 0.5, l, t);
+  const double dpr = devicePixelRatioF();
+  return horizontal ? QRectF(Geometry::crispStart(mid.x(), t, dpr), mid.y() - l * 0.5, t, l)
+                    : QRectF(mid.x() - l * 0.5, Geometry::crispStart(mid.y(), t, dpr), l, t);
 }
 
 void LineView::paintEvent(QPaintEvent*) {
