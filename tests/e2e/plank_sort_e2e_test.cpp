@@ -208,6 +208,7 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
   EXPECT_TRUE(Desktop::waitFor([&] { return linesAfter(d, ax, {}); }, 5s));
   EXPECT_EQ(launcherFiles(), files);
   ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 5s));
+  Desktop::waitFor([&] { return red(d.screenshot()) >= 6 * 40 * 40; }, 5s);
   saveShot(d, "plank-sort-undone.png");
 
   // A second sort: the same groups, and the backup still the one from before the first.
