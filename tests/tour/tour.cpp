@@ -725,7 +725,7 @@ class Tour {
                 "Category works on Plank as on the Dock.");
 
     begin("plank-sort");
-    click(panel->topLeft() + kPanelSort);
+    click(panel->topLeft() + kPanelSort * scale_);
     const QStringList grouped = keys({"web", "mail", "photos", "files", "terminal", "editor"});
     expect(Desktop::waitFor([&] { return plankOrder() == grouped; }, 5s),
            "Plank did not show its launchers grouped: " + names(plankOrder()));
@@ -753,7 +753,7 @@ class Tour {
                 "red.");
 
     begin("plank-undo");
-    click(panel->topLeft() + kPanelUndo);
+    click(panel->topLeft() + kPanelUndo * scale_);
     expect(Desktop::waitFor([&] { return plankOrder() == before; }, 5s),
            "Undo did not bring back Plank's order: " + names(plankOrder()));
     expect(Desktop::waitFor(
