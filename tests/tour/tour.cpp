@@ -715,14 +715,25 @@ class Tour {
     expect(
         Desktop::waitFor([&] { return bool(item_ = d_->windowGeometry("kestrelle-status")); }, 3s),
         "no status item beside Plank");
+    // The panel beside the dock; at a scale of two it reaches down over the dock, which is then
+    // shown alone with the panel closed, and the panel opened again for the next click.
+    auto picture = [&](std::optional<QRect>& panel, const QString& caption) {
+      if (!panel->intersects(plankArea())) {
+        saveTwo(d_->screenshot(), *panel, plankArea(), caption);
+        return;
+      }
+      closePanel();
+      settle();
+      save(d_->screenshot(), plankArea(), caption);
+      panel = openPanel();
+    };
     const QStringList before = plankOrder();
     const QStringList linesBefore = lines();
     std::optional<QRect> panel = openPanel();
     settle();
-    saveTwo(d_->screenshot(), *panel, plankArea(),
-            "Plank before sorting: " + names(before) +
-                ", with the lines after Files (red) and Terminal; the panel's Sort Dock by "
-                "Category works on Plank as on the Dock.");
+    picture(panel, "Plank before sorting: " + names(before) +
+                       ", with the lines after Files (red) and Terminal; the panel's Sort Dock by "
+                       "Category works on Plank as on the Dock.");
 
     begin("plank-sort");
     click(panel->topLeft() + kPanelSort * scale_);
@@ -744,7 +755,7 @@ class Tour {
     expect(bool(panel), "the panel closed while sorting");
     // Plank's plate fades in after its restart.
     QThread::msleep(1000);
-    saveTwo(d_->screenshot(), *panel, plankArea(),
+    picture(panel,
             "Sort Dock by Category on Plank: the launchers grouped by the kind their desktop "
             "entries name (" +
                 names(plankOrder()) +
@@ -767,9 +778,8 @@ class Tour {
     panel = d_->windowGeometry("kestrelle-panel");
     expect(bool(panel), "the panel closed on Undo");
     QThread::msleep(1000);
-    saveTwo(d_->screenshot(), *panel, plankArea(),
-            "Undo on Plank: the exact order before the sort (" + names(plankOrder()) +
-                ") and its lines, after Files (red) and Terminal; the Undo button goes.");
+    picture(panel, "Undo on Plank: the exact order before the sort (" + names(plankOrder()) +
+                       ") and its lines, after Files (red) and Terminal.");
     closePanel();
   }
 
