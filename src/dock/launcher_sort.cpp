@@ -45,8 +45,8 @@ Outcome failed(const QString& message, const QString& detail) {
 // A folder the user made read-only counts as read-only even for a user whom the system lets write
 // anyway (root): it says the launchers are not to be changed.
 bool writable(const QFileInfo& folder) {
-  constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup |
-                            QFileDevice::WriteOther;
+  constexpr auto anyWrite =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
   return folder.isWritable() && (folder.permissions() & anyWrite);
 }
 
