@@ -126,6 +126,8 @@ class AppController : public QObject {
   // the program's own settings file, trust, edit mode and the screen. Records what it saw.
   bool unchangedSinceLastTick(const std::optional<std::vector<DockItem>>& read, bool trusted);
   void syncSpacers();
+  // Sort or undo on a Dock of launcher files; an alert says why one could not be done.
+  void rearrangeLaunchers(bool undo);
   void mirrorIntoModel(bool trusted);
   void dockChanged(bool moved);
   // True while the Dock shows no icons where its items say (hidden at its edge, or zoomed under

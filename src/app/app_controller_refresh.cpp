@@ -7,6 +7,7 @@
 #include "app/app_controller.h"
 #include "dock/category_sort.h"
 #include "dock/dock_reader.h"
+#include "dock/launcher_sort.h"
 #include "panel/panel_settings.h"
 #include "platform/windowing/input_monitor.h"
 #include "settings/line_set.h"
@@ -118,9 +119,10 @@ void AppController::mirrorIntoModel(bool trusted) {
   // A value that is not a number always counts as changed.
   if (!(model_.iconSize() == dock_.iconSize)) model_.setIconSize(dock_.iconSize);
 
-  const bool canUndo = Preferences::standard()
-                           .dictionaryForKey(QString::fromLatin1(CategorySort::undoKey))
-                           .has_value();
+  // Each Dock's undo under its own key: the other's never shows here.
+  const char* undoKey = services_.launchers ? LauncherSort::undoKey : CategorySort::undoKey;
+  const bool canUndo =
+      Preferences::standard().dictionaryForKey(QString::fromLatin1(undoKey)).has_value();
   if (model_.canUndoSort() != canUndo) model_.setCanUndoSort(canUndo);
 
   const PanelSettings settings = PanelSettings::read();

@@ -2,6 +2,7 @@
 #include "app/app_controller.h"
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
+#include "dock/launcher_sort.h"
 #include "dock/sort_transaction.h"
 #include "settings/line_set.h"
 
@@ -23,9 +24,21 @@ void AppController::syncSpacers() {
     syncedSpacers_.reset();
 }
 
+void AppController::rearrangeLaunchers(bool undo) {
+  batchUpdating_ = true;
+  const LauncherSort::Outcome outcome =
+      undo ? LauncherSort::undo(*services_.launchers) : LauncherSort::sort(*services_.launchers);
+  batchUpdating_ = false;
+  if (!outcome.failure.isEmpty()) shell_.alert(outcome.failure, outcome.detail);
+  if (!outcome.changed) return;
+  presenter_.forgetLastRender();
+  refresh();
+}
+
 void AppController::sortByCategory() {
-  // A Dock without a list of its own (Plank) has nothing here to sort: the simulated Dock's list
-  // would be rewritten for apps that are not there.
+  if (services_.launchers) return rearrangeLaunchers(/*undo=*/false);
+  // A Dock without a list of its own has nothing here to sort: the simulated Dock's list would be
+  // rewritten for apps that are not there.
   if (!services_.rearrangeable) return;
   batchUpdating_ = true;
   const SortTransaction::Outcome outcome = SortTransaction::sort(dock_.iconSize);
@@ -38,6 +51,7 @@ void AppController::sortByCategory() {
 }
 
 void AppController::undoSort() {
+  if (services_.launchers) return rearrangeLaunchers(/*undo=*/true);
   if (!services_.rearrangeable) return;
   batchUpdating_ = true;
   const SortTransaction::Outcome outcome = SortTransaction::undo();

@@ -14,6 +14,9 @@ namespace kestrelle {
 namespace ax {
 class Client;
 }
+namespace LauncherSort {
+class Store;
+}
 
 // What the controller and its shell need of the operating system, so tests can hand them
 // stand-ins. Unset functions fall back to the real thing.
@@ -28,6 +31,9 @@ struct ControllerServices {
   // True when the Dock tells of every change itself: the poll then rests at a slow pace while no
   // modifier key is held and no gesture is under way, as long as key changes arrive as events.
   bool dockAnnouncesChanges = false;
+  // A Dock whose order is a list of launcher files (Plank): sorting and its undo rewrite that list
+  // instead of the simulated Dock's, and say so when they could not.
+  LauncherSort::Store* launchers = nullptr;
   // Told when the Dock's window mapped or moved, before the refresh that follows reads the Dock.
   std::function<void()> dockMoved;
   // True when the Dock's icons grow and move apart under the pointer, so no line may stand over
@@ -43,7 +49,7 @@ struct ControllerServices {
   std::function<bool(const QUrl&)> openUrl;
   // Shows the system's accessibility prompt; our own small dialog if unset.
   std::function<void()> promptForTrust;
-  // Shows the alert of a failed switch; a modal message box if unset.
+  // Shows the alert of a failed switch or sort; a modal message box if unset.
   std::function<void(const QString& message, const QString& detail)> showAlert;
 };
 

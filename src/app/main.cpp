@@ -15,6 +15,7 @@
 #include "platform/dock_host.h"
 #include "platform/dock_process.h"
 #include "platform/plank/plank_dock_host.h"
+#include "platform/plank/plank_launcher_store.h"
 #include "platform/single_instance.h"
 #include "platform/windowing/window_system.h"
 #include "settings/settings_migration.h"
@@ -40,6 +41,8 @@ constexpr char kHelp[] =
     "  $XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist   the Dock's list, rewritten\n"
     "                              for spacers and sorting\n"
     "  $XDG_DATA_HOME/Kestrelle/persistent-apps-before-spacers.plist   a one-time backup\n"
+    "  $XDG_DATA_HOME/Kestrelle/plank-launchers-before-sort.plist   a one-time backup of\n"
+    "                              Plank's dock-items and launcher files, before its first sort\n"
     "  $XDG_CONFIG_HOME/autostart/kestrelle.desktop   open at login\n"
     "\n"
     "environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), XDG_RUNTIME_DIR\n"
@@ -147,12 +150,17 @@ int main(int argc, char** argv) {
   DockPrefs::setRestarter([] { DockProcess::restart(); });
   const std::unique_ptr<DockHost> dock = hostFor(choice);
   const DockHost::Window window = dock->window();
+  // Plank keeps its order in its own settings and launcher files: the sort rewrites those.
+  std::unique_ptr<LauncherSort::Store> launchers;
+  if (dock->name() == QLatin1String("plank"))
+    launchers = std::make_unique<Plank::LauncherStore>(QDBusConnection::sessionBus());
   AppController controller(
       {.accessibility = &dock->accessibility(),
        .isTrusted = [&dock] { return dock->isTrusted(); },
        .dockWindow = {window.title, window.windowClass},
        .rearrangeable = dock->rearrangeable(),
        .dockAnnouncesChanges = dock->announcesChanges(),
+       .launchers = launchers.get(),
        .dockMoved = [&dock] { dock->windowMoved(); },
        // Without a compositor no Dock draws its icons grown.
        .zoomsUnderPointer =

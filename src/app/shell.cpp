@@ -96,19 +96,19 @@ void Shell::toggleOpenAtLogin() {
   const std::optional<QString> error = LoginItem::isEnabled()
                                            ? LoginItem::disable()
                                            : LoginItem::enable(QApplication::applicationFilePath());
-  if (error) {
-    const QString message = QStringLiteral("Couldn't change Open at Login");
-    if (services_.showAlert) {
-      services_.showAlert(message, *error);
-    } else {
-      QMessageBox alert(QMessageBox::Warning, QStringLiteral("Kestrelle"), message,
-                        QMessageBox::Ok);
-      alert.setInformativeText(*error);
-      alert.exec();
-    }
-  }
+  if (error) alert(QStringLiteral("Couldn't change Open at Login"), *error);
   // The state as it really is, whatever the switch did.
   model_.setOpenAtLogin(LoginItem::isEnabled());
+}
+
+void Shell::alert(const QString& message, const QString& detail) {
+  if (services_.showAlert) {
+    services_.showAlert(message, detail);
+    return;
+  }
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Kestrelle"), message, QMessageBox::Ok);
+  box.setInformativeText(detail);
+  box.exec();
 }
 
 void Shell::showWelcome() {

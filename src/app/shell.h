@@ -53,6 +53,8 @@ class Shell : public QObject {
 
   void openAccessibility();
   void toggleOpenAtLogin();
+  // Something the user asked for could not be done: why, and what it means.
+  void alert(const QString& message, const QString& detail);
 
   void showWelcome();
   // Access granted in the settings: the welcome window comes back to the user.

@@ -96,7 +96,7 @@ SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
 
 SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
                   const std::optional<QVariantMap>& styles, const QSet<QString>& managed,
-                  const Categorizer& categoryOf) {
+                  const Categorizer& categoryOf, bool lineAfterFinder) {
   SortPlan plan;
   const QSet<QString> lines(storedLines.cbegin(), storedLines.cend());
 
@@ -114,7 +114,8 @@ SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return a.position < b.position; });
 
-  QSet<QString> known{QString::fromLatin1(kFinderKey)};
+  QSet<QString> known;
+  if (lineAfterFinder) known.insert(QString::fromLatin1(kFinderKey));
   for (const Entry& e : entries) {
     plan.sortedApps.append(e.tile);
     if (const auto key = DockPrefs::keyOf(e.tile)) known.insert(*key);
@@ -123,7 +124,7 @@ SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
   for (const QString& line : lines) {
     if (!known.contains(line)) plan.lines.insert(line);
   }
-  plan.lines.insert(QString::fromLatin1(kFinderKey));
+  if (lineAfterFinder) plan.lines.insert(QString::fromLatin1(kFinderKey));
   for (size_t i = 1; i < entries.size(); ++i) {
     if (entries[i - 1].category == entries[i].category) continue;
     if (const auto key = DockPrefs::keyOf(entries[i - 1].tile)) plan.lines.insert(*key);

@@ -38,10 +38,11 @@ struct SortPlan {
 // after items that are not kept apps (folders, title-keyed items) stay as they were.
 SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
                   const std::optional<QVariantMap>& styles, const QSet<QString>& managed);
-// The same with the categoriser given (the default reads bundles in the simulated root).
+// The same with the categoriser given (the default reads bundles in the simulated root). A Dock
+// without the Finder (Plank) gets no line before its first group: `lineAfterFinder` false.
 SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
                   const std::optional<QVariantMap>& styles, const QSet<QString>& managed,
-                  const Categorizer& categoryOf);
+                  const Categorizer& categoryOf, bool lineAfterFinder = true);
 
 struct UndoPlan {
   QVariantList apps;

@@ -6,6 +6,7 @@
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
 #include "dock/item_key.h"
+#include "dock/launcher_sort.h"
 #include "dock_tiles.h"
 #include "fake_ax.h"
 #include "settings/line_settings.h"
@@ -14,6 +15,7 @@
 #include "settings/prefs_store.h"
 #include "temp_env.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace kestrelle;
@@ -183,6 +185,73 @@ TEST_F(ControllerDockTest, ADockWithoutAListOfItsOwnIsNeverSortedAndTheSimulated
   EXPECT_EQ(Preferences::standard().stringArrayForKey(kDefaultsKey),
             QStringList{"/usr/share/applications/a.desktop"});
   EXPECT_EQ(restarts_, 0);
+}
+
+// Plank's list as a stand-in: readable or not, and how often it was written.
+class LauncherList : public LauncherSort::Store {
+ public:
+  std::optional<QStringList> dockItems() override {
+    if (!readable) return std::nullopt;
+    return items;
+  }
+  bool setDockItems(const QStringList& names) override {
+    items = names;
+    ++writes;
+    return true;
+  }
+  QString launchersFolder() const override { return folder; }
+  std::optional<LauncherSort::Process> running() override { return std::nullopt; }
+  Restart restart(const LauncherSort::Process&) override { return Restart::Restarted; }
+
+  bool readable = true;
+  QStringList items;
+  QString folder;
+  int writes = 0;
+};
+
+TEST_F(ControllerDockTest, OnPlankTheSortRewritesItsLaunchersAndSaysWhyWhenItCannot) {
+  // The simulated Dock's undo, left from another session, is not Plank's to offer.
+  Preferences::standard().setObject("sortUndo", QVariantMap{{"apps", QVariantList{}}});
+  LauncherList plank;
+  plank.folder = env_.root() + "/launchers";
+  QDir().mkpath(plank.folder);
+  const QString desktop = env_.root() + "/web.desktop";
+  env_.writeRawFile(desktop, "[Desktop Entry]\nName=web\nCategories=Network;WebBrowser;\n");
+  for (const char* name : {"term", "web"})
+    env_.writeRawFile(plank.folder + '/' + name + ".dockitem",
+                      "[PlankDockItemPreferences]\nLauncher=file://" +
+                          (QByteArray(name) == "web" ? desktop.toUtf8() : "/x/term.desktop") +
+                          "\n");
+  plank.items = {"term.dockitem", "web.dockitem"};
+  QStringList alerts;
+  ControllerServices s = services();
+  s.rearrangeable = false;
+  s.launchers = &plank;
+  s.showAlert = [&](const QString& message, const QString&) { alerts.append(message); };
+  AppController c(s);
+  c.refresh();
+  EXPECT_FALSE(c.model().canUndoSort());
+
+  c.sortByCategory();
+  EXPECT_EQ(plank.items, (QStringList{"web.dockitem", "term.dockitem"}));
+  EXPECT_TRUE(alerts.isEmpty());
+  EXPECT_TRUE(c.model().canUndoSort()) << "the refresh that ends the sort offers its undo";
+  EXPECT_EQ(Preferences::standard().objectForKey("sortUndo"),
+            QVariant(QVariantMap{{"apps", QVariantList{}}}))
+      << "the simulated Dock's undo is left alone";
+
+  plank.readable = false;
+  c.undoSort();
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_TRUE(alerts.first().contains("Plank")) << alerts.first().toStdString();
+  EXPECT_FALSE(c.batchUpdating());
+  EXPECT_TRUE(c.model().canUndoSort()) << "the undo that could not be done stays on offer";
+
+  plank.readable = true;
+  c.undoSort();
+  EXPECT_EQ(plank.items, (QStringList{"term.dockitem", "web.dockitem"}));
+  EXPECT_FALSE(c.model().canUndoSort());
+  EXPECT_EQ(restarts_, 0) << "the simulated Dock is never restarted for Plank";
 }
 
 }  // namespace

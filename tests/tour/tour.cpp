@@ -10,10 +10,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QThread>
 #include <QVariantMap>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -125,6 +127,7 @@ class Tour {
     plankLines();
     plankEditZones();
     plankLineMenu();
+    plankSort();
   }
 
  private:
@@ -687,6 +690,109 @@ class Tour {
     save(shot, plankArea(),
          "Red chosen: the line after Files is drawn red on Plank, the one after Terminal stays "
          "white.");
+  }
+
+  // Sorting Plank: each launcher's kind comes from its desktop entry; Plank's own launcher files
+  // are never touched.
+  void plankSort() {
+    begin("plank-before-sort");
+    const QList<std::pair<QString, QByteArray>> kinds{
+        {"files", "System;FileManager;"},        {"mail", "GTK;Network;Email;"},
+        {"web", "Network;WebBrowser;"},          {"terminal", "System;TerminalEmulator;"},
+        {"editor", "Development;IDE;X-Editor;"}, {"photos", "Graphics;Photography;"}};
+    for (const auto& [app, categories] : kinds) {
+      QFile entry(plank_->desktopFile(app));
+      expect(entry.open(QIODevice::ReadOnly), "no desktop entry for " + app);
+      const QByteArray bytes = entry.readAll() + "Categories=" + categories + '\n';
+      entry.close();
+      d_->env().writeRawFile(plank_->desktopFile(app), bytes);
+    }
+    auto keys = [&](const QStringList& apps) {
+      QStringList out;
+      for (const QString& app : apps) out.append(plank_->desktopFile(app));
+      return out;
+    };
+    expect(
+        Desktop::waitFor([&] { return bool(item_ = d_->windowGeometry("kestrelle-status")); }, 3s),
+        "no status item beside Plank");
+    // The panel beside the dock; at a scale of two it reaches down over the dock, which is then
+    // shown alone with the panel closed, and the panel opened again for the next click.
+    auto picture = [&](std::optional<QRect>& panel, const QString& caption) {
+      if (!panel->intersects(plankArea())) {
+        saveTwo(d_->screenshot(), *panel, plankArea(), caption);
+        return;
+      }
+      closePanel();
+      settle();
+      save(d_->screenshot(), plankArea(), caption);
+      panel = openPanel();
+    };
+    const QStringList before = plankOrder();
+    const QStringList linesBefore = lines();
+    std::optional<QRect> panel = openPanel();
+    settle();
+    picture(panel, "Plank before sorting: " + names(before) +
+                       ", with the lines after Files (red) and Terminal; the panel's Sort Dock by "
+                       "Category works on Plank as on the Dock.");
+
+    begin("plank-sort");
+    click(panel->topLeft() + kPanelSort * scale_);
+    const QStringList grouped = keys({"web", "mail", "photos", "files", "terminal", "editor"});
+    expect(Desktop::waitFor([&] { return plankOrder() == grouped; }, 5s),
+           "Plank did not show its launchers grouped: " + names(plankOrder()));
+    const QStringList ends = keys({"web", "mail", "photos", "files"});
+    expect(Desktop::waitFor(
+               [&] {
+                 return shownLines() == QSet<QString>(ends.begin(), ends.end()) &&
+                        std::all_of(ends.begin(), ends.end(),
+                                    [&](const QString& k) { return centredInGap(k); });
+               },
+               5s),
+           "the lines do not stand after each group but the last");
+    expect(lineStyle(plank_->desktopFile("files")).value("color") == kRedHex,
+           "the line after Files lost its red");
+    panel = d_->windowGeometry("kestrelle-panel");
+    expect(bool(panel), "the panel closed while sorting");
+    // Plank's plate fades in after its restart.
+    QThread::msleep(1000);
+    picture(panel,
+            "Sort Dock by Category on Plank: the launchers grouped by the kind their desktop "
+            "entries name (" +
+                names(plankOrder()) +
+                "), a line after each group but the last; Plank's dock-items is rewritten and "
+                "Plank restarted, its launcher files untouched. The line after Files keeps its "
+                "red.");
+
+    begin("plank-undo");
+    click(panel->topLeft() + kPanelUndo * scale_);
+    expect(Desktop::waitFor([&] { return plankOrder() == before; }, 5s),
+           "Undo did not bring back Plank's order: " + names(plankOrder()));
+    expect(Desktop::waitFor(
+               [&] {
+                 return shownLines() == QSet<QString>(linesBefore.begin(), linesBefore.end()) &&
+                        std::all_of(linesBefore.begin(), linesBefore.end(),
+                                    [&](const QString& k) { return centredInGap(k); });
+               },
+               5s),
+           "the lines did not come back after Undo");
+    panel = d_->windowGeometry("kestrelle-panel");
+    expect(bool(panel), "the panel closed on Undo");
+    QThread::msleep(1000);
+    picture(panel, "Undo on Plank: the exact order before the sort (" + names(plankOrder()) +
+                       ") and its lines, after Files (red) and Terminal.");
+    closePanel();
+  }
+
+  // Plank's launchers as it shows them now, by desktop file.
+  QStringList plankOrder() const {
+    QStringList keys;
+    for (const kestrelle::DockItem& item : items()) keys.append(item.key);
+    return keys;
+  }
+  static QString names(const QStringList& keys) {
+    QStringList out;
+    for (const QString& key : keys) out.append(QFileInfo(key).baseName());
+    return out.join(", ");
   }
 
   // ---- helpers ----------------------------------------------------------------------------

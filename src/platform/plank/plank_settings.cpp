@@ -7,6 +7,7 @@
 #pragma pop_macro("signals")
 
 #include <algorithm>
+#include <vector>
 
 namespace kestrelle::Plank {
 namespace {
@@ -79,6 +80,32 @@ Settings::Values Settings::read() const {
     g_variant_unref(v);
   }
   return values;
+}
+
+std::optional<QStringList> Settings::dockItems() const {
+  if (!settings_) return std::nullopt;
+  GVariant* v = valueOf(settings_, "dock-items", G_VARIANT_TYPE_STRING_ARRAY);
+  if (!v) return std::nullopt;
+  QStringList names;
+  gsize n = 0;
+  const gchar** strings = g_variant_get_strv(v, &n);
+  for (gsize i = 0; i < n; ++i) names.append(QString::fromUtf8(strings[i]));
+  g_free(strings);
+  g_variant_unref(v);
+  return names;
+}
+
+bool Settings::setDockItems(const QStringList& names) {
+  if (!dockItems()) return false;  // no such key: GIO would abort
+  std::vector<QByteArray> utf8;
+  utf8.reserve(names.size());
+  for (const QString& name : names) utf8.push_back(name.toUtf8());
+  std::vector<const gchar*> strings;
+  for (const QByteArray& b : utf8) strings.push_back(b.constData());
+  strings.push_back(nullptr);
+  const bool written = g_settings_set_strv(settings_, "dock-items", strings.data());
+  g_settings_sync();
+  return written && dockItems() == names;
 }
 
 }  // namespace kestrelle::Plank

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "platform/plank/plank_reply.h"
 
@@ -31,6 +33,10 @@ class Settings {
   // False when Plank's schema is not installed; read() then gives the defaults.
   bool available() const { return settings_ != nullptr; }
   Values read() const;
+  // The launcher file names in dock order ("dock-items"); absent without the schema or the key.
+  std::optional<QStringList> dockItems() const;
+  // Writes "dock-items" and waits until it is stored, so that a Plank started next reads it.
+  bool setDockItems(const QStringList& names);
   // For a watcher that connects to its "changed" signal; null when not available.
   GSettings* handle() const { return settings_; }
 

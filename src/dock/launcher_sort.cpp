@@ -1,0 +1,325 @@
+#include "dock/launcher_sort.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStringDecoder>
+#include <QVariantMap>
+#include <functional>
+#include <vector>
+
+#include "dock/app_categories.h"
+#include "dock/category_sort.h"
+#include "dock/desktop_categories.h"
+#include "dock/dock_prefs.h"
+#include "settings/line_set.h"
+#include "settings/line_settings.h"
+#include "settings/paths.h"
+#include "settings/plist.h"
+#include "settings/prefs_store.h"
+
+namespace kestrelle::LauncherSort {
+namespace {
+
+Q_LOGGING_CATEGORY(lcSort, "kestrelle.sort", QtInfoMsg)
+
+constexpr char kGroup[] = "PlankDockItemPreferences";
+constexpr char kSuffix[] = ".dockitem";
+// A launcher file is a few lines; anything this large is not one.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+constexpr char kDockItemsField[] = "dockItems";
+
+struct Dock {
+  QStringList listed;  // the list as the dock keeps it
+  QStringList names;   // the list, then launcher files it does not name, by name
+  std::vector<Entry> entries;
+  Outcome failure;  // set when the dock could not be read whole
+};
+
+Outcome failed(const QString& message, const QString& detail) {
+  qCWarning(lcSort).noquote() << message << "-" << detail;
+  return {.changed = false, .failure = message, .detail = detail};
+}
+
+// A folder the user made read-only counts as read-only even for a user whom the system lets write
+// anyway (root): it says the launchers are not to be changed.
+bool writable(const QFileInfo& folder) {
+  constexpr auto anyWrite =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  return folder.isWritable() && (folder.permissions() & anyWrite);
+}
+
+Dock readDock(Store& store) {
+  Dock dock;
+  const std::optional<QStringList> listed = store.dockItems();
+  if (!listed) {
+    dock.failure = failed(QStringLiteral("Couldn't read Plank's list of launchers"),
+                          QStringLiteral("Its \"dock-items\" setting did not read; nothing was "
+                                         "changed."));
+    return dock;
+  }
+  dock.listed = *listed;
+  const QString folder = store.launchersFolder();
+  const QFileInfo folderInfo(folder);
+  if (!folderInfo.isDir()) {
+    dock.failure =
+        failed(QStringLiteral("Couldn't find Plank's launchers"),
+               QStringLiteral("The folder %1 is missing; nothing was changed.").arg(folder));
+    return dock;
+  }
+  if (!writable(folderInfo)) {
+    dock.failure = failed(
+        QStringLiteral("Plank's launchers are read-only"),
+        QStringLiteral("The folder %1 is read-only, so its launchers are kept as they are; nothing "
+                       "was changed.")
+            .arg(folder));
+    return dock;
+  }
+  dock.names = *listed;
+  QStringList unlisted =
+      QDir(folder).entryList({QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name);
+  for (const QString& name : unlisted) {
+    if (!dock.names.contains(name)) dock.names.append(name);
+  }
+  for (const QString& name : dock.names) {
+    const QString path = folder + '/' + name;
+    const QFileInfo info(path);
+    if (name.contains('/') || !info.isFile()) {
+      dock.failure = failed(
+          QStringLiteral("Plank's list names a launcher that is missing"),
+          QStringLiteral("\"%1\" is in Plank's \"dock-items\" but %2 does not exist; nothing was "
+                         "changed.")
+              .arg(name, path));
+      return dock;
+    }
+    QFile file(path);
+    if (info.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly)) {
+      dock.failure = failed(QStringLiteral("Couldn't read a Plank launcher"),
+                            QStringLiteral("%1 did not read; nothing was changed.").arg(path));
+      return dock;
+    }
+    Entry entry{.name = name, .uri = {}, .bytes = file.readAll(), .launcher = false};
+    const std::optional<QString> uri = launcherUri(entry.bytes);
+    if (!uri) {
+      dock.failure =
+          failed(QStringLiteral("A Plank launcher is damaged"),
+                 QStringLiteral("%1 is not a launcher file Kestrelle can read (no Launcher in its "
+                                "[PlankDockItemPreferences]); nothing was changed.")
+                     .arg(path));
+      return dock;
+    }
+    entry.uri = *uri;
+    entry.launcher = uri->startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    dock.entries.push_back(std::move(entry));
+  }
+  return dock;
+}
+
+QVariantMap tileOf(const Entry& entry) {
+  QString label = entry.name;
+  label.chop(qsizetype(sizeof kSuffix) - 1);
+  return QVariantMap{
+      {QString::fromLatin1(DockPrefs::tileDataKey),
+       QVariantMap{{QString::fromLatin1(DockPrefs::fileDataKey),
+                    QVariantMap{{QString::fromLatin1(DockPrefs::urlStringKey), entry.uri}}},
+                   {QString::fromLatin1(DockPrefs::fileLabelKey), label}}},
+      {QString::fromLatin1(fileField), entry.name},
+  };
+}
+
+QString categoryOf(const QVariantMap& tile) {
+  const std::optional<QString> path = DockPrefs::keyOf(tile);
+  return path ? DesktopCategories::groupOfFile(*path) : QString::fromLatin1(AppCategories::other);
+}
+
+QString fileOf(const QVariant& tile) {
+  return tile.toMap().value(QString::fromLatin1(fileField)).toString();
+}
+
+// Written once: an existing backup, whatever it holds, is the user's first state and stays.
+bool backUpOnce(const Dock& dock) {
+  const QString path = backupPath();
+  if (QFileInfo::exists(path)) return true;
+  QVariantMap files;
+  for (const Entry& e : dock.entries) files.insert(e.name, e.bytes);
+  return plist::writeFileAtomically(
+      path, QVariantMap{{QStringLiteral("dock-items"),
+                         QVariantList(dock.listed.cbegin(), dock.listed.cend())},
+                        {QStringLiteral("launchers"), files}});
+}
+
+// The dock after the list was written: restarted to show it, or put back when it quit or would
+// not quit in the middle. Empty when it shows the new list (or was not running).
+Outcome restartWith(Store& store, const std::optional<Process>& process, const Dock& before,
+                    const std::function<void()>& putBack) {
+  if (!process) return {};
+  switch (store.restart(*process)) {
+    case Store::Restart::Restarted:
+      return {};
+    case Store::Restart::NotStarted:
+      return failed(QStringLiteral("Plank did not start again"),
+                    QStringLiteral("Its launchers are in their new order; start Plank to see "
+                                   "them."));
+    case Store::Restart::Gone:
+      store.setDockItems(before.listed);
+      putBack();
+      return failed(QStringLiteral("Plank quit while its launchers were being sorted"),
+                    QStringLiteral("Their order is as it was; nothing was changed."));
+    case Store::Restart::WouldNotQuit:
+      store.setDockItems(before.listed);
+      putBack();
+      return failed(QStringLiteral("Plank did not quit to take its new order"),
+                    QStringLiteral("Its launchers are as they were; nothing was changed."));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<QString> launcherUri(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(bytes);
+  if (utf8.hasError() || text.contains(QChar(0))) return std::nullopt;
+  bool inGroup = false;
+  std::optional<QString> uri;
+  for (QStringView line : QStringView(text).split(u'\n')) {
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith(u'#')) continue;
+    if (line.startsWith(u'[')) {
+      if (!line.endsWith(u']')) return std::nullopt;  // GLib refuses such a file
+      inGroup = line.sliced(1, line.size() - 2) == QLatin1String(kGroup);
+      continue;
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) return std::nullopt;  // neither a group, a key nor a comment
+    if (inGroup && line.first(eq).trimmed() == QLatin1String("Launcher"))
+      uri = line.sliced(eq + 1).trimmed().toString();
+  }
+  if (uri && uri->isEmpty()) return std::nullopt;
+  return uri;
+}
+
+QStringList placeInto(const QStringList& list, const QSet<QString>& movable,
+                      const QStringList& order) {
+  QStringList out;
+  qsizetype next = 0;
+  for (const QString& name : list) {
+    if (!movable.contains(name)) {
+      out.append(name);
+    } else if (next < order.size()) {
+      out.append(order.at(next++));
+    }
+  }
+  for (; next < order.size(); ++next) out.append(order.at(next));
+  return out;
+}
+
+QString backupPath() {
+  return Paths::applicationSupportDir() + '/' + QLatin1String(DockPrefs::backupFolder) + '/' +
+         QLatin1String(backupFileName);
+}
+
+Outcome sort(Store& store) {
+  const Dock dock = readDock(store);
+  if (!dock.failure.failure.isEmpty()) return dock.failure;
+
+  QVariantList tiles;
+  QSet<QString> movable;
+  for (const Entry& e : dock.entries) {
+    if (!e.launcher) continue;
+    tiles.append(tileOf(e));
+    movable.insert(e.name);
+  }
+  PrefsDomain& prefs = Preferences::standard();
+  const QSet<QString> linesBefore = LineSet::read();
+  const CategorySort::SortPlan plan = CategorySort::planSort(
+      tiles, QStringList(linesBefore.cbegin(), linesBefore.cend()),
+      prefs.dictionaryForKey(LineStyles::key), {}, categoryOf, /*lineAfterFinder=*/false);
+  QStringList order;
+  for (const QVariant& tile : plan.sortedApps) order.append(fileOf(tile));
+  const QStringList after = placeInto(dock.names, movable, order);
+  // A second press: a new snapshot would hold the sorted state and lose the user's own order.
+  if (after == dock.listed && plan.lines == linesBefore) return {};
+
+  // Found before anything is written: the dock is restarted only when it was running.
+  const std::optional<Process> process = store.running();
+  if (!backUpOnce(dock))
+    return failed(
+        QStringLiteral("Couldn't keep a backup of Plank's launchers"),
+        QStringLiteral("%1 could not be written; nothing was changed.").arg(backupPath()));
+  const QVariant earlierUndo = prefs.objectForKey(undoKey);
+  QVariantMap snapshot = plan.snapshot;
+  snapshot.insert(kDockItemsField, QVariantList(dock.listed.cbegin(), dock.listed.cend()));
+  auto putBackUndo = [&] {
+    if (earlierUndo.isValid()) {
+      prefs.setObject(undoKey, earlierUndo);
+    } else {
+      prefs.removeObject(undoKey);
+    }
+  };
+  if (!prefs.setObject(undoKey, snapshot))
+    return failed(
+        QStringLiteral("Couldn't store the undo for the sort"),
+        QStringLiteral("Kestrelle's settings could not be written; nothing was changed."));
+  if (!store.setDockItems(after)) {
+    putBackUndo();
+    return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
+                  QStringLiteral("Its \"dock-items\" setting did not take the new order; nothing "
+                                 "was changed."));
+  }
+  LineSet::write(plan.lines);
+  Outcome outcome = restartWith(store, process, dock, [&] {
+    LineSet::write(linesBefore);
+    putBackUndo();
+  });
+  outcome.changed = outcome.failure.isEmpty() || dock.listed != store.dockItems();
+  return outcome;
+}
+
+Outcome undo(Store& store) {
+  PrefsDomain& prefs = Preferences::standard();
+  const std::optional<CategorySort::UndoPlan> snapshot =
+      CategorySort::planUndo(prefs.objectForKey(undoKey));
+  if (!snapshot) return {};
+  const Dock dock = readDock(store);
+  if (!dock.failure.failure.isEmpty()) return dock.failure;
+
+  QVariantList tiles;
+  QSet<QString> movable;
+  for (const Entry& e : dock.entries) {
+    if (!e.launcher) continue;
+    tiles.append(tileOf(e));
+    movable.insert(e.name);
+  }
+  const QSet<QString> linesBefore = LineSet::read();
+  const QVariantMap stylesBefore = prefs.dictionaryForKey(LineStyles::key).value_or(QVariantMap{});
+  const CategorySort::UndoPlan plan =
+      CategorySort::mergeUndo(*snapshot, tiles, linesBefore, stylesBefore);
+  // A launcher whose file went since the sort was removed by the user: it stays gone.
+  QStringList order;
+  for (const QVariant& tile : plan.apps) {
+    const QString name = fileOf(tile);
+    if (movable.contains(name) && !order.contains(name)) order.append(name);
+  }
+  const QStringList after = placeInto(dock.names, movable, order);
+
+  const std::optional<Process> process = store.running();
+  if (!store.setDockItems(after))
+    return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
+                  QStringLiteral("Its \"dock-items\" setting did not take the order before the "
+                                 "sort; nothing was changed."));
+  LineSet::write(plan.lines);
+  prefs.setObject(LineStyles::key, plan.styles);
+  Outcome outcome = restartWith(store, process, dock, [&] {
+    LineSet::write(linesBefore);
+    prefs.setObject(LineStyles::key, stylesBefore);
+  });
+  if (outcome.failure.isEmpty() || dock.listed != store.dockItems()) {
+    prefs.removeObject(undoKey);
+    outcome.changed = true;
+  }
+  return outcome;
+}
+
+}  // namespace kestrelle::LauncherSort
