@@ -1,6 +1,6 @@
 // Restarting Plank ends exactly the process found before the rewrite: stand-in processes for
 // Plank that quit in the meantime, were replaced by another program under the same pid, ignore
-// the request to quit, or quit and are started again with their command line.
+// the request to quit, are stopped, or quit and are started again with their command line.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -77,6 +77,21 @@ TEST(PlankLauncherStoreTest, APlankThatIgnoresTheRequestToQuitIsReportedAsStillR
   EXPECT_TRUE(running(stubborn.processId()));
   stubborn.kill();
   stubborn.waitForFinished(2000);
+}
+
+TEST(PlankLauncherStoreTest, AStoppedPlankIsLeftAloneAndReportedAsStillRunning) {
+  QProcess plank;
+  plank.start("sleep", {"30"});
+  ASSERT_TRUE(plank.waitForStarted(5000));
+  ::kill(pid_t(plank.processId()), SIGSTOP);
+  QThread::msleep(50);
+  EXPECT_EQ(store(300).restart(processOf(plank)), Restart::WouldNotQuit);
+  // Had it been asked to quit, it would end as soon as it runs again, long after the sort gave up.
+  ::kill(pid_t(plank.processId()), SIGCONT);
+  QThread::msleep(200);
+  EXPECT_TRUE(running(plank.processId()));
+  plank.kill();
+  plank.waitForFinished(2000);
 }
 
 TEST(PlankLauncherStoreTest, APlankThatQuitsIsStartedAgainWithItsCommandLine) {

@@ -32,13 +32,26 @@ QStringList nulSeparated(qint64 pid, const char* what) {
   return parts;
 }
 
-// Running, and not a zombie waiting for its parent.
-bool alive(qint64 pid) {
+// The state letter of /proc/PID/stat ('R', 'S', 'T', 'Z', …); 0 when the process is gone.
+char state(qint64 pid) {
   QFile stat(procPath(pid, "stat"));
-  if (!stat.open(QIODevice::ReadOnly)) return false;
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
   const QByteArray line = stat.readAll();
   const qsizetype close = line.lastIndexOf(')');
-  return close >= 0 && close + 2 < line.size() && line.at(close + 2) != 'Z';
+  return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 0;
+}
+
+// Running, and not a zombie waiting for its parent.
+bool alive(qint64 pid) {
+  const char s = state(pid);
+  return s != 0 && s != 'Z';
+}
+
+// Stopped by a signal or a debugger: a request to quit would wait until it runs again and then
+// end it long after the sort gave up on it.
+bool stopped(qint64 pid) {
+  const char s = state(pid);
+  return s == 'T' || s == 't';
 }
 
 bool ownsName(const QDBusConnection& bus) {
@@ -96,6 +109,7 @@ LauncherStore::Restart LauncherStore::restart(const LauncherSort::Process& proce
   // The same process still: a pid that is gone or now runs something else means Plank quit.
   if (!alive(process.pid) || nulSeparated(process.pid, "cmdline") != process.arguments)
     return Restart::Gone;
+  if (stopped(process.pid)) return Restart::WouldNotQuit;
   const QString exe = QFileInfo(procPath(process.pid, "exe")).symLinkTarget();
   if (::kill(pid_t(process.pid), SIGTERM) != 0)
     return errno == ESRCH ? Restart::Gone : Restart::WouldNotQuit;
