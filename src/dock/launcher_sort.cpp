@@ -128,6 +128,22 @@ QVariantMap tileOf(const Entry& entry) {
   };
 }
 
+// The launchers as the sort plans take them, and the names of the places in the list they fill.
+struct Launchers {
+  QVariantList tiles;
+  QSet<QString> movable;
+};
+
+Launchers launchersOf(const Dock& dock) {
+  Launchers out;
+  for (const Entry& e : dock.entries) {
+    if (!e.launcher) continue;
+    out.tiles.append(tileOf(e));
+    out.movable.insert(e.name);
+  }
+  return out;
+}
+
 QString categoryOf(const QVariantMap& tile) {
   const std::optional<QString> path = DockPrefs::keyOf(tile);
   return path ? DesktopCategories::groupOfFile(*path) : QString::fromLatin1(AppCategories::other);
@@ -224,13 +240,7 @@ Outcome sort(Store& store) {
   const Dock dock = readDock(store);
   if (!dock.failure.failure.isEmpty()) return dock.failure;
 
-  QVariantList tiles;
-  QSet<QString> movable;
-  for (const Entry& e : dock.entries) {
-    if (!e.launcher) continue;
-    tiles.append(tileOf(e));
-    movable.insert(e.name);
-  }
+  const auto [tiles, movable] = launchersOf(dock);
   PrefsDomain& prefs = Preferences::standard();
   const QSet<QString> linesBefore = LineSet::read();
   const CategorySort::SortPlan plan = CategorySort::planSort(
@@ -285,13 +295,7 @@ Outcome undo(Store& store) {
   const Dock dock = readDock(store);
   if (!dock.failure.failure.isEmpty()) return dock.failure;
 
-  QVariantList tiles;
-  QSet<QString> movable;
-  for (const Entry& e : dock.entries) {
-    if (!e.launcher) continue;
-    tiles.append(tileOf(e));
-    movable.insert(e.name);
-  }
+  const auto [tiles, movable] = launchersOf(dock);
   const QSet<QString> linesBefore = LineSet::read();
   const QVariantMap stylesBefore = prefs.dictionaryForKey(LineStyles::key).value_or(QVariantMap{});
   const CategorySort::UndoPlan plan =

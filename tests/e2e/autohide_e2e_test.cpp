@@ -9,6 +9,7 @@
 
 #include "desktop.h"
 #include "dock_tiles.h"
+#include "shots.h"
 
 using namespace std::chrono_literals;
 
@@ -26,9 +27,7 @@ class SlowPoll {
 };
 
 void save(const Desktop& d, const QString& name) {
-  const QString dir = QStringLiteral(KESTRELLE_SHOTS_DIR);
-  QDir().mkpath(dir);
-  d.screenshot().save(dir + '/' + name);
+  saveShot(d.screenshot(), name);
 }
 
 // Every line of `keys` shown, each centred on its gap as the Dock reports it now.

@@ -11,6 +11,7 @@
 
 #include "desktop.h"
 #include "dock_tiles.h"
+#include "shots.h"
 
 using namespace std::chrono_literals;
 
@@ -63,11 +64,7 @@ class Menus {
   std::optional<QRect> line(const QString& key) {
     return d.windowGeometry("kestrelle-line " + key);
   }
-  void save(const QImage& shot, const QString& name) {
-    const QString dir = QStringLiteral(KESTRELLE_SHOTS_DIR);
-    QDir().mkpath(dir);
-    shot.save(dir + '/' + name);
-  }
+  void save(const QImage& shot, const QString& name) { saveShot(shot, name); }
   Desktop& d;
 };
 

@@ -18,6 +18,7 @@
 #include "desktop.h"
 #include "dock_tiles.h"
 #include "platform/single_instance.h"
+#include "shots.h"
 
 using namespace std::chrono_literals;
 
@@ -63,11 +64,7 @@ class Panel {
     Desktop::waitFor([&] { return bool(p = panel()) == shown; }, 2s);
     return p;
   }
-  void save(const QString& name) {
-    const QString dir = QStringLiteral(KESTRELLE_SHOTS_DIR);
-    QDir().mkpath(dir);
-    d.screenshot().save(dir + '/' + name);
-  }
+  void save(const QString& name) { saveShot(d.screenshot(), name); }
   Desktop& d;
 };
 

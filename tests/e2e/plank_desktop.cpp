@@ -138,6 +138,11 @@ bool PlankDesktop::set(const QString& key, const QString& value) const {
   return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
+bool PlankDesktop::atBottom(const QString& hideMode, bool zoom) const {
+  return set("hide-mode", hideMode) && set("zoom-enabled", zoom ? "true" : "false") &&
+         set("position", "'bottom'") && set("icon-size", "48");
+}
+
 std::optional<QRect> PlankDesktop::dockWindow() const {
   QProcess search;
   search.setProcessEnvironment(env_);

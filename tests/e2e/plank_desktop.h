@@ -48,6 +48,9 @@ class PlankDesktop {
   bool signalPlank(int signal);
   // A key of Plank's dock1 settings, in gsettings' syntax.
   bool set(const QString& key, const QString& value) const;
+  // At the bottom with 48-pixel icons, hiding (gsettings' syntax, "'none'" or "'auto'") and
+  // zooming as asked, whatever Plank's defaults become.
+  bool atBottom(const QString& hideMode = QStringLiteral("'none'"), bool zoom = false) const;
   // The mapped window of class plank with the largest area: the dock (the others are a 10x10
   // helper and the tooltip).
   std::optional<QRect> dockWindow() const;

@@ -28,6 +28,7 @@
 #include "settings/line_settings.h"
 #include "settings/paths.h"
 #include "settings/prefs_store.h"
+#include "shots.h"
 
 using namespace kestrelle;
 using namespace std::chrono_literals;
@@ -140,12 +141,6 @@ void startWithLines(Desktop& d, const QStringList& keys) {
   d.env().writeDomainFile(kBundleIdentifier,
                           QVariantMap{{"lineAfter", keys}, {"welcomeShown", true}});
   d.startApp();
-}
-
-void saveShot(Desktop& d, const QString& name) {
-  const QString dir = QStringLiteral(KESTRELLE_SHOTS_DIR);
-  QDir().mkpath(dir);
-  d.screenshot().save(dir + '/' + name);
 }
 
 class PlankE2E : public ::testing::Test {
@@ -276,10 +271,7 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
 TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
   PlankDesktop plank;
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
-  ASSERT_TRUE(plank.set("hide-mode", "'none'"));
-  ASSERT_TRUE(plank.set("zoom-enabled", "false"));
-  ASSERT_TRUE(plank.set("position", "'bottom'"));
-  ASSERT_TRUE(plank.set("icon-size", "48"));
+  ASSERT_TRUE(plank.atBottom());
   Plank::Settings settings;
   QDBusConnection bus = plank.bus();
   Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
@@ -305,7 +297,7 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
     }
   }
   ASSERT_TRUE(drawn) << "the lines never stood in Plank's gaps";
-  auto save = [&](const QString& name) { saveShot(d, name); };
+  auto save = [&](const QString& name) { saveShot(d.screenshot(), name); };
   save("plank-lines.png");
 
   // A launcher added over D-Bus moves every icon of a centred dock: the lines follow.
@@ -424,10 +416,7 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
 TEST_F(PlankE2E, KestrelleLinesFollowPlankToEveryEdgeAndSize) {
   PlankDesktop plank;
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
-  ASSERT_TRUE(plank.set("hide-mode", "'none'"));
-  ASSERT_TRUE(plank.set("zoom-enabled", "false"));
-  ASSERT_TRUE(plank.set("position", "'bottom'"));
-  ASSERT_TRUE(plank.set("icon-size", "48"));
+  ASSERT_TRUE(plank.atBottom());
   Plank::Settings settings;
   QDBusConnection bus = plank.bus();
   Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
@@ -460,7 +449,7 @@ TEST_F(PlankE2E, KestrelleLinesFollowPlankToEveryEdgeAndSize) {
         },
         10s);
     EXPECT_TRUE(followed) << "the lines did not follow Plank:" << kestrelleWindows(d);
-    saveShot(d, QStringLiteral("plank-%1-%2.png").arg(phase.position).arg(phase.size));
+    saveShot(d.screenshot(), QStringLiteral("plank-%1-%2.png").arg(phase.position).arg(phase.size));
   }
 
   // Asleep beside a Plank that changes nothing: over six seconds its main thread wakes for a slow
@@ -485,10 +474,7 @@ TEST_F(PlankE2E, KestrelleLinesFollowPlankToEveryEdgeAndSize) {
 TEST_F(PlankE2E, KestrellesPanelAnswersWhilePlankIsStopped) {
   PlankDesktop plank;
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
-  ASSERT_TRUE(plank.set("hide-mode", "'none'"));
-  ASSERT_TRUE(plank.set("zoom-enabled", "false"));
-  ASSERT_TRUE(plank.set("position", "'bottom'"));
-  ASSERT_TRUE(plank.set("icon-size", "48"));
+  ASSERT_TRUE(plank.atBottom());
   Plank::Settings settings;
   QDBusConnection bus = plank.bus();
   Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
@@ -549,10 +535,7 @@ TEST_F(PlankE2E, KestrellesPanelAnswersWhilePlankIsStopped) {
 TEST_F(PlankE2E, KestrelleLinesLeaveAndComeBackWithAHidingPlank) {
   PlankDesktop plank;
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
-  ASSERT_TRUE(plank.set("hide-mode", "'auto'"));
-  ASSERT_TRUE(plank.set("zoom-enabled", "false"));
-  ASSERT_TRUE(plank.set("position", "'bottom'"));
-  ASSERT_TRUE(plank.set("icon-size", "48"));
+  ASSERT_TRUE(plank.atBottom("'auto'"));
   Plank::Settings settings;
   QDBusConnection bus = plank.bus();
   Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
@@ -573,7 +556,7 @@ TEST_F(PlankE2E, KestrelleLinesLeaveAndComeBackWithAHidingPlank) {
       },
       10s))
       << "the lines never stood in the gaps of the shown Plank";
-  saveShot(d, "plank-hide-shown.png");
+  saveShot(d.screenshot(), "plank-hide-shown.png");
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -586,7 +569,7 @@ TEST_F(PlankE2E, KestrelleLinesLeaveAndComeBackWithAHidingPlank) {
                            QRect(0, 0, 1440, 900)) == 0;
         },
         5s);
-    if (round == 0) saveShot(d, "plank-hide-hidden.png");
+    if (round == 0) saveShot(d.screenshot(), "plank-hide-hidden.png");
     EXPECT_TRUE(gone) << "lines stayed over a hidden Plank: "
                       << d.visibleTitles("kestrelle-line ").join(", ").toStdString();
 
@@ -597,7 +580,7 @@ TEST_F(PlankE2E, KestrelleLinesLeaveAndComeBackWithAHidingPlank) {
         },
         5s))
         << "the lines did not come back with Plank";
-    if (round == 0) saveShot(d, "plank-hide-back.png");
+    if (round == 0) saveShot(d.screenshot(), "plank-hide-back.png");
   }
 }
 
@@ -606,11 +589,8 @@ TEST_F(PlankE2E, KestrelleLinesLeaveAndComeBackWithAHidingPlank) {
 TEST_F(PlankE2E, KestrelleLinesStandAsideWhileAZoomingPlankIsHovered) {
   PlankDesktop plank;
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
-  ASSERT_TRUE(plank.set("hide-mode", "'none'"));
-  ASSERT_TRUE(plank.set("zoom-enabled", "true"));
+  ASSERT_TRUE(plank.atBottom("'none'", true));
   ASSERT_TRUE(plank.set("zoom-percent", "200"));
-  ASSERT_TRUE(plank.set("position", "'bottom'"));
-  ASSERT_TRUE(plank.set("icon-size", "48"));
   Plank::Settings settings;
   QDBusConnection bus = plank.bus();
   Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
@@ -628,7 +608,7 @@ TEST_F(PlankE2E, KestrelleLinesStandAsideWhileAZoomingPlankIsHovered) {
       },
       10s))
       << "the lines never stood in the gaps of the resting Plank";
-  saveShot(d, "plank-zoom-away.png");
+  saveShot(d.screenshot(), "plank-zoom-away.png");
   // Read once Plank has settled where the lines show it.
   const std::vector<DockItem> items = DockReader::items(ax).value_or(std::vector<DockItem>{});
   ASSERT_EQ(qsizetype(items.size()), plank.apps().size());
@@ -650,7 +630,7 @@ TEST_F(PlankE2E, KestrelleLinesStandAsideWhileAZoomingPlankIsHovered) {
         << items[i].frame.x() << ',' << items[i].frame.y();
     EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-line ").isEmpty(); }, 5s))
         << "a line stayed over the zoomed icons";
-    if (i == 0) saveShot(d, "plank-zoom-over.png");
+    if (i == 0) saveShot(d.screenshot(), "plank-zoom-over.png");
 
     d.xdotool({"mousemove", "720", "300"});
     EXPECT_TRUE(Desktop::waitFor(
@@ -660,5 +640,5 @@ TEST_F(PlankE2E, KestrelleLinesStandAsideWhileAZoomingPlankIsHovered) {
         5s))
         << "the lines did not come back when the pointer left";
   }
-  saveShot(d, "plank-zoom-back.png");
+  saveShot(d.screenshot(), "plank-zoom-back.png");
 }

@@ -22,6 +22,7 @@
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_settings.h"
 #include "settings/paths.h"
+#include "shots.h"
 
 using namespace kestrelle;
 using namespace std::chrono_literals;
@@ -117,12 +118,6 @@ void click(Desktop& d, QPoint at) {
              "1"});
 }
 
-void saveShot(Desktop& d, const QString& name) {
-  const QString dir = QStringLiteral(KESTRELLE_SHOTS_DIR);
-  QDir().mkpath(dir);
-  d.screenshot().save(dir + '/' + name);
-}
-
 class PlankSortE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,10 +134,7 @@ class PlankSortE2E : public ::testing::Test {
 TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrder) {
   PlankDesktop plank(PlankDesktop::Icons::RedSquares, sixApps());
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
-  ASSERT_TRUE(plank.set("hide-mode", "'none'"));
-  ASSERT_TRUE(plank.set("zoom-enabled", "false"));
-  ASSERT_TRUE(plank.set("position", "'bottom'"));
-  ASSERT_TRUE(plank.set("icon-size", "48"));
+  ASSERT_TRUE(plank.atBottom());
   addCategories(plank);
   Plank::Settings settings;
   QDBusConnection bus = plank.bus();
@@ -175,7 +167,7 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
   ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 5s));
   // Plank answers before it has drawn its icons.
   Desktop::waitFor([&] { return red(d.screenshot()) >= 6 * 40 * 40; }, 5s);
-  saveShot(d, "plank-sort-before.png");
+  saveShot(d.screenshot(), "plank-sort-before.png");
 
   // Sort: Plank shows the groups by itself, and the lines stand after each group but the last.
   std::optional<QRect> panel = openPanel();
@@ -197,7 +189,7 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
       Paths::applicationSupportDir() + "/Kestrelle/" + QLatin1String(LauncherSort::backupFileName);
   const QByteArray firstBackup = bytesOf(backup);
   ASSERT_FALSE(firstBackup.isEmpty()) << "no backup at " << backup.toStdString();
-  saveShot(d, "plank-sort-after.png");
+  saveShot(d.screenshot(), "plank-sort-after.png");
 
   // Undo: the exact order it found, no line left, the files as they were.
   panel = openPanel();
@@ -209,7 +201,7 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
   EXPECT_EQ(launcherFiles(), files);
   ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 5s));
   Desktop::waitFor([&] { return red(d.screenshot()) >= 6 * 40 * 40; }, 5s);
-  saveShot(d, "plank-sort-undone.png");
+  saveShot(d.screenshot(), "plank-sort-undone.png");
 
   // A second sort: the same groups, and the backup still the one from before the first.
   panel = openPanel();
