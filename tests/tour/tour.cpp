@@ -334,27 +334,37 @@ class Tour {
 
   void lineMenu() {
     begin("line-menu");
-    const std::optional<QRect> line = lineWindow(kMail);
-    expect(bool(line), "no line after Mail");
-    const std::optional<QRect> menu = openMenu(*line, kMail);
-    const QPoint red = menuCell(*menu, kMenuColourRowY, 1);
+    const std::optional<QRect> line =
+        chooseRedInLineMenu(kMail, "no line after Mail",
+                            "A right-click on a line opens its menu: Remove Line and the swatches "
+                            "for this line alone. The pointer rests on Red, and the tooltip names "
+                            "it.");
+    expect(!settings().contains("lineColor"), "the line's colour went to the global colour");
+    expect(Desktop::waitFor([&] { return showsHue(d_->screenshot(), line->center(), kRed); }, 2s),
+           "the line after Mail is not drawn red");
+  }
+
+  // Opens the menu of the line after `key`, rests the pointer on Red until its tooltip shows and
+  // saves that picture, then chooses Red: stored as that line's colour, and the menu closes.
+  std::optional<QRect> chooseRedInLineMenu(const QString& key, const char* noLine,
+                                           const QString& caption) {
+    const std::optional<QRect> line = lineWindow(key);
+    expect(bool(line), noLine);
+    const std::optional<QRect> menu = openMenu(*line, key);
+    const QPoint red = menu->topLeft() + menuCell(QRect(), kMenuColourRowY, 1) * scale_;
     const QPoint hover = red + QPoint(0, 1);
     d_->xdotool({"mousemove", QString::number(hover.x()), QString::number(hover.y())});
     std::optional<QRect> tip;
     expect(Desktop::waitFor([&] { return bool(tip = tooltip(hover)); }, 3s),
            "hovering the Red swatch shows no tooltip");
     settle();
-    save(d_->screenshot(), menu->united(*tip).united(*line),
-         "A right-click on a line opens its menu: Remove Line and the swatches for this line "
-         "alone. The pointer rests on Red, and the tooltip names it.");
+    save(d_->screenshot(), menu->united(*tip).united(*line), caption);
     click(red);
-    expect(Desktop::waitFor([&] { return lineStyle(kMail).value("color") == kRedHex; }, 2s),
+    expect(Desktop::waitFor([&] { return lineStyle(key).value("color") == kRedHex; }, 2s),
            "Red was not stored as the line's colour");
-    expect(!settings().contains("lineColor"), "the line's colour went to the global colour");
-    expect(Desktop::waitFor([&] { return showsHue(d_->screenshot(), line->center(), kRed); }, 2s),
-           "the line after Mail is not drawn red");
-    expect(Desktop::waitFor([&] { return !d_->windowGeometry("kestrelle-menu " + kMail); }, 2s),
+    expect(Desktop::waitFor([&] { return !d_->windowGeometry("kestrelle-menu " + key); }, 2s),
            "the menu stays open after a choice");
+    return line;
   }
 
   void customColour() {
@@ -659,24 +669,9 @@ class Tour {
   void plankLineMenu() {
     begin("plank-line-menu");
     const QString files = plank_->desktopFile("files");
-    const std::optional<QRect> line = lineWindow(files);
-    expect(bool(line), "no line after Files");
-    const std::optional<QRect> menu = openMenu(*line, files);
-    const QPoint red = menu->topLeft() + menuCell(QRect(), kMenuColourRowY, 1) * scale_;
-    const QPoint hover = red + QPoint(0, 1);
-    d_->xdotool({"mousemove", QString::number(hover.x()), QString::number(hover.y())});
-    std::optional<QRect> tip;
-    expect(Desktop::waitFor([&] { return bool(tip = tooltip(hover)); }, 3s),
-           "hovering the Red swatch shows no tooltip");
-    settle();
-    save(d_->screenshot(), menu->united(*tip).united(*line),
-         "A right-click on a line on Plank opens the same menu as on the Dock; the pointer rests "
-         "on Red.");
-    click(red);
-    expect(Desktop::waitFor([&] { return lineStyle(files).value("color") == kRedHex; }, 2s),
-           "Red was not stored as the line's colour");
-    expect(Desktop::waitFor([&] { return !d_->windowGeometry("kestrelle-menu " + files); }, 2s),
-           "the menu stays open after a choice");
+    chooseRedInLineMenu(files, "no line after Files",
+                        "A right-click on a line on Plank opens the same menu as on the Dock; the "
+                        "pointer rests on Red.");
     // The pointer leaves the dock, so that the picture shows the line alone.
     d_->xdotool({"mousemove", "720", "300"});
     expect(Desktop::waitFor([&] { return showsHue(d_->screenshot(), at(files), kRed); }, 2s),
