@@ -126,8 +126,14 @@ class AppController : public QObject {
   // the program's own settings file, trust, edit mode and the screen. Records what it saw.
   bool unchangedSinceLastTick(const std::optional<std::vector<DockItem>>& read, bool trusted);
   void syncSpacers();
-  // Sort or undo on a Dock of launcher files; an alert says why one could not be done.
+  // Sort or undo, on whichever kind of list the Dock keeps.
+  void rearrange(bool undo);
+  // On a Dock of launcher files; an alert says why one could not be done.
   void rearrangeLaunchers(bool undo);
+  // On the simulated Dock's own list, with its spacers.
+  void rearrangeDockList(bool undo);
+  // The lines after a rearrangement: drawn anew, not skipped as unchanged.
+  void redrawRearranged();
   void mirrorIntoModel(bool trusted);
   void dockChanged(bool moved);
   // True while the Dock shows no icons where its items say (hidden at its edge, or zoomed under

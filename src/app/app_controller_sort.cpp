@@ -24,41 +24,44 @@ void AppController::syncSpacers() {
     syncedSpacers_.reset();
 }
 
+void AppController::sortByCategory() {
+  rearrange(/*undo=*/false);
+}
+
+void AppController::undoSort() {
+  rearrange(/*undo=*/true);
+}
+
+void AppController::rearrange(bool undo) {
+  if (services_.launchers) {
+    rearrangeLaunchers(undo);
+  } else if (services_.rearrangeable) {
+    rearrangeDockList(undo);
+  }
+  // Otherwise the Dock has no list of its own to rearrange: the simulated Dock's list would be
+  // rewritten for apps that are not there.
+}
+
 void AppController::rearrangeLaunchers(bool undo) {
   batchUpdating_ = true;
   const LauncherSort::Outcome outcome =
       undo ? LauncherSort::undo(*services_.launchers) : LauncherSort::sort(*services_.launchers);
   batchUpdating_ = false;
   if (!outcome.failure.isEmpty()) shell_.alert(outcome.failure, outcome.detail);
-  if (!outcome.changed) return;
-  presenter_.forgetLastRender();
-  refresh();
+  if (outcome.changed) redrawRearranged();
 }
 
-void AppController::sortByCategory() {
-  if (services_.launchers) return rearrangeLaunchers(/*undo=*/false);
-  // A Dock without a list of its own has nothing here to sort: the simulated Dock's list would be
-  // rewritten for apps that are not there.
-  if (!services_.rearrangeable) return;
+void AppController::rearrangeDockList(bool undo) {
   batchUpdating_ = true;
-  const SortTransaction::Outcome outcome = SortTransaction::sort(dock_.iconSize);
+  const SortTransaction::Outcome outcome =
+      undo ? SortTransaction::undo() : SortTransaction::sort(dock_.iconSize);
   if (outcome.changed) syncedSpacers_ = outcome.reconciledSpacers;
   if (outcome.restartDock) DockPrefs::restartDock();
   batchUpdating_ = false;
-  if (!outcome.changed) return;
-  presenter_.forgetLastRender();
-  refresh();
+  if (outcome.changed) redrawRearranged();
 }
 
-void AppController::undoSort() {
-  if (services_.launchers) return rearrangeLaunchers(/*undo=*/true);
-  if (!services_.rearrangeable) return;
-  batchUpdating_ = true;
-  const SortTransaction::Outcome outcome = SortTransaction::undo();
-  if (outcome.changed) syncedSpacers_ = outcome.reconciledSpacers;
-  if (outcome.restartDock) DockPrefs::restartDock();
-  batchUpdating_ = false;
-  if (!outcome.changed) return;
+void AppController::redrawRearranged() {
   presenter_.forgetLastRender();
   refresh();
 }
