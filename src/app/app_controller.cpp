@@ -43,6 +43,7 @@ AppController::AppController(ControllerServices services, QObject* parent)
   // A menu takes the pointer, and with it the release of any gesture under way.
   connect(&shell_, &Shell::lineMenuOpening, &edit_, &EditSession::cancel);
   connect(&shell_, &Shell::refreshWanted, this, &AppController::refresh);
+  connect(&shell_, &Shell::settingsWritten, this, &AppController::settingsWritten);
   connect(&edit_, &EditSession::ended, this, [this] {
     presenter_.forgetLastRender();
     refresh();
@@ -146,10 +147,6 @@ void AppController::defaultsChanged() {
 
 QSet<QString> AppController::selected() const {
   return LineSet::read();
-}
-
-void AppController::setSelected(const QSet<QString>& keys) {
-  LineSet::write(keys);
 }
 
 double AppController::mainHeight() const {

@@ -70,9 +70,9 @@ class AppController : public QObject {
   QMenu* lineMenu(const std::optional<QString>& key) { return shell_.lineMenu(key); }
   void removeLineFromMenu(const QVariant& represented) { shell_.removeLineFromMenu(represented); }
   void showCustomColor(const ColorTarget& target) { shell_.showCustomColor(target); }
-  void customColorChanged(const QColor& color) { shell_.customColorChanged(color); }
 
-  // The refresh and render cycle.
+  // The refresh and render cycle. A refresh asked for while one runs (a settings write of its
+  // own notifies at once) runs right after it, never inside it.
   void refresh();
   void render();
   void screensChanged();
@@ -80,7 +80,6 @@ class AppController : public QObject {
 
   // The stored line set ("lineAfter"): read afresh every time, written sorted.
   QSet<QString> selected() const;
-  void setSelected(const QSet<QString>& keys);
 
   // Sorting the Dock by category, and its one undo.
   void sortByCategory();
@@ -158,6 +157,13 @@ class AppController : public QObject {
   EditSession edit_;
   // After the model: its windows observe the model and go first.
   Shell shell_;
+
+  // One pass of the refresh cycle.
+  void refreshOnce();
+  // A choice of the shell was written: refresh, unless the write's own notification did already.
+  void settingsWritten();
+  bool refreshing_ = false;
+  bool refreshAgain_ = false;
 
   // What the last full refresh saw. The settings are known by their store's generation, which
   // changes with every write of this process and every change another process makes.

@@ -8,7 +8,6 @@
 #include "dock/category_sort.h"
 #include "dock/dock_reader.h"
 #include "dock/launcher_sort.h"
-#include "panel/panel_settings.h"
 #include "platform/windowing/input_monitor.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
@@ -34,6 +33,27 @@ bool sameItems(const std::vector<DockItem>& now, const std::vector<DockItem>& be
 }  // namespace
 
 void AppController::refresh() {
+  if (refreshing_) {
+    refreshAgain_ = true;
+    return;
+  }
+  refreshing_ = true;
+  // A pass that writes the settings asks for one more; one that writes at every pass must not
+  // keep the loop going.
+  for (int pass = 0; pass < 3; ++pass) {
+    refreshAgain_ = false;
+    refreshOnce();
+    if (!refreshAgain_) break;
+  }
+  refreshing_ = false;
+}
+
+void AppController::settingsWritten() {
+  if (settingsSeen_ == Preferences::standard().generation()) return;
+  refresh();
+}
+
+void AppController::refreshOnce() {
   // Trust is read once per tick: every step below sees the same answer.
   const bool trusted = services_.isTrusted && services_.isTrusted();
   // With global key events a press always arrives as one: the X server is asked only while a
@@ -125,15 +145,13 @@ void AppController::mirrorIntoModel(bool trusted) {
       Preferences::standard().dictionaryForKey(QString::fromLatin1(undoKey)).has_value();
   if (model_.canUndoSort() != canUndo) model_.setCanUndoSort(canUndo);
 
-  const PanelSettings settings = PanelSettings::read();
+  const LineLook settings = LineLook::stored();
   if (model_.lineSettings() != settings) model_.setLineSettings(settings);
 }
 
 RenderInputs AppController::readRenderInputs() const {
   RenderInputs in;
-  in.colorHex = LineSettings::colorHex();
-  in.thickness = LineSettings::thickness();
-  in.height = LineSettings::height();
+  in.look = LineLook::global();
   in.styles = LineStyles::all();
   in.editing = editing_;
   in.lines = selected();

@@ -9,6 +9,7 @@
 #include "gui/rgba_color.h"
 #include "panel/menu_cells.h"
 #include "panel/ui/menu_row_view.h"
+#include "settings/line_look.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
@@ -42,22 +43,22 @@ QMenu* Shell::lineMenu(const std::optional<QString>& key) {
   menu->addSeparator();
 
   const QString lineKey = *key;
+  // What the swatches show as chosen: the line's own values as stored, the global ones beneath.
+  const LineLook chosen = LineLook::global().chosenWith(style);
   addRow(menu, MenuRow::colorCells(
-                   style.colorHex.value_or(LineSettings::colorHex()),
+                   chosen.colorHex,
                    [self, lineKey](const QString& hex) {
                      if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.colorHex = hex; });
                    },
                    [self, lineKey] {
                      if (self) self->showCustomColor(ColorTarget::line(lineKey));
                    }));
-  addRow(menu, MenuRow::thicknessCells(
-                   style.thickness.value_or(LineSettings::thickness()), [self, lineKey](double t) {
-                     if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.thickness = t; });
-                   }));
-  addRow(menu, MenuRow::heightCells(
-                   style.height.value_or(LineSettings::height()), [self, lineKey](double h) {
-                     if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.height = h; });
-                   }));
+  addRow(menu, MenuRow::thicknessCells(chosen.thickness, [self, lineKey](double t) {
+           if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.thickness = t; });
+         }));
+  addRow(menu, MenuRow::heightCells(chosen.height, [self, lineKey](double h) {
+           if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.height = h; });
+         }));
   menu->addSeparator();
 
   QAction* open = menu->addAction(QStringLiteral("Open Kestrelle\u2026"));
@@ -81,7 +82,7 @@ void Shell::chooseStyle(const QString& key, Edit&& edit) {
   if (!LineSet::read().contains(key)) return;
   // Only the chosen field changes: a line may override one, two or all three settings.
   LineStyles::update(key, std::forward<Edit>(edit));
-  emit refreshWanted();
+  emit settingsWritten();
 }
 
 void Shell::removeLineFromMenu(const QVariant& represented) {
@@ -91,7 +92,7 @@ void Shell::removeLineFromMenu(const QVariant& represented) {
   lines.remove(key);
   LineSet::write(lines);
   LineStyles::remove(key);
-  emit refreshWanted();
+  emit settingsWritten();
 }
 
 void Shell::showCustomColor(const ColorTarget& target) {
@@ -123,7 +124,7 @@ void Shell::customColorChanged(const QColor& color) {
   const QString hex = hexRGBA(toRgba(color));
   if (colorTarget_->kind == ColorTarget::Kind::DefaultColor) {
     Preferences::standard().setObject(QString::fromLatin1(LineSettings::colorKey), hex);
-    emit refreshWanted();
+    emit settingsWritten();
     return;
   }
   chooseStyle(colorTarget_->key, [&](LineStyle& s) { s.colorHex = hex; });

@@ -35,7 +35,8 @@ struct ColorTarget {
 // The windows a user opens: the status item with its popover and settings panel, the welcome
 // window, the accessibility prompt, the alert of a failed switch, the line menu and the shared
 // colour dialog. Every choice is written to the settings store; the store's change notification
-// brings the overlay up to date, and `refreshWanted` asks for it where no write happens.
+// brings the overlay up to date (`settingsWritten` makes sure of it where the notification is not
+// heard), and `refreshWanted` asks for it where no write happens.
 class Shell : public QObject {
   Q_OBJECT
  public:
@@ -81,6 +82,8 @@ class Shell : public QObject {
 
  signals:
   void refreshWanted();
+  // A choice was written to the settings store.
+  void settingsWritten();
   // A line menu is about to take the pointer.
   void lineMenuOpening();
 

@@ -11,9 +11,9 @@ bool SignatureNumber::operator==(const SignatureNumber& other) const {
 
 RenderSignature renderSignature(const RenderInputs& in) {
   RenderSignature s;
-  s.colorHex = in.colorHex;
-  s.thickness = {in.thickness};
-  s.height = {in.height};
+  s.colorHex = in.look.colorHex;
+  s.thickness = {in.look.thickness};
+  s.height = {in.look.height};
   s.styles = LineStyles::signatureOf(in.styles);
   s.editing = in.editing;
   s.lines = in.lines;
@@ -26,7 +26,6 @@ RenderSignature renderSignature(const RenderInputs& in) {
 }
 
 std::vector<LinePlacement> planLines(const RenderInputs& in) {
-  const Rgba globalColor = colorFromHex(in.colorHex).value_or(Rgba{});
   std::vector<LinePlacement> plan;
   for (const Gap& g : in.gaps) {
     if (!in.lines.contains(g.leftKey)) continue;
@@ -35,12 +34,12 @@ std::vector<LinePlacement> planLines(const RenderInputs& in) {
 
     LinePlacement p;
     p.key = g.leftKey;
-    p.lineLength = LineStyles::heightFor(style, in.height) * g.lineLength();
-    p.thickness = LineStyles::thicknessFor(style, in.thickness);
+    p.look = in.look.drawnWith(style);
+    p.lineLength = p.look.height * g.lineLength();
     // Never over an icon: at most the room between the two icons, never less than a hairline.
-    if (in.withinGaps && g.width > 0) p.thickness = std::max(0.5, std::min(p.thickness, g.width));
-    p.color = LineStyles::colorFor(style, globalColor);
-    p.frame = Geometry::lineHitRect(g, in.horizontal, p.thickness, p.lineLength);
+    if (in.withinGaps && g.width > 0)
+      p.look.thickness = std::max(0.5, std::min(p.look.thickness, g.width));
+    p.frame = Geometry::lineHitRect(g, in.horizontal, p.look.thickness, p.lineLength);
     p.ignoresMouse = in.editing;
 
     // One window per key: when two gaps share a key, the window ends at the later one.

@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "overlay/geometry.h"
+#include "settings/line_look.h"
 #include "settings/line_settings.h"
 
 namespace kestrelle {
 
 // Everything a render shows, read once per render. Frames and gaps are in the desktop's space.
 struct RenderInputs {
-  QString colorHex;        // LineSettings::colorHex()
-  double thickness = 1.0;  // LineSettings::thickness()
-  double height = 1.0;     // LineSettings::height()
-  StyleMap styles;         // LineStyles::all()
+  LineLook look;    // LineLook::global()
+  StyleMap styles;  // LineStyles::all()
   bool editing = false;
   QSet<QString> lines;  // the stored line set
   std::vector<Gap> gaps;
@@ -56,9 +55,8 @@ RenderSignature renderSignature(const RenderInputs& in);
 // One line window as the render places it.
 struct LinePlacement {
   QString key;
-  QRectF frame;  // the desktop's space
-  Rgba color;
-  double thickness = 1.0;
+  QRectF frame;   // the desktop's space
+  LineLook look;  // the line's own, as drawn; its thickness kept within its gap where it must be
   double lineLength = 0;
   bool ignoresMouse = false;
   bool operator==(const LinePlacement&) const = default;

@@ -33,7 +33,7 @@ void DockModel::setCanUndoSort(bool value) {
   emit canUndoSortChanged(value);
 }
 
-void DockModel::setLineSettings(const PanelSettings& value) {
+void DockModel::setLineSettings(const LineLook& value) {
   lineSettings_ = value;
   emit lineSettingsChanged();
 }

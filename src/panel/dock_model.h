@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "dock/dock_item.h"
-#include "panel/panel_settings.h"
+#include "settings/line_look.h"
 
 namespace kestrelle {
 
@@ -27,7 +27,7 @@ class DockModel : public QObject {
   bool openAtLogin() const { return openAtLogin_; }
   double iconSize() const { return iconSize_; }
   bool canUndoSort() const { return canUndoSort_; }
-  const PanelSettings& lineSettings() const { return lineSettings_; }
+  const LineLook& lineSettings() const { return lineSettings_; }
 
   // Every assignment notifies, changed or not: whether to assign is the writer's decision.
   void setLineCount(int value);
@@ -35,7 +35,7 @@ class DockModel : public QObject {
   void setOpenAtLogin(bool value);
   void setIconSize(double value);
   void setCanUndoSort(bool value);
-  void setLineSettings(const PanelSettings& value);
+  void setLineSettings(const LineLook& value);
 
   // The panel's global swatches: each writes its setting, and the refresh that the write starts
   // brings the value back through lineSettings.
@@ -68,7 +68,7 @@ class DockModel : public QObject {
   bool openAtLogin_ = false;
   double iconSize_ = kDefaultIconSize;
   bool canUndoSort_ = false;
-  PanelSettings lineSettings_ = PanelSettings::read();
+  LineLook lineSettings_ = LineLook::stored();
 };
 
 }  // namespace kestrelle

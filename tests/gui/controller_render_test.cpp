@@ -7,12 +7,16 @@
 
 #include <QImage>
 #include <QWindow>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <variant>
 
 #include "app/app_controller.h"
 #include "fake_ax.h"
+#include "overlay/render_plan.h"
 #include "overlay/ui/line_window.h"
+#include "overlay/ui/zone_panel.h"
 #include "settings/line_settings.h"
 #include "settings/paths.h"
 #include "settings/plist.h"
@@ -85,7 +89,7 @@ TEST_F(ControllerTest, AnUnchangedTickDoesNoWindowWork) {
   Preferences::standard().setObject(LineSettings::thicknessKey, 3.0);
   c.refresh();
   EXPECT_GT(c.windowOperations(), after);
-  EXPECT_DOUBLE_EQ(c.lineWindows().at(kMail)->line()->thickness, 3.0);
+  EXPECT_DOUBLE_EQ(c.lineWindows().at(kMail)->line()->look.thickness, 3.0);
 }
 
 // An unchanged tick stops early; none of the changes it must notice may slip past that.
@@ -203,6 +207,38 @@ TEST_F(ControllerTest, ASettingsWriteRefreshesAtOnceAfterLaunch) {
   EXPECT_EQ(c.lineWindows().size(), 1u);
 }
 
+// The Dock read of a refresh, during which this process writes a setting: the store notifies
+// at once, from inside the read.
+class WritingDuringARead : public FakeAxClient {
+ public:
+  std::function<void()> duringRead;
+  int depth = 0;
+  int deepest = 0;
+  std::optional<Element> dockApplication() override {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    if (const std::function<void()> write = std::exchange(duringRead, nullptr)) write();
+    --depth;
+    return FakeAxClient::dockApplication();
+  }
+};
+
+TEST(ControllerRefresh, AWriteDuringARefreshIsFollowedAfterItNotInsideIt) {
+  TempEnv env;
+  WritingDuringARead ax;
+  ax.showBottomDock({"Finder", "Mail", "Safari"});
+  Preferences::standard().setObject(kDefaultsKey, QStringList{kMail});
+  AppController c(
+      {.accessibility = &ax, .isTrusted = [] { return true; }, .mainHeight = [] { return 900.0; }});
+  c.applicationDidFinishLaunching();
+  ASSERT_EQ(c.lineWindows().size(), 1u);
+
+  ax.duringRead = [] { Preferences::standard().setObject(LineSettings::thicknessKey, 4.0); };
+  c.refresh();
+  EXPECT_EQ(ax.deepest, 1) << "a refresh ran inside another";
+  EXPECT_EQ(c.lineWindows().at(kMail)->line()->look.thickness, 4.0) << "the write was not followed";
+}
+
 // Beside a Dock that announces its changes the poll rests: a write by another process is heard
 // from the file system, whether it replaces the file or writes into it.
 TEST_F(ControllerTest, BesideADockThatAnnouncesItsChangesAnotherProcessesWriteIsHeard) {
@@ -255,8 +291,7 @@ Extent opaqueExtent(const QImage& img, bool alongX) {
 TEST(LineViewDrawing, DrawsACentredCapsuleInEitherOrientation) {
   LineWindow w;
   LineView* v = w.line();
-  v->color = Qt::red;
-  v->thickness = 4;
+  v->look = LineLook{"#FF0000FF", 4, 1};
   v->lineLength = 40;
   w.setFrame(QRect(0, 0, 10, 40));
   QImage upright = v->grab().toImage();
@@ -274,6 +309,79 @@ TEST(LineViewDrawing, DrawsACentredCapsuleInEitherOrientation) {
   const Extent along = opaqueExtent(lying, true);
   EXPECT_EQ(along.first, 0);
   EXPECT_EQ(along.last, 39);
+}
+
+// How much of each pixel of a grabbed window's middle cross-section the capsule covers, by the
+// desktop's coordinate along the cross-section: the view's background (nearly transparent for a
+// line, a faint white plate for a zone) taken out, and the zone's half strength undone.
+std::map<int, double> crossSection(QWidget* view, QPoint origin, bool upright, double background,
+                                   double strength) {
+  const QImage img = view->grab().toImage();
+  std::map<int, double> covered;
+  const int n = upright ? img.width() : img.height();
+  for (int i = 0; i < n; ++i) {
+    const QColor c =
+        upright ? img.pixelColor(i, img.height() / 2) : img.pixelColor(img.width() / 2, i);
+    const double coverage = (c.alphaF() - background) / (strength * (1 - background));
+    if (c.red() > c.green() + 32 && coverage > 0.25)
+      covered[(upright ? origin.x() : origin.y()) + i] = std::round(coverage * 4) / 4;
+  }
+  return covered;
+}
+
+QRect pixels(const QRectF& frame) {
+  return QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height()));
+}
+
+// Hovering an empty gap previews the line a click would add: the same capsule on the same pixels
+// of the desktop as the line window then draws, only fainter.
+TEST(LineViewDrawing, ZonePreviewLightsThePixelsOfTheLineItWouldAdd) {
+  struct Case {
+    bool horizontal;
+    double thickness;
+    double height;
+  };
+  for (const Case& k : {Case{true, 1, 1}, Case{true, 3, 0.6}, Case{true, 2.5, 0.75},
+                        Case{false, 1, 0.8}, Case{false, 4, 1}, Case{true, 12, 0.5}}) {
+    SCOPED_TRACE(
+        QStringLiteral("%1 %2 %3").arg(k.horizontal).arg(k.thickness).arg(k.height).toStdString());
+    const Gap gap =
+        k.horizontal ? Gap{kMail, 55.3, 850, 50, 48, 12} : Gap{kMail, 155.3, 4, 50, 48, 12};
+    RenderInputs in;
+    in.look = LineLook{"#FF0000FF", k.thickness, k.height};
+    in.lines = {kMail};
+    in.gaps = {gap};
+    in.horizontal = k.horizontal;
+    const std::vector<LinePlacement> plan = planLines(in);
+    ASSERT_EQ(plan.size(), 1u);
+
+    LineWindow line;
+    line.line()->horizontal = k.horizontal;
+    line.line()->look = plan[0].look;
+    line.line()->lineLength = plan[0].lineLength;
+    line.setFrame(pixels(plan[0].frame));
+
+    ZonePanel zone;
+    zone.zone()->gap = gap;
+    zone.zone()->horizontal = k.horizontal;
+    zone.zone()->setPreview(in.look);
+    zone.zone()->setHovering(true);
+    zone.setFrame(pixels(Geometry::zoneRect(gap, k.horizontal)));
+
+    // Across the line, where a hairline must light whole pixels, exactly the same place.
+    const QRectF previewed = zone.zone()->previewRect().translated(zone.geometry().topLeft());
+    const QRectF drawnRect = line.line()->lineRect().translated(line.geometry().topLeft());
+    if (k.horizontal) {
+      EXPECT_EQ(previewed.left(), drawnRect.left());
+      EXPECT_EQ(previewed.width(), drawnRect.width());
+    } else {
+      EXPECT_EQ(previewed.top(), drawnRect.top());
+      EXPECT_EQ(previewed.height(), drawnRect.height());
+    }
+    const auto drawn = crossSection(line.line(), line.geometry().topLeft(), k.horizontal, 0, 1);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(crossSection(zone.zone(), zone.geometry().topLeft(), k.horizontal, 0.03, 0.5), drawn);
+  }
 }
 
 TEST(LineViewDrawing, AsksForItsMenuOnARightOrControlClickOnly) {

@@ -13,6 +13,7 @@
 
 #include "app/app_controller.h"
 #include "fake_ax.h"
+#include "gui/rgba_color.h"
 #include "overlay/ui/line_window.h"
 #include "panel/ui/menu_row_view.h"
 #include "settings/line_settings.h"
@@ -126,7 +127,7 @@ TEST_F(LineMenuTest, AReleaseOverASwatchChoosesItExceptTheReleaseOfTheClickThatO
   EXPECT_FALSE(menu->isVisible()) << "the menu closes as the choice takes effect";
   EXPECT_EQ(styles().at(kMail).colorHex, QString("#007AFFFF"));
   EXPECT_EQ(Preferences::standard().stringForKey(LineSettings::colorKey), std::nullopt);
-  EXPECT_EQ(c.lineWindows().at(kMail)->line()->color, QColor(0x00, 0x7A, 0xFF));
+  EXPECT_EQ(toQColor(c.lineWindows().at(kMail)->line()->look.color()), QColor(0x00, 0x7A, 0xFF));
 
   // Pressed on the line, dragged into the menu and released on Green: Green.
   menu = openByRightPress();
@@ -166,8 +167,25 @@ TEST_F(LineMenuTest, ThicknessAndHeightJoinTheLinesOwnColour) {
   EXPECT_EQ(s.thickness, 6.0);
   EXPECT_EQ(s.height, 0.5);
   EXPECT_EQ(Preferences::standard().objectForKey(LineSettings::thicknessKey), QVariant());
-  EXPECT_EQ(c.lineWindows().at(kMail)->line()->thickness, 6.0);
+  EXPECT_EQ(c.lineWindows().at(kMail)->line()->look.thickness, 6.0);
   EXPECT_FALSE(styles().count(kNotes));
+}
+
+// The write's own change notification brings the overlay up to date: a choice reads the Dock
+// once, not once for the notification and again for the menu.
+TEST_F(LineMenuTest, AChoiceReadsTheDockOnce) {
+  AppController c(services());
+  c.applicationDidFinishLaunching();
+  int before = ax_.requests;
+  c.refresh();
+  const int oneRead = ax_.requests - before;
+  ASSERT_GT(oneRead, 0);
+
+  std::unique_ptr<QMenu> menu(c.lineMenu(kMail));
+  before = ax_.requests;
+  clickCell(rows(menu.get())[1], 2);  // 6 pt
+  EXPECT_EQ(ax_.requests - before, oneRead);
+  EXPECT_EQ(c.lineWindows().at(kMail)->line()->look.thickness, 6.0);
 }
 
 TEST_F(LineMenuTest, RemoveLineTakesTheKeyAndItsStyle) {

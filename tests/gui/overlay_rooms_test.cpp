@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "gui/rgba_color.h"
 #include "overlay/ui/edit_session.h"
 #include "overlay/ui/line_window.h"
 #include "overlay/ui/overlay_presenter.h"
@@ -24,7 +25,7 @@ const QString kNotes = "/Applications/Notes.app";
 // Two gaps of a bottom Dock in the desktop's space, a line after Mail.
 RenderInputs inputs() {
   RenderInputs in;
-  in.colorHex = "#FF3B30FF";
+  in.look.colorHex = "#FF3B30FF";
   in.lines = {kMail};
   in.gaps = {Gap{kMail, 500, 841, 59, 48, 1}, Gap{kNotes, 549, 841, 59, 48, 1}};
   return in;
@@ -38,7 +39,7 @@ TEST(OverlayRooms, ThePresenterPlacesThePlanAndSkipsWhatItShowedAlready) {
   ASSERT_EQ(presenter.lineWindows().size(), 1u);
   LineWindow* line = presenter.lineWindows().at(kMail);
   EXPECT_EQ(line->geometry(), QRect(495, 843, 10, 55)) << "the planned frame, in pixels";
-  EXPECT_EQ(line->line()->color, QColor(0xFF, 0x3B, 0x30));
+  EXPECT_EQ(toQColor(line->line()->look.color()), QColor(0xFF, 0x3B, 0x30));
   EXPECT_TRUE(presenter.zonePanels().empty()) << "no zones outside edit mode";
 
   const quint64 ops = presenter.windowOperations();

@@ -16,6 +16,7 @@
 #include "panel/ui/menu_row_view.h"
 #include "panel/ui/panel_view.h"
 #include "panel/ui/style_preview.h"
+#include "settings/line_look.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
@@ -84,7 +85,7 @@ TEST_F(PanelTest, SwatchesWriteTheGlobalSettingsAndShowStoredValuesUnclamped) {
   clickCell(panel.thicknessRow(), 2);
   clickCell(panel.heightRow(), 1);
   // What the controller's refresh does after every write: the stored values into the model.
-  model_.setLineSettings(PanelSettings::read());
+  model_.setLineSettings(LineLook::stored());
   EXPECT_EQ(prefs.stringForKey(LineSettings::colorKey), QString("#FF3B30FF"));
   EXPECT_EQ(prefs.objectForKey(LineSettings::thicknessKey), QVariant(6.0));
   EXPECT_EQ(prefs.objectForKey(LineSettings::heightKey), QVariant(0.75));
@@ -96,11 +97,11 @@ TEST_F(PanelTest, SwatchesWriteTheGlobalSettingsAndShowStoredValuesUnclamped) {
   env_.writeDomainFile(
       "org.kestrelle.Kestrelle",
       QVariantMap{{"lineColor", "purple"}, {"lineThickness", 9.0}, {"lineHeight", 1.5}});
-  model_.setLineSettings(PanelSettings::read());
+  model_.setLineSettings(LineLook::stored());
   EXPECT_EQ(selectedCell(panel.colorRow()), 8);
   EXPECT_EQ(selectedCell(panel.thicknessRow()), -1);
   EXPECT_EQ(selectedCell(panel.heightRow()), -1);
-  EXPECT_EQ(PanelSettings::read().thickness, 9.0);
+  EXPECT_EQ(LineLook::stored().thickness, 9.0);
 }
 
 TEST_F(PanelTest, ControlsReachTheController) {

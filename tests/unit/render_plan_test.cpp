@@ -18,9 +18,9 @@ DockItem item(const QString& key, QRectF frame, const char* subrole = "") {
 // A bottom Dock on a 900-point screen: Finder, Mail, Notes, a separator, Downloads.
 RenderInputs dock() {
   RenderInputs in;
-  in.colorHex = "#FFFFFFFF";
-  in.thickness = 1.0;
-  in.height = 1.0;
+  in.look.colorHex = "#FFFFFFFF";
+  in.look.thickness = 1.0;
+  in.look.height = 1.0;
   in.lines = {"/Applications/Mail.app", "/System/Library/CoreServices/Finder.app"};
   in.gaps = Geometry::gaps({item("/System/Library/CoreServices/Finder.app", {0, 850, 50, 50}),
                             item("/Applications/Mail.app", {60, 850, 50, 50}),
@@ -36,11 +36,11 @@ RenderInputs dock() {
 
 TEST(RenderSignature, NotANumberEqualsItselfSoAnUnchangedTickStaysUnchanged) {
   RenderInputs in = dock();
-  in.thickness = std::nan("");
+  in.look.thickness = std::nan("");
   in.gaps[0].center = std::nan("");
   EXPECT_EQ(renderSignature(in), renderSignature(in));
   RenderInputs other = in;
-  other.thickness = 1.0;
+  other.look.thickness = 1.0;
   EXPECT_NE(renderSignature(other), renderSignature(in));
 }
 
@@ -59,9 +59,9 @@ TEST(RenderSignature, StoredOrderNeverMatters) {
 TEST(RenderSignature, ChangesWithEveryInputItNames) {
   const RenderSignature base = renderSignature(dock());
   const std::pair<const char*, std::function<void(RenderInputs&)>> changes[] = {
-      {"colour", [](RenderInputs& in) { in.colorHex = "#FFFFFFFE"; }},
-      {"thickness", [](RenderInputs& in) { in.thickness = 1.5; }},
-      {"height", [](RenderInputs& in) { in.height = 0.9999999999999999; }},
+      {"colour", [](RenderInputs& in) { in.look.colorHex = "#FFFFFFFE"; }},
+      {"thickness", [](RenderInputs& in) { in.look.thickness = 1.5; }},
+      {"height", [](RenderInputs& in) { in.look.height = 0.9999999999999999; }},
       {"new style", [](RenderInputs& in) { in.styles["/Applications/Mail.app"] = LineStyle{}; }},
       {"style field",
        [](RenderInputs& in) {
@@ -112,9 +112,9 @@ TEST(PlanLines, OnlyStoredLinesWithAGapGetAWindow) {
 
 TEST(PlanLines, AppliesGlobalAndPerLineStyles) {
   RenderInputs in = dock();
-  in.colorHex = "#00FF00FF";
-  in.thickness = 2.0;
-  in.height = 0.5;
+  in.look.colorHex = "#00FF00FF";
+  in.look.thickness = 2.0;
+  in.look.height = 0.5;
   in.styles = {{"/Applications/Mail.app", LineStyle{"#FF3B30FF", 12.0, 1.0}},
                {"/System/Library/CoreServices/Finder.app", LineStyle{"#FF3B30", {}, {}}}};
   const auto plan = planLines(in);
@@ -122,18 +122,19 @@ TEST(PlanLines, AppliesGlobalAndPerLineStyles) {
 
   // Finder: global thickness and height; its six-digit colour falls back to the global one.
   // Gap centre 55, cross extent 850...900: a 23-point line in a 10-point wide window.
-  EXPECT_EQ(plan[0], (LinePlacement{"/System/Library/CoreServices/Finder.app",
-                                    QRectF(50, 863.5, 10, 23), Rgba{0, 1, 0, 1}, 2.0, 23, false}));
+  EXPECT_EQ(plan[0],
+            (LinePlacement{"/System/Library/CoreServices/Finder.app", QRectF(50, 863.5, 10, 23),
+                           LineLook{"#00FF00FF", 2.0, 0.5}, 23, false}));
   // Mail: its own colour, a thickness clamped to 6 and full height.
-  EXPECT_EQ(plan[1].thickness, 6.0);
+  EXPECT_EQ(plan[1].look.thickness, 6.0);
   EXPECT_EQ(plan[1].lineLength, 46);
-  EXPECT_EQ(hexRGBA(plan[1].color), "#FF3B30FF");
+  EXPECT_EQ(hexRGBA(plan[1].look.color()), "#FF3B30FF");
   EXPECT_EQ(plan[1].frame, QRectF(110, 852, 10, 46));
 
   in.editing = true;
-  in.colorHex = "not a colour";
+  in.look.colorHex = "not a colour";
   for (const LinePlacement& p : planLines(in)) EXPECT_TRUE(p.ignoresMouse);
-  EXPECT_EQ(planLines(in)[0].color, (Rgba{1, 1, 1, 1}));
+  EXPECT_EQ(planLines(in)[0].look.color(), (Rgba{1, 1, 1, 1}));
 }
 
 TEST(PlanLines, VerticalDockLaysTheLineAcross) {
@@ -151,18 +152,18 @@ TEST(PlanLines, WithinGapsNoLineIsThickerThanTheRoomBetweenItsIcons) {
   in.lines = {"/A.app", "/B.app", "/C.app"};
   in.gaps = {Gap{"/A.app", 55, 850, 50, 50, 12}, Gap{"/B.app", 115, 850, 50, 50, 4},
              Gap{"/C.app", 175, 850, 50, 50, 0}};
-  in.thickness = 6.0;
+  in.look.thickness = 6.0;
   in.styles = {{"/B.app", LineStyle{{}, 5.0, {}}}};
   in.withinGaps = true;
   const auto plan = planLines(in);
   ASSERT_EQ(plan.size(), 3u);
-  EXPECT_EQ(plan[0].thickness, 6.0) << "room enough";
-  EXPECT_EQ(plan[1].thickness, 4.0) << "its own style, cut to its gap";
-  EXPECT_EQ(plan[2].thickness, 6.0) << "no measured room: left as it is";
+  EXPECT_EQ(plan[0].look.thickness, 6.0) << "room enough";
+  EXPECT_EQ(plan[1].look.thickness, 4.0) << "its own style, cut to its gap";
+  EXPECT_EQ(plan[2].look.thickness, 6.0) << "no measured room: left as it is";
   // A Dock that makes room with spacers draws every line as styled; the switch is a change.
   RenderInputs spaced = in;
   spaced.withinGaps = false;
-  EXPECT_EQ(planLines(spaced)[1].thickness, 5.0);
+  EXPECT_EQ(planLines(spaced)[1].look.thickness, 5.0);
   EXPECT_NE(renderSignature(spaced), renderSignature(in));
 }
 

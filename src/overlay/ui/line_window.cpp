@@ -3,11 +3,11 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegion>
 #include <QWindow>
 
-#include "overlay/geometry.h"
+#include "gui/capsule.h"
+#include "gui/rgba_color.h"
 
 namespace kestrelle {
 
@@ -16,23 +16,15 @@ LineView::LineView(QWidget* parent) : QWidget(parent) {
 }
 
 QRectF LineView::lineRect() const {
-  const double t = thickness;
-  const double l = lineLength;
-  const QPointF mid(width() * 0.5, height() * 0.5);
-  const double dpr = devicePixelRatioF();
-  return horizontal ? QRectF(Geometry::crispStart(mid.x(), t, dpr), mid.y() - l * 0.5, t, l)
-                    : QRectF(mid.x() - l * 0.5, Geometry::crispStart(mid.y(), t, dpr), l, t);
+  return Capsule::rect(QPointF(width() * 0.5, height() * 0.5), look.thickness, lineLength,
+                       horizontal, devicePixelRatioF());
 }
 
 void LineView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   // Nearly, but not entirely, transparent everywhere, so the whole window stays hittable.
   p.fillRect(rect(), QColor(0, 0, 0, 1));
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(color);
-  const double radius = thickness * 0.5;
-  p.drawRoundedRect(lineRect(), radius, radius);
+  Capsule::paint(p, lineRect(), toQColor(look.color()));
 }
 
 void LineView::mousePressEvent(QMouseEvent* event) {
@@ -72,9 +64,7 @@ void LineWindow::updateShape(bool compositorRunning) {
     setMask(QRegion(0, 0, 1, 1));
     return;
   }
-  QPainterPath path;
-  path.addRoundedRect(r, view_->thickness * 0.5, view_->thickness * 0.5);
-  QRegion region(path.toFillPolygon().toPolygon());
+  QRegion region(Capsule::path(r).toFillPolygon().toPolygon());
   // A line thinner than a pixel polygonises to nothing; keep its bounding pixels instead.
   if (region.isEmpty()) region = QRegion(r.toAlignedRect());
   setMask(region);

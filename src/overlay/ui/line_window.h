@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <optional>
 
 #include "overlay/ui/overlay_window.h"
+#include "settings/line_look.h"
 
 namespace kestrelle {
 
@@ -19,8 +19,7 @@ class LineView : public QWidget {
   std::optional<QString> key;
   bool horizontal = true;
   double lineLength = 0;
-  QColor color = Qt::white;
-  double thickness = 1.0;
+  LineLook look;
 
   // The capsule in the view's own coordinates.
   QRectF lineRect() const;

@@ -1,6 +1,5 @@
 #include "overlay/ui/overlay_presenter.h"
 
-#include "gui/rgba_color.h"
 #include "overlay/ui/line_window.h"
 #include "overlay/ui/zone_panel.h"
 #include "platform/windowing/window_system.h"
@@ -82,8 +81,6 @@ void OverlayPresenter::renderZones(const RenderInputs& in, bool compositor) {
   // The pool only grows; panels beyond today's gaps wait hidden for a longer Dock.
   while (zonePanels_.size() < zones.size()) zonePanels_.push_back(newZonePanel());
 
-  const ZoneView::Preview preview{toQColor(colorFromHex(in.colorHex).value_or(Rgba{})),
-                                  in.thickness, in.height};
   for (std::size_t i = 0; i < zonePanels_.size(); ++i) {
     ZonePanel* panel = zonePanels_[i];
     if (i >= zones.size()) {
@@ -99,7 +96,7 @@ void OverlayPresenter::renderZones(const RenderInputs& in, bool compositor) {
     zone->horizontal = in.horizontal;
     zone->setHasLine(in.lines.contains(gap.leftKey));
     zone->setHovering(false);
-    zone->setPreview(preview);
+    zone->setPreview(in.look);
     zone->setBackdrop(compositor ? QColor() : QColor::fromRgb(windowing::kDockBackdrop));
     const QString title = QStringLiteral("kestrelle-zone ") + gap.leftKey;
     if (panel->windowTitle() != title) panel->setWindowTitle(title);
@@ -117,8 +114,7 @@ void OverlayPresenter::applyLine(LineWindow* window, const LinePlacement& placem
   view->key = placement.key;
   view->horizontal = horizontal;
   view->lineLength = placement.lineLength;
-  view->color = toQColor(placement.color);
-  view->thickness = placement.thickness;
+  view->look = placement.look;
   window->setIgnoresMouseEvents(placement.ignoresMouse);
   window->setFrame(pixels(placement.frame));
   window->updateShape(compositor);

@@ -3,7 +3,9 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+
+#include "gui/capsule.h"
+#include "gui/rgba_color.h"
 
 namespace kestrelle {
 
@@ -22,10 +24,16 @@ void ZoneView::setHovering(bool value) {
   update();
 }
 
-void ZoneView::setPreview(const Preview& preview) {
+void ZoneView::setPreview(const LineLook& preview) {
   if (preview == preview_) return;
   preview_ = preview;
   update();
+}
+
+QRectF ZoneView::previewRect() const {
+  if (hasLine_ || !hovering_ || !gap) return {};
+  return Capsule::rect(QRectF(rect()).center(), preview_.thickness,
+                       preview_.height * gap->lineLength(), horizontal, devicePixelRatioF());
 }
 
 Qt::CursorShape ZoneView::hoverCursor() const {
@@ -57,18 +65,13 @@ void ZoneView::paintEvent(QPaintEvent*) {
   p.setBrush(QColor::fromRgbF(1, 1, 1, 0.03f));
   p.drawRoundedRect(plate, 5, 5);
 
-  const QPointF mid = QRectF(rect()).center();
-  if (hovering_ && gap) {
-    const double t = preview_.thickness;
-    const double l = preview_.height * gap->lineLength();
-    const QRectF bar = horizontal ? QRectF(mid.x() - t / 2, mid.y() - l / 2, t, l)
-                                  : QRectF(mid.x() - l / 2, mid.y() - t / 2, l, t);
-    QColor half = preview_.color;
+  if (const QRectF preview = previewRect(); !preview.isEmpty()) {
+    QColor half = toQColor(preview_.color());
     half.setAlphaF(0.5f);
-    p.setBrush(half);
-    p.drawRoundedRect(bar, t / 2, t / 2);
+    Capsule::paint(p, preview, half);
     return;
   }
+  const QPointF mid = QRectF(rect()).center();
   p.setBrush(QColor::fromRgbF(1, 1, 1, 0.45f));
   p.drawEllipse(QRectF(mid.x() - 2, mid.y() - 2, 4, 4));
 }

@@ -6,6 +6,7 @@
 
 #include "overlay/geometry.h"
 #include "overlay/ui/overlay_window.h"
+#include "settings/line_look.h"
 
 namespace kestrelle {
 
@@ -26,14 +27,11 @@ class ZoneView : public QWidget {
   bool hovering() const { return hovering_; }
   void setHovering(bool value);
 
-  // The line a click would add, drawn at half opacity while the pointer is over an empty gap.
-  struct Preview {
-    QColor color = Qt::white;
-    double thickness = 1.0;
-    double height = 1.0;  // a share of the gap's line length
-    bool operator==(const Preview&) const = default;
-  };
-  void setPreview(const Preview& preview);
+  // The line a click would add, drawn at half opacity while the pointer is over an empty gap;
+  // its height is a share of the gap's line length.
+  void setPreview(const LineLook& preview);
+  // Where the preview's capsule is drawn, in the view's own coordinates; empty while none is.
+  QRectF previewRect() const;
 
   // The cursor for the pointer over this zone.
   Qt::CursorShape hoverCursor() const;
@@ -66,7 +64,7 @@ class ZoneView : public QWidget {
   bool hasLine_ = false;
   bool hovering_ = false;
   bool leftPressed_ = false;
-  Preview preview_;
+  LineLook preview_;
   QColor backdrop_;
 };
 

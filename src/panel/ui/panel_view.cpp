@@ -149,7 +149,7 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
 }
 
 void PanelView::settingsChanged() {
-  const PanelSettings& settings = model_.lineSettings();
+  const LineLook& settings = model_.lineSettings();
   colorRow_->setCells(MenuRow::colorCells(
       settings.colorHex, [this](const QString& hex) { model_.chooseColor(hex); },
       [this] { model_.onCustomDefaultColor(); }));
@@ -162,10 +162,9 @@ void PanelView::settingsChanged() {
 
 void PanelView::modelChanged() {
   count_->setText(PanelTexts::lineCount(model_.lineCount()));
-  const PanelSettings& settings = model_.lineSettings();
+  const LineLook& settings = model_.lineSettings();
   const double iconSize = model_.iconSize();
-  preview_->set(toQColor(colorFromHex(settings.colorHex).value_or(Rgba{})), settings.thickness,
-                DockSpacers::needsSpace(settings.thickness, iconSize), iconSize, settings.height);
+  preview_->set(settings, DockSpacers::needsSpace(settings.thickness, iconSize), iconSize);
   trustedPart_->setVisible(model_.trusted());
   untrustedPart_->setVisible(!model_.trusted());
   undo_->setVisible(model_.canUndoSort());

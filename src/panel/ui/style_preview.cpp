@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "gui/capsule.h"
+#include "gui/rgba_color.h"
 #include "icons/app_icon.h"
 #include "panel/style_preview_layout.h"
 
@@ -19,27 +21,22 @@ StylePreview::StylePreview(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StylePreview::set(const QColor& color, double thickness, bool spaced, double dockIconSize,
-                       double height) {
-  if (color == color_ && thickness == thickness_ && spaced == spaced_ &&
-      dockIconSize == dockIconSize_ && height == height_)
-    return;
-  color_ = color;
-  thickness_ = thickness;
+void StylePreview::set(const LineLook& look, bool spaced, double dockIconSize) {
+  if (look == look_ && spaced == spaced_ && dockIconSize == dockIconSize_) return;
+  look_ = look;
   spaced_ = spaced;
   dockIconSize_ = dockIconSize;
-  height_ = height;
   updateGeometry();
   update();
 }
 
 QSize StylePreview::sizeHint() const {
-  const L::Layout l = L::layout(dockIconSize_, thickness_, height_, spaced_);
+  const L::Layout l = L::layout(dockIconSize_, look_.thickness, look_.height, spaced_);
   return QSize(int(std::ceil(l.rowWidth + 2 * L::padding)), int(std::ceil(l.stripHeight)));
 }
 
 void StylePreview::paintEvent(QPaintEvent*) {
-  const L::Layout l = L::layout(dockIconSize_, thickness_, height_, spaced_);
+  const L::Layout l = L::layout(dockIconSize_, look_.thickness, look_.height, spaced_);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
@@ -57,11 +54,10 @@ void StylePreview::paintEvent(QPaintEvent*) {
     if (i == L::iconCount - 1) break;
     const double gap = l.gaps[std::size_t(i)];
     if (L::linesAfter[std::size_t(i)] && l.lineWidth > 0 && l.lineHeight > 0) {
-      p.setBrush(color_);
-      const double r = l.lineWidth / 2;
-      p.drawRoundedRect(
-          QRectF(x + gap / 2 - l.lineWidth / 2, midY - l.lineHeight / 2, l.lineWidth, l.lineHeight),
-          r, r);
+      Capsule::paint(p,
+                     Capsule::rect(QPointF(x + gap / 2, midY), l.lineWidth, l.lineHeight, true,
+                                   devicePixelRatioF()),
+                     toQColor(look_.color()));
     }
     x += gap;
   }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QColor>
 #include <QWidget>
 
 #include "dock/dock_item.h"
+#include "settings/line_look.h"
 
 namespace kestrelle {
 
@@ -15,7 +15,7 @@ class StylePreview : public QWidget {
   explicit StylePreview(QWidget* parent = nullptr);
 
   // Redraws only when something changed.
-  void set(const QColor& color, double thickness, bool spaced, double dockIconSize, double height);
+  void set(const LineLook& look, bool spaced, double dockIconSize);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -26,11 +26,9 @@ class StylePreview : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QColor color_ = Qt::white;
-  double thickness_ = 1;
+  LineLook look_;
   bool spaced_ = false;
   double dockIconSize_ = kDefaultIconSize;
-  double height_ = 1;
 };
 
 }  // namespace kestrelle
