@@ -291,14 +291,14 @@ void SingleInstance::watchFolder() {
 }
 
 void SingleInstance::keepRendezvous() {
+  if (yielded_) return;
   if (sameFile(path_, socketDevice_, socketInode_)) {
     watchFolder();
     return;
   }
   QString why;
   if (privateFolder(folder_, &why).isEmpty()) {
-    say(QStringLiteral("the single-instance socket is gone and cannot be made again: %1").arg(why));
-    repair_->start(kRepairRetryMs);
+    complain(why);
     return;
   }
   const FolderLock lock(folder_);
@@ -313,19 +313,30 @@ void SingleInstance::keepRendezvous() {
       rememberSocket();
       acceptor_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read);
       connect(acceptor_, &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
+      complaint_.clear();
       break;
     case Claim::heldByAnother:
-      // A launch came while the socket was gone and runs on its own; nothing takes its place.
+      // A launch came while the socket was gone and now holds it: later launches reach that one.
+      // This one stops looking after a rendezvous it no longer has.
       say(QStringLiteral("the single-instance socket %1 was removed and another instance took it")
               .arg(path_));
+      yielded_ = true;
+      watcher_->removePath(folder_);
+      repair_->stop();
       return;
     case Claim::failed:
-      say(QStringLiteral("the single-instance socket is gone and cannot be made again: %1")
-              .arg(why));
-      repair_->start(kRepairRetryMs);
+      complain(why);
       return;
   }
   watchFolder();
+}
+
+void SingleInstance::complain(const QString& why) {
+  // Once per reason: the folder may change often while the socket cannot be made.
+  if (why != complaint_)
+    say(QStringLiteral("the single-instance socket is gone and cannot be made again: %1").arg(why));
+  complaint_ = why;
+  repair_->start(kRepairRetryMs);
 }
 
 void SingleInstance::acceptPending() {

@@ -66,6 +66,7 @@ class SingleInstance : public QObject {
   void rememberSocket();
   void watchFolder();
   void keepRendezvous();
+  void complain(const QString& why);
 
   Role role_ = Role::failed;
   QString error_;
@@ -77,6 +78,8 @@ class SingleInstance : public QObject {
   QSocketNotifier* acceptor_ = nullptr;
   QFileSystemWatcher* watcher_ = nullptr;
   QTimer* repair_ = nullptr;
+  QString complaint_;         // the last reason the socket could not be made again
+  bool yielded_ = false;      // another instance took the socket while it was gone
   std::vector<Peer*> peers_;  // oldest first
 };
 

@@ -199,6 +199,22 @@ TEST_F(SingleInstanceTest, ARemovedRendezvousIsMadeAgain) {
   EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::secondary);
   EXPECT_TRUE(handOver(3000));
   EXPECT_EQ(reopens, 2);
+
+  // A launch that comes while the socket is gone keeps it: the first never takes a live socket
+  // from it, and later launches reach the newer one.
+  ASSERT_TRUE(QFile::remove(socket));
+  SingleInstance second;
+  ASSERT_EQ(second.role(), SingleInstance::Role::primary);
+  ASSERT_TRUE(second.listen());
+  int reopensOfSecond = 0;
+  QObject::connect(&second, &SingleInstance::reopenRequested,
+                   [&reopensOfSecond] { ++reopensOfSecond; });
+  pump(100);
+  env_.writeRawFile(folder + "/something else", "a change in the folder");
+  pump(100);
+  EXPECT_TRUE(handOver(3000));
+  EXPECT_EQ(reopensOfSecond, 1);
+  EXPECT_EQ(reopens, 2);
 }
 
 TEST_F(SingleInstanceTest, WithoutAPrivateRuntimeFolderALaunchRunsAloneAndSaysWhy) {
