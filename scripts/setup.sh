@@ -45,9 +45,65 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+# Another package manager (a fresh machine's unattended upgrades) may hold apt's or dpkg's locks
+# for minutes. Wait for it rather than fail, up to this many seconds in all.
+lock_wait="${KESTRELLE_APT_LOCK_WAIT:-600}"
+deadline=$((SECONDS + lock_wait))
+apt_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+  /var/cache/apt/archives/lock)
+
+# The pid of a process holding one of those locks (-1 when the kernel does not say), empty when
+# none is held. /proc/locks names every lock by its file's inode and needs no privilege.
+lock_holder() {
+  local inodes=() f
+  for f in "${apt_locks[@]}"; do
+    [ -e "$f" ] && inodes+=("$(stat -c %i "$f")")
+  done
+  [ ${#inodes[@]} -gt 0 ] || return 0
+  awk -v list="${inodes[*]}" '
+    BEGIN { n = split(list, a, " "); for (i = 1; i <= n; i++) want[a[i]] = 1 }
+    $2 != "->" { split($6, id, ":"); if (id[3] in want) { print $5; exit } }' /proc/locks 2>/dev/null || true
+}
+
+wait_for_locks() {
+  local pid said=""
+  while pid="$(lock_holder)" && [ -n "$pid" ]; do
+    if [ -z "$said" ]; then
+      local who="pid $pid"
+      [ "$pid" = "-1" ] && who="pid unknown"
+      local name
+      name="$(ps -o comm= -p "$pid" 2>/dev/null || true)"
+      [ -z "$name" ] || who="$who, $name"
+      echo "setup: waiting for another package manager ($who) to finish..." >&2
+      said=1
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "setup: another package manager (pid $pid) still holds apt's lock after ${lock_wait} s; run this again once it is done" >&2
+      return 1
+    fi
+    sleep 2
+  done
+}
+
+# apt waits by itself for dpkg's lock taken in the meantime (DPkg::Lock::Timeout), but not for
+# the package lists' lock that `update` takes: a run that failed while another holder appeared is
+# tried again.
+apt_get() {
+  local status
+  while :; do
+    wait_for_locks || return 1
+    status=0
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) "$@" || status=$?
+    [ "$status" -ne 0 ] || return 0
+    [ -n "$(lock_holder)" ] && [ "$SECONDS" -lt "$deadline" ] || return "$status"
+  done
+}
+
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

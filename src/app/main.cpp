@@ -122,12 +122,12 @@ int main(int argc, char** argv) {
   // so two processes never both draw lines.
   SingleInstance instance;
   if (instance.role() == SingleInstance::Role::failed) {
-    // Not another instance: running on could mean two of us drawing, so say why and stop.
-    std::fprintf(stderr, "kestrelle: cannot tell whether another instance runs: %s\n",
+    // No rendezvous to be had: two of us might draw at once, but a user left without the app is
+    // worse. Say why and run.
+    std::fprintf(stderr, "kestrelle: running without the single-instance check: %s\n",
                  qUtf8Printable(instance.error()));
-    return 1;
   }
-  if (!instance.isPrimary()) {
+  if (instance.role() == SingleInstance::Role::secondary) {
     QString why;
     if (!SingleInstance::notifyPrimary(3000, &why)) {
       std::fprintf(stderr, "kestrelle: another instance is running, but %s\n", qUtf8Printable(why));

@@ -1,12 +1,12 @@
 #include "dock/desktop_categories.h"
 
-#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 #include <initializer_list>
 #include <optional>
 
 #include "dock/app_categories.h"
+#include "settings/regular_file.h"
 
 namespace kestrelle::DesktopCategories {
 namespace {
@@ -142,11 +142,11 @@ QString groupFor(const QStringList& categories) {
   return QString::fromLatin1(AppCategories::other);
 }
 
-QString groupOfFile(const QString& path) {
-  QFile file(path);
-  if (file.size() > kMaxEntryBytes || !file.open(QIODevice::ReadOnly))
-    return QString::fromLatin1(AppCategories::other);
-  return groupFor(categoriesIn(file.read(kMaxEntryBytes)));
+QString groupOfFile(const QString& path, RegularFile::Problem* problem) {
+  // Through the one regular-file read: a FIFO in an entry's place would block a plain open().
+  const std::optional<QByteArray> bytes = RegularFile::read(path, kMaxEntryBytes, 0, problem);
+  if (!bytes) return QString::fromLatin1(AppCategories::other);
+  return groupFor(categoriesIn(*bytes));
 }
 
 }  // namespace kestrelle::DesktopCategories

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "settings/regular_file.h"
+
 // A launcher's category from its desktop entry: the "Categories" key of the [Desktop Entry]
 // group, in freedesktop's registered names, mapped onto the categories the sort already groups
 // by. An entry that is missing, unreadable or names nothing known falls into "Other", as an app
@@ -20,8 +22,9 @@ QStringList categoriesIn(const QByteArray& desktopEntry);
 // then the first main category that maps. Names are case-sensitive; "X-" names never match.
 QString groupFor(const QStringList& categories);
 
-// groupFor(categoriesIn(...)) of the file at the path; "Other" when it cannot be read. Files
-// larger than a desktop entry can reasonably be are not read.
-QString groupOfFile(const QString& path);
+// groupFor(categoriesIn(...)) of the file at the path; "Other" when it cannot be read, with what
+// was in the way in *problem. Files larger than a desktop entry can reasonably be are not read,
+// and nothing but a regular file (a link to one included) is opened.
+QString groupOfFile(const QString& path, RegularFile::Problem* problem = nullptr);
 
 }  // namespace kestrelle::DesktopCategories

@@ -18,6 +18,7 @@
 #include "settings/paths.h"
 #include "settings/plist.h"
 #include "settings/prefs_store.h"
+#include "settings/regular_file.h"
 
 namespace kestrelle::LauncherSort {
 namespace {
@@ -84,8 +85,10 @@ Dock readDock(Store& store) {
   }
   for (const QString& name : dock.names) {
     const QString path = folder + '/' + name;
-    const QFileInfo info(path);
-    if (name.contains('/') || !info.isFile()) {
+    RegularFile::Problem problem = RegularFile::Problem::missing;
+    const std::optional<QByteArray> bytes =
+        name.contains('/') ? std::nullopt : RegularFile::read(path, kMaxFileBytes, 0, &problem);
+    if (problem == RegularFile::Problem::missing) {
       dock.failure = failed(
           QStringLiteral("Plank's list names a launcher that is missing"),
           QStringLiteral("\"%1\" is in Plank's \"dock-items\" but %2 does not exist; nothing was "
@@ -93,13 +96,13 @@ Dock readDock(Store& store) {
               .arg(name, path));
       return dock;
     }
-    QFile file(path);
-    if (info.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly)) {
-      dock.failure = failed(QStringLiteral("Couldn't read a Plank launcher"),
-                            QStringLiteral("%1 did not read; nothing was changed.").arg(path));
+    if (!bytes) {
+      dock.failure = failed(
+          QStringLiteral("Couldn't read a Plank launcher"),
+          QStringLiteral("%1 %2; nothing was changed.").arg(path, RegularFile::describe(problem)));
       return dock;
     }
-    Entry entry{.name = name, .uri = {}, .bytes = file.readAll(), .launcher = false};
+    Entry entry{.name = name, .uri = {}, .bytes = *bytes, .launcher = false};
     const std::optional<QString> uri = launcherUri(entry.bytes);
     if (!uri) {
       dock.failure =
@@ -144,9 +147,20 @@ Launchers launchersOf(const Dock& dock) {
   return out;
 }
 
-QString categoryOf(const QVariantMap& tile) {
+// A launcher's category from its desktop entry. An entry that is missing or unreadable falls into
+// "Other"; one that is a FIFO, a folder or a device is no entry at all, and is noted in *notAFile
+// (the first such path and what it is).
+QString categoryOf(const QVariantMap& tile,
+                   std::optional<std::pair<QString, RegularFile::Problem>>* notAFile) {
   const std::optional<QString> path = DockPrefs::keyOf(tile);
-  return path ? DesktopCategories::groupOfFile(*path) : QString::fromLatin1(AppCategories::other);
+  if (!path) return QString::fromLatin1(AppCategories::other);
+  RegularFile::Problem problem = RegularFile::Problem::none;
+  QString group = DesktopCategories::groupOfFile(*path, &problem);
+  if (!*notAFile &&
+      (problem == RegularFile::Problem::fifo || problem == RegularFile::Problem::folder ||
+       problem == RegularFile::Problem::special))
+    *notAFile = std::pair(*path, problem);
+  return group;
 }
 
 QString fileOf(const QVariant& tile) {
@@ -243,9 +257,16 @@ Outcome sort(Store& store) {
   const auto [tiles, movable] = launchersOf(dock);
   PrefsDomain& prefs = Preferences::standard();
   const QSet<QString> linesBefore = LineSet::read();
+  std::optional<std::pair<QString, RegularFile::Problem>> notAFile;
   const CategorySort::SortPlan plan = CategorySort::planSort(
       tiles, QStringList(linesBefore.cbegin(), linesBefore.cend()),
-      prefs.dictionaryForKey(LineStyles::key), {}, categoryOf, /*lineAfterFinder=*/false);
+      prefs.dictionaryForKey(LineStyles::key), {},
+      [&notAFile](const QVariantMap& tile) { return categoryOf(tile, &notAFile); },
+      /*lineAfterFinder=*/false);
+  if (notAFile)
+    return failed(QStringLiteral("Couldn't read a launcher's desktop entry"),
+                  QStringLiteral("%1 %2, so its category is unknown; nothing was changed.")
+                      .arg(notAFile->first, RegularFile::describe(notAFile->second)));
   QStringList order;
   for (const QVariant& tile : plan.sortedApps) order.append(fileOf(tile));
   const QStringList after = placeInto(dock.names, movable, order);

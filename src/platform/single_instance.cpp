@@ -1,18 +1,22 @@
 #include "platform/single_instance.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,21 +25,21 @@
 namespace kestrelle {
 namespace {
 
+constexpr char kSocketName[] = "kestrelle.socket";
+constexpr char kLockName[] = "kestrelle.lock";
 constexpr char kReopen[] = "reopen\n";
 constexpr char kDone[] = "ok\n";
 // Nothing sensible is longer than a line; a peer that keeps talking is dropped.
 constexpr int kMaxLine = 64;
 // After running out of descriptors, accepting waits this long before it tries again.
 constexpr int kRetryMs = 200;
+// A launch waits at most this long for another one that decides its role at the same moment.
+constexpr int kLockBudgetMs = 2000;
+// While the rendezvous cannot be made again, it is tried this often; never while it stands.
+constexpr int kRepairRetryMs = 30000;
 
-socklen_t fillAddress(sockaddr_un& addr) {
-  const QByteArray name = SingleInstance::address();
-  std::memset(&addr, 0, sizeof addr);
-  addr.sun_family = AF_UNIX;
-  // The first byte stays NUL: the abstract namespace.
-  const size_t length = std::min(size_t(name.size()), sizeof addr.sun_path - 1);
-  std::memcpy(addr.sun_path + 1, name.constData(), length);
-  return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + length);
+QString errorText(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Only a process of the same user may hand over to us, or answer us.
@@ -45,8 +49,161 @@ bool peerIsOwnUser(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
 }
 
-QString errorText(int error) {
-  return QString::fromLocal8Bit(std::strerror(error));
+// The folder, made if it is missing, when no one else can enter it: a folder of this user (a
+// link to one counts, as a session's runtime folder may be one) with no access for group or
+// others. Empty otherwise, with the reason.
+QString privateFolder(const QString& folder, QString* why) {
+  const QByteArray native = QFile::encodeName(folder);
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+    *why =
+        QStringLiteral("the runtime folder %1 could not be made: %2").arg(folder, errorText(errno));
+    return {};
+  }
+  struct stat st {};
+  if (::stat(native.constData(), &st) != 0) {
+    *why =
+        QStringLiteral("the runtime folder %1 could not be read: %2").arg(folder, errorText(errno));
+    return {};
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    *why = QStringLiteral("the runtime folder %1 is not a folder").arg(folder);
+  } else if (st.st_uid != ::getuid()) {
+    *why = QStringLiteral("the runtime folder %1 belongs to user %2").arg(folder).arg(st.st_uid);
+  } else if ((st.st_mode & 077) != 0) {
+    *why = QStringLiteral("the runtime folder %1 is open to other users (mode %2)")
+               .arg(folder)
+               .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+  } else {
+    return folder;
+  }
+  return {};
+}
+
+// The socket address of a file. A path too long for an address is reached through a descriptor
+// of its folder, whose name under /proc is short.
+class FileAddress {
+ public:
+  explicit FileAddress(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray name = native;
+    if (size_t(native.size()) >= sizeof addr_.sun_path) {
+      const qsizetype slash = native.lastIndexOf('/');
+      folderFd_ = ::open(native.left(std::max<qsizetype>(slash, 1)).constData(),
+                         O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (folderFd_ < 0) return;
+      name = "/proc/self/fd/" + QByteArray::number(folderFd_) + native.mid(slash);
+    }
+    if (size_t(name.size()) >= sizeof addr_.sun_path) return;
+    addr_.sun_family = AF_UNIX;
+    std::memcpy(addr_.sun_path, name.constData(), size_t(name.size()));
+    length_ = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()) + 1);
+  }
+  ~FileAddress() {
+    if (folderFd_ >= 0) ::close(folderFd_);
+  }
+  FileAddress(const FileAddress&) = delete;
+  FileAddress& operator=(const FileAddress&) = delete;
+
+  bool ok() const { return length_ > 0; }
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&addr_); }
+  socklen_t length() const { return length_; }
+
+ private:
+  sockaddr_un addr_{};
+  socklen_t length_ = 0;
+  int folderFd_ = -1;
+};
+
+// Held while a launch takes its role, so that two launches that find the socket of an instance
+// that has ended never both take its place. One that cannot be had in time (another launch of
+// the same user hangs holding it) is done without: it must never keep the user from the app.
+class FolderLock {
+ public:
+  explicit FolderLock(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder + '/' + kLockName);
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd_ < 0) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || clock.elapsed() > kLockBudgetMs) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      ::usleep(5000);
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+enum class Claim { taken, heldByAnother, failed };
+
+// Binds a listening socket at the path, in the place of one that nobody listens on any more.
+Claim claim(const QString& path, int* listenFd, QString* why) {
+  const FileAddress address(path);
+  if (!address.ok()) {
+    *why = QStringLiteral("the socket path %1 cannot be reached").arg(path);
+    return Claim::failed;
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+      *why = QStringLiteral("could not make a socket: %1").arg(errorText(errno));
+      return Claim::failed;
+    }
+    if (::bind(fd, address.get(), address.length()) == 0) {
+      if (::listen(fd, SOMAXCONN) == 0) {
+        *listenFd = fd;
+        return Claim::taken;
+      }
+      *why = QStringLiteral("could not listen on %1: %2").arg(path, errorText(errno));
+      ::unlink(QFile::encodeName(path).constData());
+      ::close(fd);
+      return Claim::failed;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error != EADDRINUSE || attempt > 0) {
+      *why = QStringLiteral("could not make the socket %1: %2").arg(path, errorText(error));
+      return Claim::failed;
+    }
+    // Something is there: a running instance, or what one that ended left behind.
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (probe < 0) {
+      *why = QStringLiteral("could not make a socket: %1").arg(errorText(errno));
+      return Claim::failed;
+    }
+    const bool listening = ::connect(probe, address.get(), address.length()) == 0 ||
+                           errno == EAGAIN || errno == EINPROGRESS;
+    ::close(probe);
+    if (listening) return Claim::heldByAnother;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      *why = QStringLiteral("%1 is a folder").arg(path);
+      return Claim::failed;
+    }
+    ::unlink(native.constData());
+  }
+  return Claim::failed;
+}
+
+bool sameFile(const QString& path, dev_t device, ino_t inode) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == device &&
+         st.st_ino == inode;
+}
+
+void say(const QString& text) {
+  std::fprintf(stderr, "kestrelle: %s\n", qUtf8Printable(text));
 }
 
 // Called while the process may be out of descriptors, where the undefined-behaviour sanitizer's
@@ -68,41 +225,26 @@ struct SingleInstance::Peer {
   QByteArray line;
 };
 
-QByteArray SingleInstance::address() {
-  // Abstract names are shared by every user of the machine: the uid keeps ours apart, and the
-  // runtime folder keeps separate sessions (and tests) apart.
-  const QByteArray folder = QDir::cleanPath(Paths::runtimeDir()).toUtf8();
-  return "kestrelle-" + QByteArray::number(qulonglong(::getuid())) + '-' +
-         QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(24);
+QString SingleInstance::socketPath() {
+  return QDir::cleanPath(Paths::runtimeDir()) + '/' + kSocketName;
 }
 
 SingleInstance::SingleInstance() {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) {
-    error_ = QStringLiteral("could not make a socket: %1").arg(errorText(errno));
-    return;
-  }
-  sockaddr_un addr;
-  const socklen_t length = fillAddress(addr);
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), length) != 0) {
-    const int error = errno;
-    ::close(fd);
-    if (error == EADDRINUSE) {
+  folder_ = privateFolder(QDir::cleanPath(Paths::runtimeDir()), &error_);
+  if (folder_.isEmpty()) return;
+  path_ = folder_ + '/' + kSocketName;
+  const FolderLock lock(folder_);
+  switch (claim(path_, &listenFd_, &error_)) {
+    case Claim::taken:
+      role_ = Role::primary;
+      rememberSocket();
+      break;
+    case Claim::heldByAnother:
       role_ = Role::secondary;
-    } else {
-      error_ =
-          QStringLiteral("could not claim the single-instance socket: %1").arg(errorText(error));
-    }
-    return;
+      break;
+    case Claim::failed:
+      break;
   }
-  if (::listen(fd, SOMAXCONN) != 0) {
-    error_ =
-        QStringLiteral("could not listen on the single-instance socket: %1").arg(errorText(errno));
-    ::close(fd);
-    return;
-  }
-  listenFd_ = fd;
-  role_ = Role::primary;
 }
 
 SingleInstance::~SingleInstance() {
@@ -111,7 +253,17 @@ SingleInstance::~SingleInstance() {
     delete peer;
   }
   delete acceptor_;
-  if (listenFd_ >= 0) ::close(listenFd_);
+  if (listenFd_ < 0) return;
+  // Tidy, but only our own: while we still listen, no later launch can have put its socket there.
+  if (sameFile(path_, socketDevice_, socketInode_)) ::unlink(QFile::encodeName(path_).constData());
+  ::close(listenFd_);
+}
+
+void SingleInstance::rememberSocket() {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path_).constData(), &st) != 0) return;
+  socketDevice_ = st.st_dev;
+  socketInode_ = st.st_ino;
 }
 
 bool SingleInstance::listen() {
@@ -121,7 +273,70 @@ bool SingleInstance::listen() {
   connect(acceptor_, &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
   // Launches that came before the event loop are already queued.
   QTimer::singleShot(0, this, &SingleInstance::acceptPending);
+  // A cleaner of temporary files may remove the socket or the whole folder. The folder's changes
+  // say so at once, and nothing runs while it stays as it is.
+  watcher_ = new QFileSystemWatcher(this);
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::keepRendezvous);
+  repair_ = new QTimer(this);
+  repair_->setSingleShot(true);
+  connect(repair_, &QTimer::timeout, this, &SingleInstance::keepRendezvous);
+  watchFolder();
   return true;
+}
+
+void SingleInstance::watchFolder() {
+  if (watcher_->directories().contains(folder_) || watcher_->addPath(folder_)) return;
+  // Without a watch (no inotify left), the socket is looked after now and then instead.
+  repair_->start(kRepairRetryMs);
+}
+
+void SingleInstance::keepRendezvous() {
+  if (yielded_) return;
+  if (sameFile(path_, socketDevice_, socketInode_)) {
+    watchFolder();
+    return;
+  }
+  QString why;
+  if (privateFolder(folder_, &why).isEmpty()) {
+    complain(why);
+    return;
+  }
+  const FolderLock lock(folder_);
+  int fd = -1;
+  switch (claim(path_, &fd, &why)) {
+    case Claim::taken:
+      // Launches already queued on the old socket are served before it goes.
+      acceptPending();
+      delete acceptor_;
+      ::close(listenFd_);
+      listenFd_ = fd;
+      rememberSocket();
+      acceptor_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read);
+      connect(acceptor_, &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
+      complaint_.clear();
+      break;
+    case Claim::heldByAnother:
+      // A launch came while the socket was gone and now holds it: later launches reach that one.
+      // This one stops looking after a rendezvous it no longer has.
+      say(QStringLiteral("the single-instance socket %1 was removed and another instance took it")
+              .arg(path_));
+      yielded_ = true;
+      watcher_->removePath(folder_);
+      repair_->stop();
+      return;
+    case Claim::failed:
+      complain(why);
+      return;
+  }
+  watchFolder();
+}
+
+void SingleInstance::complain(const QString& why) {
+  // Once per reason: the folder may change often while the socket cannot be made.
+  if (why != complaint_)
+    say(QStringLiteral("the single-instance socket is gone and cannot be made again: %1").arg(why));
+  complaint_ = why;
+  repair_->start(kRepairRetryMs);
 }
 
 void SingleInstance::acceptPending() {
@@ -161,7 +376,6 @@ void SingleInstance::acceptPending() {
     readFrom(peer);
   }
 }
-
 void SingleInstance::readFrom(Peer* peer) {
   char buffer[kMaxLine];
   for (;;) {
@@ -206,10 +420,9 @@ void SingleInstance::drop(Peer* peer) {
 int SingleInstance::connectToPrimary() {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
-  sockaddr_un addr;
-  const socklen_t length = fillAddress(addr);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), length) != 0) {
-    const int error = errno;
+  const FileAddress address(socketPath());
+  if (!address.ok() || ::connect(fd, address.get(), address.length()) != 0) {
+    const int error = address.ok() ? errno : ENAMETOOLONG;
     ::close(fd);
     errno = error;
     return -1;
@@ -236,8 +449,7 @@ bool SingleInstance::notifyPrimary(int timeoutMs, QString* why) {
   }
   if (!peerIsOwnUser(fd)) {
     ::close(fd);
-    return fail(
-        QStringLiteral("the socket %1 belongs to another user").arg(QString::fromUtf8(address())));
+    return fail(QStringLiteral("the socket %1 belongs to another user").arg(socketPath()));
   }
   bool answered = false;
   if (::send(fd, kReopen, sizeof kReopen - 1, MSG_NOSIGNAL) == ssize_t(sizeof kReopen - 1)) {

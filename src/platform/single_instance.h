@@ -5,13 +5,19 @@
 #include <QString>
 #include <vector>
 
-class QSocketNotifier;
+#include <sys/types.h>
 
-// One running kestrelle per user session. The first process binds a socket in the abstract
-// namespace, named after the user and the runtime folder: the kernel lets only one process hold
-// the name and drops it when that process dies, and there is no file for a cleaner of temporary
-// folders to remove. A later launch connects to it and hands over (which opens the settings panel,
-// as launching a running app does) and exits.
+class QFileSystemWatcher;
+class QSocketNotifier;
+class QTimer;
+
+// One running kestrelle per user session. The first process listens on a socket in the user's
+// runtime folder, which must be private (the user's own, closed to everyone else), so no other
+// user can take the rendezvous or reach it; peers are checked to be the same user besides. A later
+// launch connects to it and hands over (which opens the settings panel, as launching a running app
+// does) and exits. A socket left by an instance that ended is taken over, and one that a cleaner
+// removes is made again. Without a private folder there is no rendezvous: the launch runs on its
+// own, and error() says why.
 namespace kestrelle {
 
 class SingleInstance : public QObject {
@@ -24,25 +30,25 @@ class SingleInstance : public QObject {
 
   enum class Role { primary, secondary, failed };
 
-  // Takes the name when no other instance holds it. Needs no application object.
+  // Takes the rendezvous when no other instance holds it. Needs no application object.
   SingleInstance();
   ~SingleInstance() override;
 
   Role role() const { return role_; }
   bool isPrimary() const { return role_ == Role::primary; }
-  // Why the name could not be had, for Role::failed.
+  // Why there is no rendezvous, for Role::failed.
   const QString& error() const { return error_; }
 
-  // Primary: starts answering later launches. Needs the application's event loop; connections
-  // made before it wait in the kernel's queue.
+  // Primary: starts answering later launches and keeps the socket in place. Needs the
+  // application's event loop; connections made before it wait in the kernel's queue.
   bool listen();
 
   // Secondary: asks the running instance to reopen. False, with the reason in *why, when it
   // could not be reached or did not answer in time.
   static bool notifyPrimary(int timeoutMs = 3000, QString* why = nullptr);
 
-  // The socket's name in the abstract namespace, without the leading NUL.
-  static QByteArray address();
+  // Where the running instance listens: a socket in the runtime folder.
+  static QString socketPath();
   // A connected, non-blocking socket to the running instance, or -1. For the hand-over and for
   // tests that play a peer.
   static int connectToPrimary();
@@ -57,11 +63,23 @@ class SingleInstance : public QObject {
   void acceptPending();
   void readFrom(Peer* peer);
   void drop(Peer* peer);
+  void rememberSocket();
+  void watchFolder();
+  void keepRendezvous();
+  void complain(const QString& why);
 
   Role role_ = Role::failed;
   QString error_;
+  QString folder_;
+  QString path_;
+  dev_t socketDevice_ = 0;
+  ino_t socketInode_ = 0;
   int listenFd_ = -1;
   QSocketNotifier* acceptor_ = nullptr;
+  QFileSystemWatcher* watcher_ = nullptr;
+  QTimer* repair_ = nullptr;
+  QString complaint_;         // the last reason the socket could not be made again
+  bool yielded_ = false;      // another instance took the socket while it was gone
   std::vector<Peer*> peers_;  // oldest first
 };
 

@@ -10,16 +10,46 @@
 
 namespace kestrelle::RegularFile {
 
-int open(const QString& path, int extraFlags) {
-  // Non-blocking, so that a FIFO put in the file's place cannot hang the program in open().
-  const int fd = ::open(QFile::encodeName(path).constData(),
-                        O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
+QString describe(Problem problem) {
+  switch (problem) {
+    case Problem::none:
+      return QStringLiteral("is a file");
+    case Problem::missing:
+      return QStringLiteral("does not exist");
+    case Problem::fifo:
+      return QStringLiteral("is a FIFO, not a file");
+    case Problem::folder:
+      return QStringLiteral("is a folder");
+    case Problem::special:
+      return QStringLiteral("is a device or a socket, not a file");
+    case Problem::tooLarge:
+      return QStringLiteral("is too large");
+    case Problem::unreadable:
+      break;
   }
+  return QStringLiteral("could not be read");
+}
+
+int open(const QString& path, int extraFlags, Problem* problem) {
+  Problem found = Problem::none;
+  // Non-blocking, so that a FIFO put in the file's place cannot hang the program in open().
+  int fd = ::open(QFile::encodeName(path).constData(),
+                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
+  struct stat st {};
+  if (fd < 0) {
+    found = errno == ENOENT || errno == ENOTDIR ? Problem::missing : Problem::unreadable;
+  } else if (::fstat(fd, &st) != 0) {
+    found = Problem::unreadable;
+  } else if (!S_ISREG(st.st_mode)) {
+    found = S_ISFIFO(st.st_mode)  ? Problem::fifo
+            : S_ISDIR(st.st_mode) ? Problem::folder
+                                  : Problem::special;
+  }
+  if (found != Problem::none && fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (problem) *problem = found;
   return fd;
 }
 
@@ -42,10 +72,16 @@ std::optional<QByteArray> read(int fd, qint64 maxSize) {
   return std::nullopt;
 }
 
-std::optional<QByteArray> read(const QString& path, qint64 maxSize, int extraFlags) {
-  const int fd = open(path, extraFlags);
+std::optional<QByteArray> read(const QString& path, qint64 maxSize, int extraFlags,
+                               Problem* problem) {
+  const int fd = open(path, extraFlags, problem);
   if (fd < 0) return std::nullopt;
   std::optional<QByteArray> bytes = read(fd, maxSize);
+  if (!bytes && problem) {
+    struct stat st {};
+    *problem =
+        ::fstat(fd, &st) == 0 && st.st_size > maxSize ? Problem::tooLarge : Problem::unreadable;
+  }
   ::close(fd);
   return bytes;
 }

@@ -5,7 +5,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <optional>
+
+#include <sys/stat.h>
+#include <QFile>
+
+#include "other_user.h"
 #include "platform/single_instance.h"
+#include "settings/paths.h"
 #include "temp_env.h"
 
 namespace {
@@ -57,6 +64,52 @@ TEST(CommandLine, ALaunchThatCannotHandOverSaysWhyAndFails) {
   EXPECT_TRUE(launch.err.startsWith("kestrelle: another instance is running, but"))
       << launch.err.toStdString();
   EXPECT_LT(t.elapsed(), 5000);
+}
+
+// What no rendezvous can be had for never keeps the user from the app: another user holding the
+// name earlier versions used, or a runtime folder open to others. The launch runs, and says why
+// where there is something to say.
+TEST(CommandLine, ALaunchRunsWhateverHoldsOrSpoilsTheRendezvous) {
+  struct Case {
+    const char* what;
+    bool holdOldName;
+    int folderMode;
+    const char* says;  // on stderr; empty: nothing to say
+  };
+  const Case cases[] = {
+      {"another user holds the old name", true, 0700, ""},
+      {"the runtime folder is open to others", false, 0755,
+       "kestrelle: running without the single-instance check: the runtime folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempEnv env;
+    std::optional<other_user::OldNameHolder> holder;
+    if (c.holdOldName) {
+      holder.emplace();
+      ASSERT_TRUE(holder->holding());
+    }
+    ::chmod(QFile::encodeName(kestrelle::Paths::runtimeDir()).constData(), mode_t(c.folderMode));
+    QProcess app;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove("DISPLAY");
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    app.setProcessEnvironment(e);
+    app.start(KESTRELLE_BIN, {});
+    ASSERT_TRUE(app.waitForStarted(5000));
+    // Still running a while later: it did not leave as a later launch would.
+    EXPECT_FALSE(app.waitForFinished(1500)) << app.readAllStandardError().toStdString();
+    app.terminate();
+    if (!app.waitForFinished(5000)) app.kill();
+    app.waitForFinished(2000);
+    const QString err = QString::fromUtf8(app.readAllStandardError());
+    if (*c.says) {
+      EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+    } else {
+      EXPECT_FALSE(err.contains("single-instance")) << err.toStdString();
+      EXPECT_FALSE(err.contains("another")) << err.toStdString();
+    }
+  }
 }
 
 }  // namespace

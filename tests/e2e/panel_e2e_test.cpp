@@ -17,6 +17,7 @@
 
 #include "desktop.h"
 #include "dock_tiles.h"
+#include "other_user.h"
 #include "platform/single_instance.h"
 #include "shots.h"
 
@@ -185,6 +186,25 @@ TEST(PanelE2E, ConnectionsThatNeverSpeakDoNotStopASecondLaunch) {
   EXPECT_TRUE(p.waitPanel(true));
   EXPECT_TRUE(d.appRunning());
   for (int fd : silent) ::close(fd);
+}
+
+TEST(PanelE2E, AnotherUserHoldingTheOldNameStopsNeitherTheAppNorASecondLaunch) {
+  Desktop d(/*compositor=*/true);
+  ASSERT_TRUE(d.ok()) << "no X display could be started";
+  Panel p(d);
+  d.env().writeDomainFile("com.apple.dock", dockDomain());
+  d.env().writeDomainFile(kApp, QVariantMap{{"welcomeShown", true}});
+  d.dockCommand({"--privacy", "grant", kApp});
+  // Earlier versions took this name, derived from public facts, and left at once when it was held.
+  other_user::OldNameHolder holder;
+  ASSERT_TRUE(holder.holding());
+  d.startDock();
+  d.startApp();
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); }, 5s));
+  EXPECT_TRUE(d.appRunning());
+  EXPECT_EQ(d.launchAppAgain(), 0);
+  EXPECT_TRUE(p.waitPanel(true));
+  EXPECT_TRUE(d.appRunning());
 }
 
 TEST(PanelE2E, InATrayTheItemIsATrayIcon) {

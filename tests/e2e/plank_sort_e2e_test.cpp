@@ -18,6 +18,7 @@
 #include "desktop.h"
 #include "dock/dock_reader.h"
 #include "dock/launcher_sort.h"
+#include "fifo.h"
 #include "plank_desktop.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_settings.h"
@@ -214,4 +215,45 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
   // The Plank running now was started by Kestrelle, not by this test: end it by its pid.
   const QDBusReply<uint> pid = bus.interface()->servicePid("net.launchpad.plank");
   if (pid.isValid() && pid.value() > 1) ::kill(pid_t(pid.value()), SIGTERM);
+}
+
+// The desktop entry of a launcher turns into a FIFO that nobody writes into, and the user sorts:
+// Kestrelle refuses with an alert and keeps answering a later launch; Plank's list and launcher
+// files stay as they were.
+TEST_F(PlankSortE2E, AFifoInPlaceOfADesktopEntryRefusesTheSortAndKestrelleKeepsAnswering) {
+  PlankDesktop plank(PlankDesktop::Icons::RedSquares, sixApps());
+  ASSERT_TRUE(plank.ok()) << "no display or no bus";
+  ASSERT_TRUE(plank.atBottom());
+  addCategories(plank);
+  QDBusConnection bus = plank.bus();
+  plank.startPlank();
+  ASSERT_TRUE(Desktop::waitFor([&] { return persistent(bus).size() == 6; }, 10s));
+  const QMap<QString, QByteArray> files = launcherFiles();
+  Desktop& d = plank.desktop();
+  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"welcomeShown", true}});
+  d.startApp();
+  std::optional<QRect> item;
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); }, 5s));
+  click(d, item->center());
+  std::optional<QRect> panel;
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return bool(panel = d.windowGeometry("kestrelle-panel")); }, 3s));
+
+  const QString fifo = plank.desktopFile("game");
+  ASSERT_TRUE(makeFifo(fifo));
+  click(d, panel->topLeft() + kSortButton);
+  EXPECT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("Kestrelle")); }, 3s))
+      << "no alert";
+  QElapsedTimer answered;
+  answered.start();
+  EXPECT_EQ(d.launchAppAgain(3000), 0);
+  EXPECT_LT(answered.elapsed(), 1000) << "Kestrelle was busy for " << answered.elapsed() << " ms";
+  EXPECT_TRUE(d.appRunning());
+  EXPECT_EQ(launcherFiles(), files);
+  EXPECT_TRUE(bytesOf(Paths::applicationSupportDir() + "/Kestrelle/" +
+                      QLatin1String(LauncherSort::backupFileName))
+                  .isEmpty())
+      << "nothing was changed, so nothing was backed up";
+  QFile::remove(fifo);
 }

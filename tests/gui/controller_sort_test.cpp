@@ -9,6 +9,7 @@
 #include "dock/launcher_sort.h"
 #include "dock_tiles.h"
 #include "fake_ax.h"
+#include "fifo.h"
 #include "settings/line_settings.h"
 #include "settings/paths.h"
 #include "settings/plist.h"
@@ -16,7 +17,14 @@
 #include "temp_env.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace kestrelle;
 namespace tiles = dock_tiles;
@@ -252,6 +260,54 @@ TEST_F(ControllerDockTest, OnPlankTheSortRewritesItsLaunchersAndSaysWhyWhenItCan
   EXPECT_EQ(plank.items, (QStringList{"term.dockitem", "web.dockitem"}));
   EXPECT_FALSE(c.model().canUndoSort());
   EXPECT_EQ(restarts_, 0) << "the simulated Dock is never restarted for Plank";
+}
+
+TEST_F(ControllerDockTest, OnPlankADesktopEntryThatIsAFifoRefusesTheSortAtOnceAndNamesIt) {
+  LauncherList plank;
+  plank.folder = env_.root() + "/launchers";
+  QDir().mkpath(plank.folder);
+  const QString fifo = env_.root() + "/web.desktop";
+  ASSERT_TRUE(makeFifo(fifo));
+  for (const char* name : {"term", "web"})
+    env_.writeRawFile(plank.folder + '/' + name + ".dockitem",
+                      "[PlankDockItemPreferences]\nLauncher=file://" +
+                          (QByteArray(name) == "web" ? fifo.toUtf8() : "/x/term.desktop") + "\n");
+  plank.items = {"term.dockitem", "web.dockitem"};
+  QStringList alerts;
+  ControllerServices s = services();
+  s.rearrangeable = false;
+  s.launchers = &plank;
+  s.showAlert = [&](const QString& message, const QString& detail) {
+    alerts.append(message + '\n' + detail);
+  };
+  AppController c(s);
+  c.refresh();
+
+  // Were the sort to open the FIFO as a file, it would wait for a writer for ever: this one comes
+  // after a second, so that a failing test ends.
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    for (int waited = 0; waited < 1000 && !done; waited += 20)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!done) {
+      const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  QElapsedTimer t;
+  t.start();
+  c.sortByCategory();
+  const qint64 took = t.elapsed();
+  done = true;
+  writer.join();
+  EXPECT_LT(took, 1000) << "the sort waited on the FIFO";
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_TRUE(alerts.first().contains(fifo + " is a FIFO, not a file"))
+      << alerts.first().toStdString();
+  EXPECT_EQ(plank.items, (QStringList{"term.dockitem", "web.dockitem"}));
+  EXPECT_EQ(plank.writes, 0);
+  EXPECT_FALSE(c.model().canUndoSort());
 }
 
 }  // namespace

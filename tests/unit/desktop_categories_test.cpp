@@ -7,6 +7,7 @@
 
 #include "dock/app_categories.h"
 #include "dock/desktop_categories.h"
+#include "fifo.h"
 #include "temp_env.h"
 
 using namespace kestrelle;
@@ -83,7 +84,7 @@ TEST(DesktopCategoriesTest, EveryGroupIsOneTheSortOrders) {
   }
 }
 
-TEST(DesktopCategoriesTest, AFileThatIsMissingUnreadableOrHugeFallsIntoOther) {
+TEST(DesktopCategoriesTest, AFileThatIsMissingUnreadableHugeOrAFifoFallsIntoOther) {
   TempEnv env;
   const QString browser = env.root() + "/browser.desktop";
   env.writeRawFile(browser, entry("Categories=Network;WebBrowser;\n"));
@@ -93,4 +94,10 @@ TEST(DesktopCategoriesTest, AFileThatIsMissingUnreadableOrHugeFallsIntoOther) {
   const QString huge = env.root() + "/huge.desktop";
   env.writeRawFile(huge, entry("Categories=Network;WebBrowser;\n") + QByteArray(2 << 20, '#'));
   EXPECT_EQ(DesktopCategories::groupOfFile(huge), "Other");
+  // Nobody writes into a FIFO: opening it to read would wait for ever.
+  const QString fifo = env.root() + "/fifo.desktop";
+  ASSERT_TRUE(makeFifo(fifo));
+  QString group;
+  EXPECT_TRUE(returnsWithoutBlocking(fifo, [&] { group = DesktopCategories::groupOfFile(fifo); }));
+  EXPECT_EQ(group, "Other");
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "dock/launcher_sort.h"
+#include "fifo.h"
 #include "settings/line_settings.h"
 #include "settings/plist.h"
 #include "settings/prefs_store.h"
@@ -275,6 +276,79 @@ TEST_F(LauncherSortTest, FaultsKeepThePreviousOrderAndLoseNothing) {
     EXPECT_FALSE(hasSnapshot());
     EXPECT_EQ(files(), bytes);
     TearDown();
+  }
+}
+
+// A launcher file, or the desktop entry of a launcher, that is a FIFO or a folder: the sort never
+// waits on it, names it for what it is (not as missing) and changes nothing. A link to an entry,
+// as packages install them, is followed.
+TEST_F(LauncherSortTest, AFifoOrAFolderInPlaceOfAFileIsNamedAndTheSortRefused) {
+  struct Case {
+    const char* what;
+    std::function<QString(LauncherSortTest&)> arrange;  // the path in question
+    const char* tells;                                  // empty: the sort goes ahead
+  };
+  const std::vector<Case> cases{
+      {"a launcher file that is a FIFO",
+       [](LauncherSortTest& t) {
+         makeFifo(t.file("mail"));
+         return t.file("mail");
+       },
+       "is a FIFO, not a file"},
+      {"a launcher file that is a folder",
+       [](LauncherSortTest& t) {
+         QFile::remove(t.file("mail"));
+         QDir().mkdir(t.file("mail"));
+         return t.file("mail");
+       },
+       "is a folder"},
+      {"a desktop entry that is a FIFO",
+       [](LauncherSortTest& t) {
+         makeFifo(t.key("mail"));
+         return t.key("mail");
+       },
+       "is a FIFO, not a file"},
+      {"a desktop entry that is a folder",
+       [](LauncherSortTest& t) {
+         QFile::remove(t.key("mail"));
+         QDir().mkdir(t.key("mail"));
+         return t.key("mail");
+       },
+       "is a folder"},
+      {"a desktop entry that is a link to one",
+       [](LauncherSortTest& t) {
+         const QString real = t.env_.root() + "/real-mail.desktop";
+         QFile::rename(t.key("mail"), real);
+         QFile::link(real, t.key("mail"));
+         return t.key("mail");
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempEnv env;  // settings of its own for every case
+    QDir(apps_).removeRecursively();
+    QDir(store_.folder).removeRecursively();
+    store_ = FakeStore{};
+    store_.folder = env_.root() + "/launchers";
+    for (const char* name : {"term", "web", "mail", "game"})
+      launcher(name, name == QLatin1String("mail") ? "Network;Email;" : "Game;");
+    const QStringList listed = store_.items;
+    const QString path = c.arrange(*this);
+
+    LauncherSort::Outcome outcome;
+    EXPECT_TRUE(returnsWithoutBlocking(path, [&] { outcome = LauncherSort::sort(store_); }));
+    if (*c.tells == '\0') {
+      EXPECT_TRUE(outcome.failure.isEmpty()) << outcome.detail.toStdString();
+      EXPECT_EQ(order().first(), "mail");
+      continue;
+    }
+    EXPECT_FALSE(outcome.changed);
+    EXPECT_FALSE(outcome.failure.isEmpty());
+    EXPECT_TRUE(outcome.detail.contains(path + ' ' + c.tells)) << outcome.detail.toStdString();
+    EXPECT_EQ(store_.items, listed);
+    EXPECT_EQ(store_.writes, 0);
+    EXPECT_FALSE(hasSnapshot());
   }
 }
 

@@ -1,5 +1,6 @@
-// One running kestrelle per session: the name that makes a launch the first or a later one, the
-// hand-over, and a server that silent or numerous peers cannot stop.
+// One running kestrelle per session: the rendezvous that makes a launch the first or a later one,
+// which no other user can take or reach and no cleaner can take away, the hand-over, and a server
+// that silent or numerous peers cannot stop.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,19 +9,26 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include "other_user.h"
 #include "platform/single_instance.h"
 #include "settings/paths.h"
 #include "temp_env.h"
@@ -101,7 +109,7 @@ class SingleInstanceTest : public ::testing::Test {
   std::unique_ptr<QCoreApplication> app_;
 };
 
-TEST_F(SingleInstanceTest, OneInstancePerSessionThatNoFileCleanerCanRemove) {
+TEST_F(SingleInstanceTest, OneInstancePerSession) {
   auto first = std::make_unique<SingleInstance>();
   ASSERT_EQ(first->role(), SingleInstance::Role::primary) << first->error().toStdString();
   int reopens = 0;
@@ -111,24 +119,137 @@ TEST_F(SingleInstanceTest, OneInstancePerSessionThatNoFileCleanerCanRemove) {
   EXPECT_TRUE(handOver(3000));
   EXPECT_EQ(reopens, 1);
 
-  // A cleaner empties the runtime folder, or it cannot be written at all: a later launch still
-  // finds the first instance.
-  QDir(Paths::runtimeDir()).removeRecursively();
-  EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::secondary);
-  env_.writeRawFile(Paths::runtimeDir(), "a file where the folder should be");
-  EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::secondary);
-  EXPECT_TRUE(handOver(3000));
-  EXPECT_EQ(reopens, 2);
-
   {
     // Another session has its own instance.
     TempEnv other;
     EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::primary);
   }
 
-  // The name goes with the process that held it.
+  // The rendezvous goes with the process that held it, and so does the socket an instance that
+  // was killed leaves behind.
   first.reset();
   EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::primary);
+  const QByteArray path = QFile::encodeName(SingleInstance::socketPath());
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+  const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(::bind(dead, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  ::close(dead);
+  ASSERT_TRUE(QFile::exists(SingleInstance::socketPath()));
+  SingleInstance next;
+  EXPECT_EQ(next.role(), SingleInstance::Role::primary) << next.error().toStdString();
+  EXPECT_TRUE(next.listen());
+  EXPECT_TRUE(handOver(3000));
+}
+
+TEST_F(SingleInstanceTest, AnotherUserHoldingTheOldSharedNameChangesNothing) {
+  other_user::OldNameHolder holder;
+  ASSERT_TRUE(holder.holding());
+  SingleInstance first;
+  ASSERT_EQ(first.role(), SingleInstance::Role::primary) << first.error().toStdString();
+  int reopens = 0;
+  QObject::connect(&first, &SingleInstance::reopenRequested, [&reopens] { ++reopens; });
+  ASSERT_TRUE(first.listen());
+  EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::secondary);
+  QString why;
+  EXPECT_TRUE(handOver(3000, &why)) << why.toStdString();
+  EXPECT_EQ(reopens, 1);
+
+  // Nor can another user take the rendezvous or reach it.
+  if (!other_user::canBecomeAnother()) GTEST_SKIP() << "needs root to play another user";
+  const QByteArray path = QFile::encodeName(SingleInstance::socketPath());
+  ASSERT_TRUE(QFile::exists(SingleInstance::socketPath()));
+  const int reached = other_user::run([&path] {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    const bool removed = ::unlink(path.constData()) == 0;
+    return connected || removed ? 1 : 0;
+  });
+  EXPECT_EQ(reached, 0);
+  EXPECT_TRUE(handOver(3000));
+  EXPECT_EQ(reopens, 2);
+}
+
+TEST_F(SingleInstanceTest, ARemovedRendezvousIsMadeAgain) {
+  SingleInstance first;
+  ASSERT_TRUE(first.listen());
+  int reopens = 0;
+  QObject::connect(&first, &SingleInstance::reopenRequested, [&reopens] { ++reopens; });
+  const QString socket = SingleInstance::socketPath();
+  const QString folder = Paths::runtimeDir();
+  auto madeAgain = [&] {
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(socket) && t.elapsed() < 3000) pump(10);
+    return QFile::exists(socket);
+  };
+  // A cleaner removes the socket, then the whole folder.
+  ASSERT_TRUE(QFile::remove(socket));
+  EXPECT_TRUE(madeAgain());
+  EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::secondary);
+  EXPECT_TRUE(handOver(3000));
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  EXPECT_TRUE(madeAgain());
+  EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0) << "the folder made again is private";
+  EXPECT_EQ(SingleInstance().role(), SingleInstance::Role::secondary);
+  EXPECT_TRUE(handOver(3000));
+  EXPECT_EQ(reopens, 2);
+
+  // A launch that comes while the socket is gone keeps it: the first never takes a live socket
+  // from it, and later launches reach the newer one.
+  ASSERT_TRUE(QFile::remove(socket));
+  SingleInstance second;
+  ASSERT_EQ(second.role(), SingleInstance::Role::primary);
+  ASSERT_TRUE(second.listen());
+  int reopensOfSecond = 0;
+  QObject::connect(&second, &SingleInstance::reopenRequested,
+                   [&reopensOfSecond] { ++reopensOfSecond; });
+  pump(100);
+  env_.writeRawFile(folder + "/something else", "a change in the folder");
+  pump(100);
+  EXPECT_TRUE(handOver(3000));
+  EXPECT_EQ(reopensOfSecond, 1);
+  EXPECT_EQ(reopens, 2);
+}
+
+TEST_F(SingleInstanceTest, WithoutAPrivateRuntimeFolderALaunchRunsAloneAndSaysWhy) {
+  const QString folder = Paths::runtimeDir();
+  const QByteArray native = QFile::encodeName(folder);
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"open to others", [&] { ::chmod(native.constData(), 0755); }, "open to other users"},
+      {"another user's", [&] { ::chown(native.constData(), other_user::kNobody, 0); },
+       "belongs to user"},
+      {"a file",
+       [&] {
+         QDir(folder).removeRecursively();
+         env_.writeRawFile(folder, "a file where the folder should be");
+       },
+       "not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "another user's" && !other_user::canBecomeAnother()) continue;
+    QDir(folder).removeRecursively();
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ::chmod(native.constData(), 0700);
+    c.spoil();
+    SingleInstance launch;
+    EXPECT_EQ(launch.role(), SingleInstance::Role::failed);
+    EXPECT_TRUE(launch.error().contains(folder)) << launch.error().toStdString();
+    EXPECT_TRUE(launch.error().contains(c.reason)) << launch.error().toStdString();
+  }
+  QFile::remove(folder);
 }
 
 TEST_F(SingleInstanceTest, AnInstanceThatDoesNotAnswerIsReportedWithTheReason) {
