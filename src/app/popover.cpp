@@ -5,8 +5,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <vector>
 
+#include "panel/panel_placement.h"
 #include "platform/windowing/window_system.h"
 
 namespace kestrelle {
@@ -22,18 +23,12 @@ Popover::Popover(QWidget* content) : QWidget(nullptr), content_(content) {
   setAutoFillBackground(true);
 }
 
-void Popover::showBelow(const QRect& anchor) {
+void Popover::showFor(const QRect& icon, const QPoint& click) {
   adjustSize();
-  QScreen* screen = QGuiApplication::screenAt(anchor.center());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1440, 900);
-  int x = anchor.center().x() - width() / 2;
-  x = std::clamp(x, area.left() + 4, std::max(area.left() + 4, area.right() + 1 - width() - 4));
-  // Below the item, unless the item sits in the lower half of its screen (a tray at the bottom).
-  int y = anchor.bottom() + 1 + 4;
-  if (anchor.center().y() > area.center().y()) y = anchor.top() - 4 - height();
-  y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - height()));
-  move(x, y);
+  std::vector<ScreenArea> screens;
+  for (const QScreen* screen : QGuiApplication::screens())
+    screens.push_back({screen->geometry(), screen->availableGeometry()});
+  move(panelPosition(icon, click, size(), screens));
   show();
   raise();
   activateWindow();
@@ -45,6 +40,11 @@ void Popover::pressedAt(const QPoint& globalPos, const QList<QRect>& spared) {
     if (r.contains(globalPos)) return;
   }
   close();
+  closedByPress_.start();
+}
+
+bool Popover::closedByPressWithin(std::chrono::milliseconds within) const {
+  return closedByPress_.isValid() && closedByPress_.elapsed() < within.count();
 }
 
 void Popover::paintEvent(QPaintEvent*) {

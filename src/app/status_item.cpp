@@ -1,5 +1,6 @@
 #include "app/status_item.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,12 +59,18 @@ StatusItem::StatusItem(QObject* parent) : QObject(parent) {
     tray_ = new QSystemTrayIcon(Symbols::statusIcon(), this);
     tray_->setToolTip(QStringLiteral("Kestrelle"));
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-      if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) emit clicked();
+      if (r != QSystemTrayIcon::Trigger && r != QSystemTrayIcon::DoubleClick) return;
+      // A D-Bus tray tells neither the icon's place nor the click's: the pointer is still there.
+      clickedAt_ = QCursor::pos();
+      emit clicked();
     });
     tray_->show();
     return;
   }
-  button_ = std::make_unique<StatusButton>([this] { emit clicked(); });
+  button_ = std::make_unique<StatusButton>([this] {
+    clickedAt_ = QCursor::pos();
+    emit clicked();
+  });
   place();
   if (QScreen* screen = QGuiApplication::primaryScreen())
     connect(screen, &QScreen::geometryChanged, this, &StatusItem::place);
