@@ -4,10 +4,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 #include <vector>
 
 #include "panel/panel_placement.h"
+#include "platform/windowing/active_window.h"
 #include "platform/windowing/window_system.h"
 
 namespace kestrelle {
@@ -29,6 +32,7 @@ void Popover::showFor(const QRect& icon, const QPoint& click) {
   for (const QScreen* screen : QGuiApplication::screens())
     screens.push_back({screen->geometry(), screen->availableGeometry()});
   move(panelPosition(icon, click, size(), screens));
+  if (!isVisible()) previousFocus_ = windowing::activeWindow();
   show();
   raise();
   activateWindow();
@@ -45,6 +49,17 @@ void Popover::pressedAt(const QPoint& globalPos, const QList<QRect>& spared) {
 
 bool Popover::closedByPressWithin(std::chrono::milliseconds within) const {
   return closedByPress_.isValid() && closedByPress_.elapsed() < within.count();
+}
+
+void Popover::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Once the window manager has had its turn: a click on another window that closed the panel
+  // gives that window the focus, and it keeps it.
+  const quint64 previous = std::exchange(previousFocus_, 0);
+  if (!previous) return;
+  QTimer::singleShot(std::chrono::milliseconds(150), this, [this, previous] {
+    if (!isVisible()) windowing::restoreFocus(previous);
+  });
 }
 
 void Popover::paintEvent(QPaintEvent*) {

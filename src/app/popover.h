@@ -28,10 +28,13 @@ class Popover : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QWidget* content_;
   QElapsedTimer closedByPress_;
+  // The window that had the keyboard before the panel took it: it gets it back.
+  quint64 previousFocus_ = 0;
 };
 
 }  // namespace kestrelle
