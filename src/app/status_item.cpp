@@ -23,7 +23,7 @@ class StatusButton : public QWidget {
     setWindowTitle(QStringLiteral("kestrelle-status"));
     setToolTip(QStringLiteral("Kestrelle"));
     setAccessibleName(QStringLiteral("Kestrelle"));
-    setFixedSize(StatusItem::side, StatusItem::side);
+    setFixedSize(side(), side());
   }
 
  protected:
@@ -33,7 +33,10 @@ class StatusButton : public QWidget {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 40, 44, pressed_ ? 235 : 200));
     p.drawRoundedRect(QRectF(rect()), 5, 5);
-    Symbols::statusIcon().paint(&p, rect().adjusted(3, 3, -3, -3));
+    const qreal dpr = devicePixelRatioF();
+    QImage picture = Symbols::statusPicture(qRound((side() - 6) * dpr));
+    picture.setDevicePixelRatio(dpr);
+    p.drawImage(QPoint(3, 3), picture);
   }
   void mousePressEvent(QMouseEvent* event) override {
     // A status item acts on the press, as a menu-bar item does.
@@ -48,6 +51,8 @@ class StatusButton : public QWidget {
   }
 
  private:
+  static int side() { return StatusItem::side; }
+
   std::function<void()> onClick_;
   bool pressed_ = false;
 };
