@@ -4,9 +4,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "panel/panel_placement.h"
+#include "platform/windowing/active_window.h"
 #include "platform/windowing/window_system.h"
 
 namespace kestrelle {
@@ -22,18 +26,13 @@ Popover::Popover(QWidget* content) : QWidget(nullptr), content_(content) {
   setAutoFillBackground(true);
 }
 
-void Popover::showBelow(const QRect& anchor) {
+void Popover::showFor(const QRect& icon, const QPoint& click) {
   adjustSize();
-  QScreen* screen = QGuiApplication::screenAt(anchor.center());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1440, 900);
-  int x = anchor.center().x() - width() / 2;
-  x = std::clamp(x, area.left() + 4, std::max(area.left() + 4, area.right() + 1 - width() - 4));
-  // Below the item, unless the item sits in the lower half of its screen (a tray at the bottom).
-  int y = anchor.bottom() + 1 + 4;
-  if (anchor.center().y() > area.center().y()) y = anchor.top() - 4 - height();
-  y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - height()));
-  move(x, y);
+  std::vector<ScreenArea> screens;
+  for (const QScreen* screen : QGuiApplication::screens())
+    screens.push_back({screen->geometry(), screen->availableGeometry()});
+  move(panelPosition(icon, click, size(), screens));
+  if (!isVisible()) previousFocus_ = windowing::activeWindow();
   show();
   raise();
   activateWindow();
@@ -45,6 +44,22 @@ void Popover::pressedAt(const QPoint& globalPos, const QList<QRect>& spared) {
     if (r.contains(globalPos)) return;
   }
   close();
+  closedByPress_.start();
+}
+
+bool Popover::closedByPressWithin(std::chrono::milliseconds within) const {
+  return closedByPress_.isValid() && closedByPress_.elapsed() < within.count();
+}
+
+void Popover::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Once the window manager has had its turn: a click on another window that closed the panel
+  // gives that window the focus, and it keeps it.
+  const quint64 previous = std::exchange(previousFocus_, 0);
+  if (!previous) return;
+  QTimer::singleShot(std::chrono::milliseconds(150), this, [this, previous] {
+    if (!isVisible()) windowing::restoreFocus(previous);
+  });
 }
 
 void Popover::paintEvent(QPaintEvent*) {

@@ -45,6 +45,11 @@ void Shell::togglePanel() {
     closePopover();
     return;
   }
+  // Where the tray does not tell the item's place, the press on the item has already closed the
+  // panel as a press elsewhere: the click that follows means "close", not "open again".
+  if (popover_ && statusItem_ && statusItem_->anchor().isEmpty() &&
+      popover_->closedByPressWithin(std::chrono::milliseconds(600)))
+    return;
   showPanel();
 }
 
@@ -56,7 +61,7 @@ void Shell::showPanel() {
     panel_ = new PanelView(model_);
     popover_ = std::make_unique<Popover>(panel_);
   }
-  popover_->showBelow(statusItem_->anchor());
+  popover_->showFor(statusItem_->anchor(), statusItem_->clickedAt());
 }
 
 void Shell::closePopover() {

@@ -1,5 +1,6 @@
 #include "app/status_item.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,7 +23,7 @@ class StatusButton : public QWidget {
     setWindowTitle(QStringLiteral("kestrelle-status"));
     setToolTip(QStringLiteral("Kestrelle"));
     setAccessibleName(QStringLiteral("Kestrelle"));
-    setFixedSize(StatusItem::side, StatusItem::side);
+    setFixedSize(side(), side());
   }
 
  protected:
@@ -32,7 +33,10 @@ class StatusButton : public QWidget {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 40, 44, pressed_ ? 235 : 200));
     p.drawRoundedRect(QRectF(rect()), 5, 5);
-    Symbols::statusIcon().paint(&p, rect().adjusted(3, 3, -3, -3));
+    const qreal dpr = devicePixelRatioF();
+    QImage picture = Symbols::statusPicture(qRound((side() - 6) * dpr));
+    picture.setDevicePixelRatio(dpr);
+    p.drawImage(QPoint(3, 3), picture);
   }
   void mousePressEvent(QMouseEvent* event) override {
     // A status item acts on the press, as a menu-bar item does.
@@ -47,6 +51,8 @@ class StatusButton : public QWidget {
   }
 
  private:
+  static int side() { return StatusItem::side; }
+
   std::function<void()> onClick_;
   bool pressed_ = false;
 };
@@ -58,12 +64,18 @@ StatusItem::StatusItem(QObject* parent) : QObject(parent) {
     tray_ = new QSystemTrayIcon(Symbols::statusIcon(), this);
     tray_->setToolTip(QStringLiteral("Kestrelle"));
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-      if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) emit clicked();
+      if (r != QSystemTrayIcon::Trigger && r != QSystemTrayIcon::DoubleClick) return;
+      // A D-Bus tray tells neither the icon's place nor the click's: the pointer is still there.
+      clickedAt_ = QCursor::pos();
+      emit clicked();
     });
     tray_->show();
     return;
   }
-  button_ = std::make_unique<StatusButton>([this] { emit clicked(); });
+  button_ = std::make_unique<StatusButton>([this] {
+    clickedAt_ = QCursor::pos();
+    emit clicked();
+  });
   place();
   if (QScreen* screen = QGuiApplication::primaryScreen())
     connect(screen, &QScreen::geometryChanged, this, &StatusItem::place);

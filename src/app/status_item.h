@@ -19,8 +19,11 @@ class StatusItem : public QObject {
   ~StatusItem() override;
 
   bool usesTray() const { return tray_ != nullptr; }
-  // Where the item is on the desktop: what the popover hangs from.
+  // Where the item is on the desktop: what the popover hangs from. Empty where the tray does not
+  // tell (a D-Bus tray): then clickedAt() stands for it.
   QRect anchor() const;
+  // Where the pointer was when the item was last clicked.
+  QPoint clickedAt() const { return clickedAt_; }
   QWidget* window() const;
 
   static constexpr int side = 24;
@@ -32,6 +35,7 @@ class StatusItem : public QObject {
   void place();
 
   QSystemTrayIcon* tray_ = nullptr;
+  QPoint clickedAt_;
   std::unique_ptr<QWidget> button_;
 };
 

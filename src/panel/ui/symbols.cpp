@@ -11,8 +11,7 @@ namespace {
 
 class SymbolEngine : public QIconEngine {
  public:
-  SymbolEngine(Kind kind, QColor colour, bool rimmed)
-      : kind_(kind), colour_(colour), rimmed_(rimmed) {}
+  SymbolEngine(Kind kind, QColor colour) : kind_(kind), colour_(colour) {}
 
   void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
     QColor c = colour_.isValid() ? colour_ : QGuiApplication::palette().color(QPalette::WindowText);
@@ -35,22 +34,11 @@ class SymbolEngine : public QIconEngine {
     return pm;
   }
 
-  QIconEngine* clone() const override { return new SymbolEngine(kind_, colour_, rimmed_); }
+  QIconEngine* clone() const override { return new SymbolEngine(kind_, colour_); }
 
  private:
   void draw(QPainter& p, const QColor& c) const {
     switch (kind_) {
-      case Kind::PowerOn: {
-        const QRectF bar(6.75, 2, 2.5, 12);
-        if (rimmed_) {
-          p.setPen(QPen(QColor(0, 0, 0, 170), 1.2));
-        } else {
-          p.setPen(Qt::NoPen);
-        }
-        p.setBrush(c);
-        p.drawRoundedRect(bar, 1.25, 1.25);
-        break;
-      }
       case Kind::QuestionCircle: {
         p.setPen(QPen(c, 1.3));
         p.setBrush(Qt::NoBrush);
@@ -98,17 +86,56 @@ class SymbolEngine : public QIconEngine {
 
   Kind kind_;
   QColor colour_;
-  bool rimmed_;
 };
 
 }  // namespace
 
 QIcon icon(Kind kind, const QColor& colour) {
-  return QIcon(new SymbolEngine(kind, colour, false));
+  return QIcon(new SymbolEngine(kind, colour));
+}
+
+QImage statusPicture(int pixels) {
+  const int n = std::max(pixels, 8);
+  QImage image(n, n, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  // Whole pixels everywhere: the rim is u wide, the line's width has the size's parity so that it
+  // sits centred on pixel edges, and the tiles are squares of an even or odd side to match.
+  const int u = std::max(1, n / 16);
+  const double radius = n * 0.22;
+  p.setBrush(QColor(242, 242, 247));
+  p.drawRoundedRect(QRectF(0, 0, n, n), radius, radius);
+  p.setBrush(QColor(44, 44, 48));
+  p.drawRoundedRect(QRectF(u, u, n - 2 * u, n - 2 * u), radius - u, radius - u);
+  int bar = std::max(2, qRound(n / 8.0));
+  if ((n - bar) % 2) ++bar;
+  const int barX = (n - bar) / 2;
+  const int barY = qRound(n * 0.2);
+  int tile = qRound(n * 0.25);
+  if ((n - tile) % 2) --tile;
+  const int tileY = (n - tile) / 2;
+  const double tileRadius = tile * 0.2;
+  p.setBrush(QColor(58, 140, 230));
+  p.drawRoundedRect(QRectF(barX - u - tile, tileY, tile, tile), tileRadius, tileRadius);
+  p.setBrush(QColor(52, 199, 89));
+  p.drawRoundedRect(QRectF(barX + bar + u, tileY, tile, tile), tileRadius, tileRadius);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(QRect(barX, barY, bar, n - 2 * barY), Qt::white);
+  return image;
 }
 
 QIcon statusIcon() {
-  return QIcon(new SymbolEngine(Kind::PowerOn, QColor(250, 250, 250), true));
+  QIcon icon;
+  for (int side : {16, 22, 24, 32, 48}) {
+    for (int scale : {1, 2}) {
+      QPixmap pixmap = QPixmap::fromImage(statusPicture(side * scale));
+      pixmap.setDevicePixelRatio(scale);
+      icon.addPixmap(pixmap);
+    }
+  }
+  return icon;
 }
 
 }  // namespace kestrelle::Symbols

@@ -1,0 +1,109 @@
+// The status item in a real desktop's tray: Xfce's panel, whose tray speaks StatusNotifierItem
+// over D-Bus and does not tell the icon's place, under Xfce's window manager. A click on the icon
+// opens the panel under it; the keyboard goes back to the window that had it when it closes.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+#include <QVariantMap>
+
+#include "desktop.h"
+#include "shots.h"
+#include "xfce_session.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kApp = "org.kestrelle.Kestrelle";
+
+QString xdotool(const XfceSession& s, const QStringList& args) {
+  QProcess p;
+  p.setProcessEnvironment(s.environment());
+  p.start("xdotool", args);
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The pixels of the bar that changed between two pictures: where the tray put a new icon.
+QRect changedIn(const QImage& before, const QImage& after, const QRect& bar) {
+  QRect changed;
+  for (int y = bar.top(); y <= bar.bottom(); ++y) {
+    for (int x = bar.left(); x <= bar.right(); ++x) {
+      if (before.pixel(x, y) != after.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    }
+  }
+  return changed;
+}
+
+TEST(TrayE2E, UnderXfceTheTrayIconOpensThePanelUnderItAndTheKeyboardComesBack) {
+  Desktop d(/*compositor=*/false);
+  ASSERT_TRUE(d.ok()) << "no X display could be started";
+  XfceSession session(d, /*compositor=*/true);
+  ASSERT_TRUE(session.ok()) << "xfce4-panel did not show its bar";
+  const QRect bar = *session.bar();
+  d.env().writeDomainFile(kApp, QVariantMap{{"welcomeShown", true}});
+  d.dockCommand({"--privacy", "grant", kApp});
+  d.startDock();
+
+  // Our icon: what appears in the bar once kestrelle runs.
+  QThread::msleep(1000);
+  const QImage before = d.screenshot();
+  d.startApp();
+  QRect icon;
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        icon = changedIn(before, d.screenshot(), bar);
+        return icon.width() >= 8 && icon.height() >= 8;
+      },
+      10s))
+      << "no icon appeared in the tray";
+  QThread::msleep(500);
+  icon = changedIn(before, d.screenshot(), bar);
+
+  // A window of someone else's that has the keyboard.
+  session.start("xmessage", {"-name", "kestrelle-e2e-focus", "typing here"});
+  QString other;
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        other = xdotool(session, {"search", "--onlyvisible", "--classname", "kestrelle-e2e-focus"})
+                    .section('\n', 0, 0);
+        return !other.isEmpty();
+      },
+      5s));
+  xdotool(session, {"windowactivate", "--sync", other});
+  ASSERT_TRUE(Desktop::waitFor([&] { return xdotool(session, {"getwindowfocus"}) == other; }, 3s));
+
+  d.xdotool({"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()),
+             "sleep", "0.2", "click", "1"});
+  std::optional<QRect> panel;
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return bool(panel = d.windowGeometry("kestrelle-panel")); }, 3s))
+      << "no panel after a click on the icon at " << icon.x() << "," << icon.y();
+  saveShot(d.screenshot(), "tray-xfce-panel.png");
+  // Under the bar, not over it, and around the icon.
+  EXPECT_GT(panel->top(), bar.bottom());
+  EXPECT_LE(panel->top(), bar.bottom() + 8);
+  EXPECT_LE(panel->left(), icon.center().x());
+  EXPECT_GE(panel->right(), icon.center().x());
+
+  // Escape closes it; the window that had the keyboard has it again.
+  d.xdotool({"key", "Escape"});
+  ASSERT_TRUE(Desktop::waitFor([&] { return !d.windowGeometry("kestrelle-panel"); }, 2s));
+  EXPECT_TRUE(Desktop::waitFor([&] { return xdotool(session, {"getwindowfocus"}) == other; }, 2s))
+      << "the keyboard is with " << xdotool(session, {"getwindowfocus"}).toStdString() << " "
+      << xdotool(session, {"getwindowfocus", "getwindowname"}).toStdString() << ", not with "
+      << other.toStdString();
+
+  // A second click on the icon closes an open panel rather than opening it again.
+  d.xdotool({"click", "1"});
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return bool(panel = d.windowGeometry("kestrelle-panel")); }, 3s));
+  d.xdotool({"click", "1"});
+  EXPECT_TRUE(Desktop::waitFor([&] { return !d.windowGeometry("kestrelle-panel"); }, 2s));
+  QThread::msleep(800);
+  EXPECT_FALSE(d.windowGeometry("kestrelle-panel"));
+}
+
+}  // namespace
