@@ -142,6 +142,18 @@ class FakeService : public QObject {
         },
         Qt::BlockingQueuedConnection);
   }
+  // `count` signals `gapMs` apart, sent from the stand-in's thread; `lastSent` turns true just
+  // before the last one goes out.
+  void emitBurst(int count, int gapMs, std::atomic<bool>* lastSent) {
+    QMetaObject::invokeMethod(this, [=] {
+      QDBusConnection bus(QStringLiteral("fake-plank"));
+      for (int i = 0; i < count; ++i) {
+        if (i + 1 == count) *lastSent = true;
+        bus.send(QDBusMessage::createSignal(Plank::kDockPath, Plank::kInterface, "Changed"));
+        QThread::msleep(gapMs);
+      }
+    });
+  }
   void emitChanged() {
     QMetaObject::invokeMethod(
         this,
@@ -297,3 +309,49 @@ TEST_F(PlankBus, WatcherSpeaksForChangedAndForPlankComingAndGoing) {
   // Nothing was asked of Plank.
   EXPECT_EQ(service->plank.calls.load(), 0);
 }
+
+TEST_F(PlankBus, WatcherHearsChangedOnlyFromPlanksOwnConnection) {
+  FakeService service(bus_.address());
+  Plank::Watcher watcher(client_, nullptr);
+  QSignalSpy spy(&watcher, &Plank::Watcher::changed);
+  QDBusConnection intruder =
+      QDBusConnection::connectToBus(bus_.address(), QStringLiteral("intruder"));
+  ASSERT_TRUE(intruder.isConnected());
+  QTest::qWait(200);
+
+  // The same signal on Plank's path and interface from a client that does not own Plank's name.
+  for (int i = 0; i < 20; ++i)
+    intruder.send(QDBusMessage::createSignal(Plank::kDockPath, Plank::kInterface, "Changed"));
+  QTest::qWait(300);
+  EXPECT_TRUE(spy.isEmpty());
+
+  service.emitChanged();
+  EXPECT_TRUE(spy.wait(2000));
+  QDBusConnection::disconnectFromBus(QStringLiteral("intruder"));
+}
+
+TEST_F(PlankBus, WatcherFoldsABurstOfChangedAndSpeaksAfterItsLast) {
+  FakeService service(bus_.address());
+  Plank::Watcher watcher(client_, nullptr);
+  QTest::qWait(200);
+  std::atomic<bool> lastSent{false};
+  int heard = 0;
+  bool heardAfterLast = false;
+  QObject::connect(&watcher, &Plank::Watcher::changed, [&] {
+    ++heard;
+    if (lastSent) heardAfterLast = true;
+  });
+
+  // 200 signals about 4 ms apart: each would reach the event loop on a turn of its own.
+  constexpr int kBurst = 200;
+  service.emitBurst(kBurst, 4, &lastSent);
+  QElapsedTimer t;
+  t.start();
+  while (!lastSent && t.elapsed() < 10000) QTest::qWait(20);
+  ASSERT_TRUE(lastSent);
+  QTest::qWait(300);
+  EXPECT_GE(heard, 1);
+  EXPECT_LE(heard, kBurst / 4) << "a burst is read once per interval, not once per signal";
+  EXPECT_TRUE(heardAfterLast) << "the burst's last change was not followed by a changed()";
+}
+
