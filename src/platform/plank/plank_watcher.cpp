@@ -24,6 +24,9 @@ Watcher::Watcher(QDBusConnection bus, const Settings* settings, QObject* parent)
     : QObject(parent), bus_(std::move(bus)), settings_(settings) {
   coalesce_.setSingleShot(true);
   connect(&coalesce_, &QTimer::timeout, this, [this] {
+    // Listening again before saying so: a change after this point is heard, and one before it is
+    // in what the reader finds.
+    listen(true);
     sinceLast_.start();
     emit changed();
   });
@@ -31,10 +34,7 @@ Watcher::Watcher(QDBusConnection bus, const Settings* settings, QObject* parent)
   auto* owner = new QDBusServiceWatcher(QString::fromLatin1(kService), bus_,
                                         QDBusServiceWatcher::WatchForOwnerChange, this);
   connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this, &Watcher::note);
-  // Plank's name as the sender: the bus delivers the signal only from the connection that owns the
-  // name now, so any other client sending Changed on Plank's path reaches nobody here.
-  bus_.connect(QString::fromLatin1(kService), QString::fromLatin1(kDockPath),
-               QString::fromLatin1(kInterface), QStringLiteral("Changed"), this, SLOT(note()));
+  listen(true);
 
   if (settings_ && settings_->handle()) {
     settingsHandler_ =
@@ -46,8 +46,31 @@ Watcher::Watcher(QDBusConnection bus, const Settings* settings, QObject* parent)
 
 Watcher::~Watcher() {
   if (settingsHandler_) g_signal_handler_disconnect(settings_->handle(), settingsHandler_);
-  bus_.disconnect(QString::fromLatin1(kService), QString::fromLatin1(kDockPath),
-                  QString::fromLatin1(kInterface), QStringLiteral("Changed"), this, SLOT(note()));
+  listen(false);
+}
+
+void Watcher::listen(bool on) {
+  if (on == listening_) return;
+  listening_ = on;
+  // Plank's name as the sender: the bus delivers the signal only from the connection that owns the
+  // name now, so any other client sending Changed on Plank's path reaches nobody here.
+  const QString service = QString::fromLatin1(kService);
+  const QString path = QString::fromLatin1(kDockPath);
+  const QString interface = QString::fromLatin1(kInterface);
+  if (on) {
+    bus_.connect(service, path, interface, QStringLiteral("Changed"), this, SLOT(heardChanged()));
+  } else {
+    bus_.disconnect(service, path, interface, QStringLiteral("Changed"), this,
+                    SLOT(heardChanged()));
+  }
+}
+
+void Watcher::heardChanged() {
+  if (!listening_) return;  // sent before the bus stopped delivering it
+  // Deaf until the changed() to come: a Plank sending thousands a second would otherwise cost a
+  // delivery each, while the changed() after the pause covers them all.
+  listen(false);
+  note();
 }
 
 void Watcher::note() {

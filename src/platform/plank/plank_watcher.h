@@ -30,12 +30,16 @@ class Watcher : public QObject {
 
  private slots:
   void note();
+  void heardChanged();
 
  private:
   QDBusConnection bus_;
   const Settings* settings_;
   unsigned long settingsHandler_ = 0;
+  void listen(bool on);
+
   QTimer coalesce_;
+  bool listening_ = false;
   QElapsedTimer sinceLast_;  // since the last changed()
 };
 
