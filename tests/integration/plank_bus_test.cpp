@@ -20,6 +20,7 @@
 
 #include "dock/dock_reader.h"
 #include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_launcher_store.h"
 #include "platform/plank/plank_watcher.h"
 
 using namespace kestrelle;
@@ -353,5 +354,16 @@ TEST_F(PlankBus, WatcherFoldsABurstOfChangedAndSpeaksAfterItsLast) {
   EXPECT_GE(heard, 1);
   EXPECT_LE(heard, kBurst / 4) << "a burst is read once per interval, not once per signal";
   EXPECT_TRUE(heardAfterLast) << "the burst's last change was not followed by a changed()";
+}
+
+TEST_F(PlankBus, AProgramOwningPlanksNameThatIsNotPlankIsNotEnded) {
+  // The stand-in owns the name from this very test process: were it ended, the test would die.
+  FakeService service(bus_.address());
+  Plank::LauncherStore store(client_, QStringLiteral("dock1"), 300);
+  const std::optional<LauncherSort::Process> found = store.running();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->pid, QCoreApplication::applicationPid());
+  EXPECT_FALSE(LauncherSort::isPlank(*found));
+  EXPECT_EQ(store.restart(*found), LauncherSort::Store::Restart::WouldNotQuit);
 }
 
