@@ -14,12 +14,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <limits>
 #include <memory>
 
 #include "dock/dock_reader.h"
 #include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_dock_host.h"
 #include "platform/plank/plank_launcher_store.h"
 #include "platform/plank/plank_watcher.h"
 
@@ -51,7 +53,16 @@ class PrivateBus {
   QString address_;
 };
 
-enum class Mode { Good, ListOfInts, TenThousand, HoverOfDoubles, HoverNaN, HoverOffScreen, Silent };
+enum class Mode {
+  Good,
+  ListOfInts,
+  TenThousand,
+  HoverOfDoubles,
+  HoverNaN,
+  HoverOffScreen,
+  Silent,
+  Slow60,  // 60 launchers, every call answered 200 ms after it came (a Plank that swaps)
+};
 
 // Plank's object, answered from a thread of its own so that the client's blocking calls on the
 // main thread can be answered (or left unanswered).
@@ -67,6 +78,7 @@ class FakePlank : public QDBusVirtualObject {
     ++calls;
     const Mode m = mode;
     if (m == Mode::Silent) return true;  // never answers
+    if (m == Mode::Slow60) return answerSlowly(message, connection);
     const QString member = message.member();
     QVariantList answer;
     if (member == "GetPersistentApplications") {
@@ -101,6 +113,34 @@ class FakePlank : public QDBusVirtualObject {
       return false;
     }
     connection.send(message.createReply(answer));
+    ++replies;
+    return true;
+  }
+
+  std::atomic<int> replies{0};
+
+ private:
+  bool answerSlowly(const QDBusMessage& message, const QDBusConnection& connection) {
+    const QString member = message.member();
+    QVariantList answer;
+    if (member == "GetPersistentApplications") {
+      QStringList sixty;
+      for (int i = 0; i < 60; ++i) sixty << QStringLiteral("file:///apps/%1.desktop").arg(i);
+      answer = {sixty};
+    } else if (member == "GetTransientApplications") {
+      answer = {QStringList{}};
+    } else if (member == "GetHoverPosition") {
+      const QString uri = message.arguments().value(0).toString();
+      const int index = uri.section('/', -1).section('.', 0, 0).toInt();
+      answer = {30 + 60 * index, 834, 3, true};
+    } else {
+      return false;
+    }
+    message.setDelayedReply(true);
+    QTimer::singleShot(200, this, [this, reply = message.createReply(answer), connection] {
+      QDBusConnection(connection).send(reply);
+      ++replies;
+    });
     return true;
   }
 };
@@ -367,3 +407,27 @@ TEST_F(PlankBus, AProgramOwningPlanksNameThatIsNotPlankIsNotEnded) {
   EXPECT_EQ(store.restart(*found), LauncherSort::Store::Restart::WouldNotQuit);
 }
 
+TEST_F(PlankBus, ASlowPlankIsReadInTheBackgroundNeverWaitedFor) {
+  qputenv("GSETTINGS_BACKEND", "memory");  // Plank's settings, not the user's
+  FakeService service(bus_.address());
+  service.plank.mode = Mode::Slow60;
+  Plank::Host host(client_, [] { return QPoint(0, 0); });
+  QSignalSpy changed(&host, &DockHost::changed);
+
+  // The first look starts a read and answers from what is known: nothing yet. Were it to wait,
+  // Plank would have answered by then (62 calls, 200 ms each).
+  EXPECT_FALSE(DockReader::items(host.accessibility()));
+  EXPECT_LT(service.plank.replies.load(), 60) << "the read waited on Plank";
+
+  // The read completes while the event loop runs, and the host says so.
+  std::optional<std::vector<DockItem>> items;
+  QElapsedTimer t;
+  t.start();
+  while (!items && t.elapsed() < 20000) {
+    changed.wait(1000);
+    items = DockReader::items(host.accessibility());
+  }
+  ASSERT_TRUE(items) << "no read of the slow Plank ever completed";
+  ASSERT_EQ(items->size(), 60u);
+  EXPECT_EQ(items->at(59).frame, QRectF(30 + 60 * 59 - 24, 840, 48, 48));
+}
