@@ -229,7 +229,8 @@ void LauncherStore::startOnceGone(const LauncherSort::Process& process) {
   const int fd = int(::syscall(SYS_pidfd_open, pid_t(process.pid), 0));
   if (fd >= 0) {
     auto* exited = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, watch);
-    QObject::connect(watch, &QObject::destroyed, [fd] { ::close(fd); });
+    // Closed once the notifier no longer watches it.
+    QObject::connect(exited, &QObject::destroyed, [fd] { ::close(fd); });
     QObject::connect(exited, &QSocketNotifier::activated, watch, [exited, finish] {
       exited->setEnabled(false);
       finish();
