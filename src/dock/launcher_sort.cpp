@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringDecoder>
+#include <QUrl>
 #include <QVariantMap>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -49,6 +51,24 @@ bool writable(const QFileInfo& folder) {
   constexpr auto anyWrite =
       QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
   return folder.isWritable() && (folder.permissions() & anyWrite);
+}
+
+// The same launcher however its URI is spelled (file:/x, file:///x, escapes).
+QString sameUri(const QString& uri) {
+  const QUrl url(uri);
+  return url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : uri;
+}
+
+// Puts the entries in the order the dock shows them, docklets included; entries it does not show
+// keep their order after the shown ones.
+void followShownOrder(Dock& dock, const QStringList& shown) {
+  QHash<QString, qsizetype> rank;
+  for (qsizetype i = 0; i < shown.size(); ++i) rank.insert(sameUri(shown.at(i)), i);
+  std::stable_sort(dock.entries.begin(), dock.entries.end(), [&](const Entry& a, const Entry& b) {
+    return rank.value(sameUri(a.uri), shown.size()) < rank.value(sameUri(b.uri), shown.size());
+  });
+  dock.names.clear();
+  for (const Entry& e : dock.entries) dock.names.append(e.name);
 }
 
 Dock readDock(Store& store) {
@@ -116,6 +136,7 @@ Dock readDock(Store& store) {
     entry.launcher = uri->startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
     dock.entries.push_back(std::move(entry));
   }
+  if (const std::optional<QStringList> shown = store.shownOrder()) followShownOrder(dock, *shown);
   return dock;
 }
 
@@ -181,6 +202,15 @@ bool backUpOnce(const Dock& dock) {
 
 // The dock after the list was written: restarted to show it, or put back when it quit or would
 // not quit in the middle. Empty when it shows the new list (or was not running).
+Outcome notPlank(const Process& process) {
+  return failed(
+      QStringLiteral("Plank's name on the bus belongs to another program"),
+      QStringLiteral("%1 (process %2) owns net.launchpad.plank but is not Plank, so Kestrelle "
+                     "would not end it to show a new order; nothing was changed.")
+          .arg(process.executable.isEmpty() ? process.arguments.value(0) : process.executable)
+          .arg(process.pid));
+}
+
 Outcome restartWith(Store& store, const std::optional<Process>& process, const Dock& before,
                     const std::function<void()>& putBack) {
   if (!process) return {};
@@ -191,6 +221,13 @@ Outcome restartWith(Store& store, const std::optional<Process>& process, const D
       return failed(QStringLiteral("Plank did not start again"),
                     QStringLiteral("Its launchers are in their new order; start Plank to see "
                                    "them."));
+    case Store::Restart::Pending:
+      // It was asked to quit and will: putting the old list back would only show the old order
+      // when it starts again. The store starts it as soon as it has quit.
+      return failed(QStringLiteral("Plank is slow to take its new order"),
+                    QStringLiteral("Its launchers are sorted, and Plank was asked to quit to show "
+                                   "them; it has not quit yet and will be started again as soon as "
+                                   "it does."));
     case Store::Restart::Gone:
       store.setDockItems(before.listed);
       putBack();
@@ -200,7 +237,9 @@ Outcome restartWith(Store& store, const std::optional<Process>& process, const D
       store.setDockItems(before.listed);
       putBack();
       return failed(QStringLiteral("Plank did not quit to take its new order"),
-                    QStringLiteral("Its launchers are as they were; nothing was changed."));
+                    QStringLiteral("It is stopped or does not take the request to quit, so it was "
+                                   "left running as it was; its launchers are as they were and "
+                                   "nothing was changed."));
   }
   return {};
 }
@@ -245,6 +284,13 @@ QStringList placeInto(const QStringList& list, const QSet<QString>& movable,
   return out;
 }
 
+bool isPlank(const Process& process) {
+  QString file = QFileInfo(process.executable).fileName();
+  // An upgrade replaced the program under a Plank that still runs.
+  if (file.endsWith(QLatin1String(" (deleted)"))) file.chop(10);
+  return file == QLatin1String("plank");
+}
+
 QString backupPath() {
   return Paths::applicationSupportDir() + '/' + QLatin1String(DockPrefs::backupFolder) + '/' +
          QLatin1String(backupFileName);
@@ -275,6 +321,7 @@ Outcome sort(Store& store) {
 
   // Found before anything is written: the dock is restarted only when it was running.
   const std::optional<Process> process = store.running();
+  if (process && !isPlank(*process)) return notPlank(*process);
   if (!backUpOnce(dock))
     return failed(
         QStringLiteral("Couldn't keep a backup of Plank's launchers"),
@@ -330,6 +377,7 @@ Outcome undo(Store& store) {
   const QStringList after = placeInto(dock.names, movable, order);
 
   const std::optional<Process> process = store.running();
+  if (process && !isPlank(*process)) return notPlank(*process);
   if (!store.setDockItems(after))
     return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
                   QStringLiteral("Its \"dock-items\" setting did not take the order before the "

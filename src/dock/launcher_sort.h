@@ -25,10 +25,15 @@ inline constexpr char fileField[] = "plank-dock-item";
 // The dock process as found before a rewrite, so it can be started again as it was.
 struct Process {
   qint64 pid = 0;
-  QStringList arguments;    // its command line, the program first
+  QStringList arguments;    // its command line, the program first as it was given
   QStringList environment;  // NAME=value
   QString workingDirectory;
+  QString executable;  // the program file it runs (/proc/PID/exe)
 };
+
+// Whether the process runs Plank's own program: only then is it ended and started again. Another
+// program that took Plank's name on the bus is not ours to end.
+bool isPlank(const Process& process);
 
 // What the dock and the system provide; the real one speaks GSettings and /proc, tests use a
 // stand-in.
@@ -41,12 +46,17 @@ class Store {
   virtual bool setDockItems(const QStringList& names) = 0;
   // The folder of launcher files.
   virtual QString launchersFolder() const = 0;
+  // The launchers' URIs in the order the running dock shows them; absent when no dock answers.
+  // This, not the list, is the current order: the dock writes its list late (not at all until it
+  // first saves, nor for a launcher added over its own interface).
+  virtual std::optional<QStringList> shownOrder() = 0;
   // The dock running as this user now, or absent.
   virtual std::optional<Process> running() = 0;
   enum class Restart {
-    Restarted,     // ended and started again with its command line
-    Gone,          // it had already quit: nothing was started
-    WouldNotQuit,  // still running with what it read before
+    Restarted,     // ended (or found gone) and started again with its command line
+    Gone,          // it had already quit and another dock runs in its place: nothing was started
+    WouldNotQuit,  // not asked to quit (stopped, or the signal refused): running as it was
+    Pending,       // asked to quit and still running: started again as soon as it quits
     NotStarted,    // ended, but did not start again
   };
   virtual Restart restart(const Process& process) = 0;

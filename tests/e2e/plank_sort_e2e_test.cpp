@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 #include <csignal>
 #include <memory>
 
@@ -256,4 +257,55 @@ TEST_F(PlankSortE2E, AFifoInPlaceOfADesktopEntryRefusesTheSortAndKestrelleKeepsA
                   .isEmpty())
       << "nothing was changed, so nothing was backed up";
   QFile::remove(fifo);
+}
+
+// Plank's list empty while it shows its launchers in an order of its own (as before it first saves
+// the list, or after launchers were added through its own Add): the order it shows is the one
+// Undo brings back, not the launcher files' names.
+TEST_F(PlankSortE2E, UndoBringsBackTheOrderPlankShowedWhenItsListWasEmpty) {
+  PlankDesktop plank(PlankDesktop::Icons::RedSquares, sixApps());
+  ASSERT_TRUE(plank.ok()) << "no display or no bus";
+  ASSERT_TRUE(plank.atBottom());
+  addCategories(plank);
+  QDBusConnection bus = plank.bus();
+  plank.startPlank();
+  auto uris = [&](const QStringList& apps) {
+    QStringList out;
+    for (const QString& app : apps) out.append("file://" + plank.desktopFile(app));
+    return out;
+  };
+  const QStringList shown = uris({"term", "web", "mail", "game", "chrome", "chat"});
+  ASSERT_TRUE(Desktop::waitFor([&] { return persistent(bus) == shown; }, 10s));
+  // A running Plank takes no new list: it goes on showing its order.
+  ASSERT_TRUE(plank.set("dock-items", "@as []"));
+  QThread::msleep(500);
+  ASSERT_EQ(persistent(bus), shown);
+
+  Desktop& d = plank.desktop();
+  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"welcomeShown", true}});
+  d.startApp();
+  std::optional<QRect> item;
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); }, 5s));
+  auto press = [&](QPoint button) {
+    std::optional<QRect> panel = d.windowGeometry("kestrelle-panel");
+    if (!panel) click(d, item->center());
+    ASSERT_TRUE(
+        Desktop::waitFor([&] { return bool(panel = d.windowGeometry("kestrelle-panel")); }, 3s));
+    click(d, panel->topLeft() + button);
+  };
+  press(kSortButton);
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        return persistent(bus) == uris({"web", "chrome", "mail", "chat", "game", "term"});
+      },
+      5s))
+      << persistent(bus).join(' ').toStdString();
+  press(kUndoButton);
+  EXPECT_TRUE(Desktop::waitFor([&] { return persistent(bus) == shown; }, 5s))
+      << persistent(bus).join(' ').toStdString();
+
+  // The Plank running now was started by Kestrelle, not by this test: end it by its pid.
+  const QDBusReply<uint> pid = bus.interface()->servicePid("net.launchpad.plank");
+  if (pid.isValid() && pid.value() > 1) ::kill(pid_t(pid.value()), SIGTERM);
 }

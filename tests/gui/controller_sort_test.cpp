@@ -208,6 +208,7 @@ class LauncherList : public LauncherSort::Store {
     return true;
   }
   QString launchersFolder() const override { return folder; }
+  std::optional<QStringList> shownOrder() override { return std::nullopt; }
   std::optional<LauncherSort::Process> running() override { return std::nullopt; }
   Restart restart(const LauncherSort::Process&) override { return Restart::Restarted; }
 

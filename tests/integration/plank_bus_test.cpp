@@ -14,12 +14,15 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <limits>
 #include <memory>
 
 #include "dock/dock_reader.h"
 #include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_dock_host.h"
+#include "platform/plank/plank_launcher_store.h"
 #include "platform/plank/plank_watcher.h"
 
 using namespace kestrelle;
@@ -50,7 +53,16 @@ class PrivateBus {
   QString address_;
 };
 
-enum class Mode { Good, ListOfInts, TenThousand, HoverOfDoubles, HoverNaN, HoverOffScreen, Silent };
+enum class Mode {
+  Good,
+  ListOfInts,
+  TenThousand,
+  HoverOfDoubles,
+  HoverNaN,
+  HoverOffScreen,
+  Silent,
+  Slow60,  // 60 launchers, every call answered 200 ms after it came (a Plank that swaps)
+};
 
 // Plank's object, answered from a thread of its own so that the client's blocking calls on the
 // main thread can be answered (or left unanswered).
@@ -66,6 +78,7 @@ class FakePlank : public QDBusVirtualObject {
     ++calls;
     const Mode m = mode;
     if (m == Mode::Silent) return true;  // never answers
+    if (m == Mode::Slow60) return answerSlowly(message, connection);
     const QString member = message.member();
     QVariantList answer;
     if (member == "GetPersistentApplications") {
@@ -100,6 +113,34 @@ class FakePlank : public QDBusVirtualObject {
       return false;
     }
     connection.send(message.createReply(answer));
+    ++replies;
+    return true;
+  }
+
+  std::atomic<int> replies{0};
+
+ private:
+  bool answerSlowly(const QDBusMessage& message, const QDBusConnection& connection) {
+    const QString member = message.member();
+    QVariantList answer;
+    if (member == "GetPersistentApplications") {
+      QStringList sixty;
+      for (int i = 0; i < 60; ++i) sixty << QStringLiteral("file:///apps/%1.desktop").arg(i);
+      answer = {sixty};
+    } else if (member == "GetTransientApplications") {
+      answer = {QStringList{}};
+    } else if (member == "GetHoverPosition") {
+      const QString uri = message.arguments().value(0).toString();
+      const int index = uri.section('/', -1).section('.', 0, 0).toInt();
+      answer = {30 + 60 * index, 834, 3, true};
+    } else {
+      return false;
+    }
+    message.setDelayedReply(true);
+    QTimer::singleShot(200, this, [this, reply = message.createReply(answer), connection] {
+      QDBusConnection(connection).send(reply);
+      ++replies;
+    });
     return true;
   }
 };
@@ -141,6 +182,18 @@ class FakeService : public QObject {
             bus.unregisterService(Plank::kService);
         },
         Qt::BlockingQueuedConnection);
+  }
+  // `count` signals `gapMs` apart, sent from the stand-in's thread; `lastSent` turns true just
+  // before the last one goes out.
+  void emitBurst(int count, int gapMs, std::atomic<bool>* lastSent) {
+    QMetaObject::invokeMethod(this, [=] {
+      QDBusConnection bus(QStringLiteral("fake-plank"));
+      for (int i = 0; i < count; ++i) {
+        if (i + 1 == count) *lastSent = true;
+        bus.send(QDBusMessage::createSignal(Plank::kDockPath, Plank::kInterface, "Changed"));
+        QThread::msleep(gapMs);
+      }
+    });
   }
   void emitChanged() {
     QMetaObject::invokeMethod(
@@ -296,4 +349,85 @@ TEST_F(PlankBus, WatcherSpeaksForChangedAndForPlankComingAndGoing) {
 
   // Nothing was asked of Plank.
   EXPECT_EQ(service->plank.calls.load(), 0);
+}
+
+TEST_F(PlankBus, WatcherHearsChangedOnlyFromPlanksOwnConnection) {
+  FakeService service(bus_.address());
+  Plank::Watcher watcher(client_, nullptr);
+  QSignalSpy spy(&watcher, &Plank::Watcher::changed);
+  QDBusConnection intruder =
+      QDBusConnection::connectToBus(bus_.address(), QStringLiteral("intruder"));
+  ASSERT_TRUE(intruder.isConnected());
+  QTest::qWait(200);
+
+  // The same signal on Plank's path and interface from a client that does not own Plank's name.
+  for (int i = 0; i < 20; ++i)
+    intruder.send(QDBusMessage::createSignal(Plank::kDockPath, Plank::kInterface, "Changed"));
+  QTest::qWait(300);
+  EXPECT_TRUE(spy.isEmpty());
+
+  service.emitChanged();
+  EXPECT_TRUE(spy.wait(2000));
+  QDBusConnection::disconnectFromBus(QStringLiteral("intruder"));
+}
+
+TEST_F(PlankBus, WatcherFoldsABurstOfChangedAndSpeaksAfterItsLast) {
+  FakeService service(bus_.address());
+  Plank::Watcher watcher(client_, nullptr);
+  QTest::qWait(200);
+  std::atomic<bool> lastSent{false};
+  int heard = 0;
+  bool heardAfterLast = false;
+  QObject::connect(&watcher, &Plank::Watcher::changed, [&] {
+    ++heard;
+    if (lastSent) heardAfterLast = true;
+  });
+
+  // 200 signals about 4 ms apart: each would reach the event loop on a turn of its own.
+  constexpr int kBurst = 200;
+  service.emitBurst(kBurst, 4, &lastSent);
+  QElapsedTimer t;
+  t.start();
+  while (!lastSent && t.elapsed() < 10000) QTest::qWait(20);
+  ASSERT_TRUE(lastSent);
+  QTest::qWait(300);
+  EXPECT_GE(heard, 1);
+  EXPECT_LE(heard, kBurst / 4) << "a burst is read once per interval, not once per signal";
+  EXPECT_TRUE(heardAfterLast) << "the burst's last change was not followed by a changed()";
+}
+
+TEST_F(PlankBus, AProgramOwningPlanksNameThatIsNotPlankIsNotEnded) {
+  // The stand-in owns the name from this very test process: were it ended, the test would die.
+  FakeService service(bus_.address());
+  Plank::LauncherStore store(client_, QStringLiteral("dock1"), 300);
+  const std::optional<LauncherSort::Process> found = store.running();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->pid, QCoreApplication::applicationPid());
+  EXPECT_FALSE(LauncherSort::isPlank(*found));
+  EXPECT_EQ(store.restart(*found), LauncherSort::Store::Restart::WouldNotQuit);
+}
+
+TEST_F(PlankBus, ASlowPlankIsReadInTheBackgroundNeverWaitedFor) {
+  qputenv("GSETTINGS_BACKEND", "memory");  // Plank's settings, not the user's
+  FakeService service(bus_.address());
+  service.plank.mode = Mode::Slow60;
+  Plank::Host host(client_, [] { return QPoint(0, 0); });
+  QSignalSpy changed(&host, &DockHost::changed);
+
+  // The first look starts a read and answers from what is known: nothing yet. Were it to wait,
+  // Plank would have answered by then (62 calls, 200 ms each).
+  EXPECT_FALSE(DockReader::items(host.accessibility()));
+  EXPECT_LT(service.plank.replies.load(), 60) << "the read waited on Plank";
+
+  // The read completes while the event loop runs, and the host says so.
+  std::optional<std::vector<DockItem>> items;
+  QElapsedTimer t;
+  t.start();
+  while (!items && t.elapsed() < 20000) {
+    changed.wait(1000);
+    items = DockReader::items(host.accessibility());
+  }
+  ASSERT_TRUE(items) << "no read of the slow Plank ever completed";
+  ASSERT_EQ(items->size(), 60u);
+  EXPECT_EQ(items->at(59).frame, QRectF(30 + 60 * 59 - 24, 840, 48, 48));
 }

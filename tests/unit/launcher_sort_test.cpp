@@ -36,6 +36,7 @@ class FakeStore : public LauncherSort::Store {
     return true;
   }
   QString launchersFolder() const override { return folder; }
+  std::optional<QStringList> shownOrder() override { return shown; }
   std::optional<LauncherSort::Process> running() override { return process; }
   Restart restart(const LauncherSort::Process& p) override {
     restarted.append(p.pid);
@@ -44,10 +45,15 @@ class FakeStore : public LauncherSort::Store {
 
   QStringList items;
   QString folder;
+  std::optional<QStringList> shown;  // what Plank shows, in its order; absent: no answer
   bool readable = true;
   bool writable = true;
-  std::optional<LauncherSort::Process> process = LauncherSort::Process{
-      .pid = 4242, .arguments = {"plank"}, .environment = {}, .workingDirectory = {}};
+  std::optional<LauncherSort::Process> process =
+      LauncherSort::Process{.pid = 4242,
+                            .arguments = {"plank"},
+                            .environment = {},
+                            .workingDirectory = {},
+                            .executable = "/usr/bin/plank"};
   Restart result = Restart::Restarted;
   int writes = 0;
   QList<qint64> restarted;
@@ -195,6 +201,25 @@ TEST_F(LauncherSortTest, LauncherFilesThePlankListDoesNotNameAreSortedToo) {
   EXPECT_EQ(set(order()), set({"chat", "chrome", "clock", "game", "mail", "news", "term", "web"}));
   EXPECT_EQ(order().first(), "chrome");
   EXPECT_LT(order().indexOf("news"), order().indexOf("game"));
+}
+
+TEST_F(LauncherSortTest, TheCurrentOrderIsTheOnePlankShowsNotItsListOrTheFileNames) {
+  // Launchers added through Plank's own Add: it shows them in its order but has not saved its
+  // list yet. The docklet is shown too; a launcher it does not show goes after the shown ones.
+  launcher("news", "Network;Feed;", /*listed=*/false);
+  store_.items.clear();
+  QStringList shown;
+  for (const char* name : {"mail", "chat", "term", "chrome", "game", "web"})
+    shown.append("file://" + key(QString::fromLatin1(name)));
+  shown.insert(2, "docklet://clock");
+  store_.shown = shown;
+
+  ASSERT_TRUE(LauncherSort::sort(store_).changed);
+  store_.shown.reset();  // restarted with the sorted list: it shows that list now
+  ASSERT_TRUE(LauncherSort::undo(store_).changed);
+  EXPECT_EQ(order(),
+            (QStringList{"mail", "chat", "clock", "term", "chrome", "game", "web", "news"}))
+      << "the order Plank showed before the sort";
 }
 
 TEST_F(LauncherSortTest, ADockThatIsNotRunningIsRewrittenButNotStarted) {
@@ -350,6 +375,35 @@ TEST_F(LauncherSortTest, AFifoOrAFolderInPlaceOfAFileIsNamedAndTheSortRefused) {
     EXPECT_EQ(store_.writes, 0);
     EXPECT_FALSE(hasSnapshot());
   }
+}
+
+TEST_F(LauncherSortTest, APlankSlowToQuitKeepsTheNewOrderAndTheAlertSaysItWillComeBack) {
+  // Asked to quit, it will: the old list put back would be what it shows when it starts again.
+  store_.result = Restart::Pending;
+  const LauncherSort::Outcome outcome = LauncherSort::sort(store_);
+  EXPECT_TRUE(outcome.changed);
+  EXPECT_EQ(order().first(), "web");
+  EXPECT_EQ(lines(), set({key("chrome"), key("chat"), key("game"), "docklet://clock"}));
+  EXPECT_TRUE(hasSnapshot());
+  EXPECT_TRUE(outcome.detail.contains("started again")) << outcome.detail.toStdString();
+}
+
+TEST_F(LauncherSortTest, AProgramHoldingPlanksNameThatIsNotPlankIsNeitherEndedNorStarted) {
+  for (const char* exe : {"/usr/bin/python3.11", "/usr/bin/plank-helper", ""}) {
+    SCOPED_TRACE(exe);
+    store_.process->executable = exe;
+    const QStringList before = store_.items;
+    const LauncherSort::Outcome outcome = LauncherSort::sort(store_);
+    EXPECT_FALSE(outcome.changed);
+    EXPECT_TRUE(outcome.detail.contains("not Plank")) << outcome.detail.toStdString();
+    EXPECT_EQ(store_.items, before);
+    EXPECT_EQ(store_.writes, 0);
+    EXPECT_TRUE(store_.restarted.isEmpty());
+    EXPECT_FALSE(hasSnapshot());
+  }
+  // Plank's program replaced under it by an upgrade is still Plank.
+  store_.process->executable = "/usr/bin/plank (deleted)";
+  EXPECT_TRUE(LauncherSort::sort(store_).changed);
 }
 
 TEST_F(LauncherSortTest, AnUndoThatCannotBeDoneKeepsTheSortAndItsSnapshot) {

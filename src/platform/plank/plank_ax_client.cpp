@@ -2,8 +2,12 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace kestrelle::Plank {
 namespace {
@@ -111,6 +115,10 @@ std::optional<std::vector<PlacedItem>> AxClient::read() {
     inputs.push_back({uri, QPoint(position->x, position->y), position->edge});
   }
 
+  return layout(inputs, look());
+}
+
+Look AxClient::look() const {
   Look look;
   if (settings_) {
     const Settings::Values values = settings_->read();
@@ -118,14 +126,160 @@ std::optional<std::vector<PlacedItem>> AxClient::read() {
     look.zoomPercent = values.zoomEnabled ? values.zoomPercent : 0;
   }
   if (primaryOrigin_) look.primaryOrigin = primaryOrigin_();
-  return layout(inputs, look);
+  return look;
 }
 
 std::optional<ax::Element> AxClient::dockApplication() {
   std::optional<std::vector<PlacedItem>> items = read();
-  items_ = items ? std::move(*items) : std::vector<PlacedItem>{};
-  if (!items) return std::nullopt;
+  adopt(std::move(items), readUris_);
+  if (!hasItems_) return std::nullopt;
   return kApplication;
+}
+
+void AxClient::adopt(std::optional<std::vector<PlacedItem>> items, const QStringList& uris) {
+  hasItems_ = items.has_value();
+  items_ = items ? std::move(*items) : std::vector<PlacedItem>{};
+  readUris_ = hasItems_ ? uris : QStringList{};
+}
+
+QDBusMessage AxClient::methodCall(const QString& method) const {
+  return QDBusMessage::createMethodCall(QString::fromLatin1(kService),
+                                        QString::fromLatin1(kDockPath),
+                                        QString::fromLatin1(kInterface), method);
+}
+
+void AxClient::startRead(int budgetMs, std::optional<QStringList> known,
+                         std::function<void(ReadResult)> done) {
+  dropRead();
+  reading_ = std::make_unique<QObject>();
+  current_ = std::make_shared<Current>(Current{this});
+  done_ = std::move(done);
+  QObject* read = reading_.get();
+  const std::shared_ptr<Current> current = current_;
+  if (!bus_.isConnected()) {
+    // Answered from the event loop as every other outcome, never from inside this call.
+    QTimer::singleShot(0, read, [current] {
+      if (current->client) current->client->finishRead({});
+    });
+    return;
+  }
+  QTimer::singleShot(budgetMs, read, [current] {
+    if (current->client)
+      current->client->finishRead({.kind = ReadResult::Kind::OverBudget, .items = {}, .uris = {}});
+  });
+  QElapsedTimer started;
+  started.start();
+
+  const QStringList methods = {QStringLiteral("GetPersistentApplications"),
+                               QStringLiteral("GetTransientApplications")};
+  auto lists = std::make_shared<std::vector<std::optional<QStringList>>>(methods.size());
+  auto waiting = std::make_shared<int>(int(methods.size()));
+  for (int i = 0; i < methods.size(); ++i) {
+    ++calls_;
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus_.asyncCall(methodCall(methods[i]), budgetMs), read);
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, read,
+        [current, i, methods, lists, waiting, known, budgetMs,
+         started](QDBusPendingCallWatcher* w) {
+          AxClient* self = current->client;
+          if (!self) return;
+          const QDBusMessage reply = w->reply();
+          if (reply.type() != QDBusMessage::ReplyMessage) {
+            qCDebug(lcPlank).noquote()
+                << methods[i] << "failed:" << reply.errorName() << reply.errorMessage();
+            self->finishRead({});
+            return;
+          }
+          (*lists)[i] = decodeUris(reply.arguments());
+          if (!(*lists)[i]) {
+            self->reportUndecodable(methods[i], reply.arguments());
+            self->finishRead({});
+            return;
+          }
+          if (--*waiting > 0) return;
+          QStringList found;
+          for (const std::optional<QStringList>& list : *lists) {
+            for (const QString& uri : *list) {
+              if (!found.contains(uri)) found.append(uri);
+            }
+          }
+          if (found.size() > kMaxItems) {
+            self->finishRead({});
+          } else if (known && *known == found) {
+            self->finishRead({.kind = ReadResult::Kind::SameLists, .items = {}, .uris = found});
+          } else {
+            self->askHoverPositions(found, int(std::max<qint64>(1, budgetMs - started.elapsed())));
+          }
+        });
+  }
+}
+
+void AxClient::askHoverPositions(QStringList uris, int budgetMs) {
+  if (uris.isEmpty()) {
+    finishRead({.kind = ReadResult::Kind::Items, .items = layout({}, look()), .uris = uris});
+    return;
+  }
+  QObject* read = reading_.get();
+  const std::shared_ptr<Current> current = current_;
+  auto positions = std::make_shared<std::vector<Hover>>(uris.size());
+  auto waiting = std::make_shared<qsizetype>(uris.size());
+  const QString hover = QStringLiteral("GetHoverPosition");
+  for (qsizetype i = 0; i < uris.size(); ++i) {
+    ++calls_;
+    QDBusMessage message = methodCall(hover);
+    message.setArguments({uris[i]});
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, budgetMs), read);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, read,
+                     [current, i, uris, hover, positions, waiting](QDBusPendingCallWatcher* w) {
+                       AxClient* self = current->client;
+                       if (!self) return;
+                       const QDBusMessage reply = w->reply();
+                       if (reply.type() != QDBusMessage::ReplyMessage) {
+                         qCDebug(lcPlank).noquote()
+                             << hover << "failed:" << reply.errorName() << reply.errorMessage();
+                         self->finishRead({});
+                         return;
+                       }
+                       const std::optional<Hover> position = decodeHover(reply.arguments());
+                       if (!position) {
+                         self->reportUndecodable(hover, reply.arguments());
+                         self->finishRead({});
+                         return;
+                       }
+                       (*positions)[i] = *position;
+                       if (--*waiting > 0) return;
+                       std::vector<LayoutInput> inputs;
+                       inputs.reserve(uris.size());
+                       for (qsizetype k = 0; k < uris.size(); ++k) {
+                         const Hover& p = (*positions)[k];
+                         // Gone between the list and now: the next read sees the dock as it is.
+                         if (p.found) inputs.push_back({uris[k], QPoint(p.x, p.y), p.edge});
+                       }
+                       self->finishRead({.kind = ReadResult::Kind::Items,
+                                         .items = layout(inputs, self->look()),
+                                         .uris = uris});
+                     });
+  }
+}
+
+void AxClient::dropRead() {
+  // Called from inside one of the read's own watchers or timers at times: the read's objects go
+  // once control is back in the event loop, and none of them answers after this.
+  if (current_) current_->client = nullptr;
+  current_.reset();
+  if (reading_) reading_.release()->deleteLater();
+}
+
+void AxClient::finishRead(ReadResult result) {
+  dropRead();
+  std::function<void(ReadResult)> done = std::move(done_);
+  done_ = nullptr;
+  if (done) done(std::move(result));
+}
+
+AxClient::~AxClient() {
+  if (current_) current_->client = nullptr;
 }
 
 const PlacedItem* AxClient::itemOf(ax::Element element) const {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPoint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,16 +21,20 @@ namespace kestrelle::Plank {
 // running app with a title, a subrole, the icon's frame and its URL (a launcher's desktop file as
 // a file URI, a docklet's own URI).
 //
-// dockApplication() reads Plank afresh: its two lists (asked together), then one hover position
-// per item (2 + n calls, each bounded by the timeout; the read stops at the first call that fails,
-// so a Plank that hangs costs one timeout per read). The other calls answer from that read without
-// a round trip.
+// dockApplication() reads Plank afresh and waits: its two lists (asked together), then one hover
+// position per item (2 + n calls, each bounded by the timeout; the read stops at the first call
+// that fails, so a Plank that hangs costs one timeout per read). The other calls answer from that
+// read without a round trip. startRead() is the same read without a wait, for the event loop's
+// thread: Plank::Host reads that way.
 class AxClient : public ax::Client {
  public:
   // `primaryOrigin` tells where the primary screen's top-left lies in root-window pixels; absent,
   // at (0, 0). `settings` may be null: Plank's default look is assumed then.
   AxClient(QDBusConnection bus, const Settings* settings,
            std::function<QPoint()> primaryOrigin = {}, int timeoutMs = 250);
+  ~AxClient() override;
+  AxClient(const AxClient&) = delete;
+  AxClient& operator=(const AxClient&) = delete;
 
   std::optional<ax::Element> dockApplication() override;
   std::optional<std::vector<ax::Element>> children(ax::Element element) override;
@@ -50,6 +55,24 @@ class AxClient : public ax::Client {
   // D-Bus calls sent so far, answered or not.
   quint64 callCount() const { return calls_; }
 
+  // A read that does not wait: both lists go out together, then every hover position at once,
+  // and `done` is called from the event loop when all replies are in, when one fails or does not
+  // decode, or when the whole read runs past `budgetMs` (late replies are then dropped). With
+  // `known` given, a read whose lists equal it stops after the lists. A new read drops one under
+  // way. The tree answers from the last read adopted, not from this one.
+  struct ReadResult {
+    enum class Kind { Items, SameLists, Failed, OverBudget } kind = Kind::Failed;
+    std::vector<PlacedItem> items;
+    QStringList uris;
+  };
+  void startRead(int budgetMs, std::optional<QStringList> known,
+                 std::function<void(ReadResult)> done);
+  bool reading() const { return current_ != nullptr; }
+  // The tree answers with these items from now on (absent: no Dock).
+  void adopt(std::optional<std::vector<PlacedItem>> items, const QStringList& uris);
+  bool hasItems() const { return hasItems_; }
+  const std::vector<PlacedItem>& items() const { return items_; }
+
   static constexpr ax::Element kApplication = 1;
   static constexpr ax::Element kList = 2;
   static constexpr ax::Element kFirstItem = 16;
@@ -58,6 +81,11 @@ class AxClient : public ax::Client {
   std::optional<QVariantList> call(const QString& method, const QVariantList& arguments);
   void reportUndecodable(const QString& method, const QVariantList& arguments);
   const PlacedItem* itemOf(ax::Element element) const;
+  Look look() const;
+  QDBusMessage methodCall(const QString& method) const;
+  void askHoverPositions(QStringList uris, int budgetMs);
+  void finishRead(ReadResult result);
+  void dropRead();
 
   QDBusConnection bus_;
   const Settings* settings_;
@@ -65,7 +93,17 @@ class AxClient : public ax::Client {
   int timeoutMs_;
   quint64 calls_ = 0;
   std::vector<PlacedItem> items_;
+  bool hasItems_ = false;
   QStringList readUris_;
+  // The read under way: parent of its reply watchers and budget timer, so that dropping it drops
+  // every late reply with it.
+  std::unique_ptr<QObject> reading_;
+  // What the read's callbacks reach this client through; cleared when the read is dropped.
+  struct Current {
+    AxClient* client;
+  };
+  std::shared_ptr<Current> current_;
+  std::function<void(ReadResult)> done_;
   // The last reply per method that was logged as undecodable: the same damage is logged once.
   QHash<QString, QString> logged_;
 };

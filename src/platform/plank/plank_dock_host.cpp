@@ -1,6 +1,8 @@
 #include "platform/plank/plank_dock_host.h"
 
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <algorithm>
 
 namespace kestrelle::Plank {
 namespace {
@@ -12,28 +14,43 @@ constexpr auto kSafetyNet = std::chrono::seconds(3);
 // Rereads after an announced change, while Plank's animation settles.
 constexpr int kSettleMs = 120;
 constexpr int kSettleRounds = 3;
+// A whole read of Plank (lists and every position) gets this long at first, and twice as long
+// after each read that ran past it, up to the most.
+constexpr int kBudgetMs = 1000;
+constexpr int kMaxBudgetMs = 32000;
+// A read that took longer than this is followed by a pause as long.
+constexpr qint64 kSlowMs = 100;
 
 }  // namespace
 
-// The accessibility tree as the last read of Plank left it: a new read only when it is stale.
+// The accessibility tree as the last complete read of Plank left it. Asking for it never waits on
+// Plank: when the tree is stale, a read starts in the background and the tree answers as it was;
+// once the read is in and shows something else, `onNewLayout` runs (the host's changed()). A read
+// that runs past its budget is dropped, the tree kept, and Plank is read less often: the budget
+// doubles and the next read waits that long.
 class Host::Cached : public ax::Client {
  public:
-  explicit Cached(AxClient& inner) : inner_(inner) {}
+  Cached(AxClient& inner, std::function<void()> onNewLayout)
+      : inner_(inner), onNewLayout_(std::move(onNewLayout)) {
+    backOff_.setSingleShot(true);
+    QObject::connect(&backOff_, &QTimer::timeout, [this] {
+      if (stale_) onNewLayout_();  // asks for the tree again, which starts the read now due
+    });
+  }
 
   void invalidate() { stale_ = true; }
+  // Plank spoke (or came or went): the wait after a slow read ends, so that a Plank running again
+  // after a stop is read at once. The budget stays as long as the last slow read made it.
+  void heard() {
+    stale_ = true;
+    backOff_.stop();
+  }
 
   std::optional<ax::Element> dockApplication() override {
     const auto now = std::chrono::steady_clock::now();
-    if (!stale_ && now - readAt_ < kSafetyNet) return app_;
-    readAt_ = now;
-    if (!stale_ && app_) {
-      // Two calls rather than one per item: most safety-net reads find the same launchers.
-      const std::optional<QStringList> listed = inner_.uris();
-      if (listed && *listed == inner_.readUris()) return app_;
-    }
-    stale_ = false;
-    app_ = inner_.dockApplication();
-    return app_;
+    if (stale_ || now - readAt_ >= kSafetyNet) startRead();
+    if (!inner_.hasItems()) return std::nullopt;
+    return AxClient::kApplication;
   }
   std::optional<std::vector<ax::Element>> children(ax::Element element) override {
     return inner_.children(element);
@@ -47,17 +64,57 @@ class Host::Cached : public ax::Client {
   }
 
  private:
+  void startRead() {
+    if (inner_.reading() || backOff_.isActive()) return;  // the read under way, or a slow Plank
+    readAt_ = std::chrono::steady_clock::now();
+    // Without a change heard, the lists alone tell whether the positions need asking.
+    const bool listsOnly = !stale_ && inner_.hasItems();
+    stale_ = false;
+    took_.start();
+    inner_.startRead(budgetMs_,
+                     listsOnly ? std::optional<QStringList>(inner_.readUris()) : std::nullopt,
+                     [this](AxClient::ReadResult result) { finished(std::move(result)); });
+  }
+
+  void finished(AxClient::ReadResult result) {
+    using Kind = AxClient::ReadResult::Kind;
+    const qint64 took = took_.elapsed();
+    if (result.kind == Kind::OverBudget) {
+      budgetMs_ = std::min(budgetMs_ * 2, kMaxBudgetMs);
+      stale_ = true;  // read again once the wait is over
+      backOff_.start(budgetMs_);
+      return;
+    }
+    budgetMs_ = kBudgetMs;
+    const bool had = inner_.hasItems();
+    if (result.kind == Kind::Items) {
+      const bool differs = !had || inner_.items() != result.items;
+      inner_.adopt(std::move(result.items), result.uris);
+      if (differs) onNewLayout_();
+    } else if (result.kind == Kind::Failed) {
+      inner_.adopt(std::nullopt, {});
+      if (had) onNewLayout_();
+    }
+    // A Plank slow to answer is read at most half the time.
+    if (took > kSlowMs) backOff_.start(int(took));
+    // A change heard while the read was under way: it may not show in this read.
+    if (stale_ && !backOff_.isActive()) onNewLayout_();
+  }
+
   AxClient& inner_;
+  std::function<void()> onNewLayout_;
   bool stale_ = true;
   std::chrono::steady_clock::time_point readAt_;
-  std::optional<ax::Element> app_;
+  int budgetMs_ = kBudgetMs;
+  QElapsedTimer took_;
+  QTimer backOff_;
 };
 
 Host::Host(QDBusConnection bus, std::function<QPoint()> primaryOrigin)
     : bus_(bus),
       client_(bus, &settings_, std::move(primaryOrigin)),
       watcher_(bus, &settings_),
-      cached_(std::make_unique<Cached>(client_)) {
+      cached_(std::make_unique<Cached>(client_, [this] { emit changed(); })) {
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, [this] {
     if (++settleRounds_ >= kSettleRounds) settle_.stop();
@@ -74,7 +131,7 @@ ax::Client& Host::accessibility() {
 }
 
 void Host::heard() {
-  cached_->invalidate();
+  cached_->heard();
   settleRounds_ = 0;
   settle_.start();
   emit changed();

@@ -16,7 +16,9 @@ namespace kestrelle::Plank {
 
 // Plank as the Dock: read over its D-Bus interface only when it said it changed, its window
 // moved, or a slow safety net ran out, so that a Plank that changes nothing hears nothing from
-// us. It needs no grant, and its launchers are never rewritten for spacers.
+// us. Reads run in the background: the tree answers from the last complete one and never waits
+// on Plank, and changed() follows a read that found something new. It needs no grant, and its
+// launchers are never rewritten for spacers.
 class Host : public DockHost {
   Q_OBJECT
  public:

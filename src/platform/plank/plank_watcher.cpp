@@ -1,6 +1,7 @@
 #include "platform/plank/plank_watcher.h"
 
 #include <QDBusServiceWatcher>
+#include <algorithm>
 // Qt's `signals` keyword would rename a member of a GIO structure.
 #pragma push_macro("signals")
 #undef signals
@@ -22,16 +23,18 @@ void settingsChanged(GSettings*, const char*, gpointer watcher) {
 Watcher::Watcher(QDBusConnection bus, const Settings* settings, QObject* parent)
     : QObject(parent), bus_(std::move(bus)), settings_(settings) {
   coalesce_.setSingleShot(true);
-  coalesce_.setInterval(0);
-  connect(&coalesce_, &QTimer::timeout, this, &Watcher::changed);
+  connect(&coalesce_, &QTimer::timeout, this, [this] {
+    // Listening again before saying so: a change after this point is heard, and one before it is
+    // in what the reader finds.
+    listen(true);
+    sinceLast_.start();
+    emit changed();
+  });
 
   auto* owner = new QDBusServiceWatcher(QString::fromLatin1(kService), bus_,
                                         QDBusServiceWatcher::WatchForOwnerChange, this);
   connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this, &Watcher::note);
-  // An empty service matches the signal from whichever connection owns Plank's name now; the
-  // path and interface are Plank's alone.
-  bus_.connect(QString(), QString::fromLatin1(kDockPath), QString::fromLatin1(kInterface),
-               QStringLiteral("Changed"), this, SLOT(note()));
+  listen(true);
 
   if (settings_ && settings_->handle()) {
     settingsHandler_ =
@@ -43,12 +46,39 @@ Watcher::Watcher(QDBusConnection bus, const Settings* settings, QObject* parent)
 
 Watcher::~Watcher() {
   if (settingsHandler_) g_signal_handler_disconnect(settings_->handle(), settingsHandler_);
-  bus_.disconnect(QString(), QString::fromLatin1(kDockPath), QString::fromLatin1(kInterface),
-                  QStringLiteral("Changed"), this, SLOT(note()));
+  listen(false);
+}
+
+void Watcher::listen(bool on) {
+  if (on == listening_) return;
+  listening_ = on;
+  // Plank's name as the sender: the bus delivers the signal only from the connection that owns the
+  // name now, so any other client sending Changed on Plank's path reaches nobody here.
+  const QString service = QString::fromLatin1(kService);
+  const QString path = QString::fromLatin1(kDockPath);
+  const QString interface = QString::fromLatin1(kInterface);
+  if (on) {
+    bus_.connect(service, path, interface, QStringLiteral("Changed"), this, SLOT(heardChanged()));
+  } else {
+    bus_.disconnect(service, path, interface, QStringLiteral("Changed"), this,
+                    SLOT(heardChanged()));
+  }
+}
+
+void Watcher::heardChanged() {
+  if (!listening_) return;  // sent before the bus stopped delivering it
+  // Deaf until the changed() to come: a Plank sending thousands a second would otherwise cost a
+  // delivery each, while the changed() after the pause covers them all.
+  listen(false);
+  note();
 }
 
 void Watcher::note() {
-  if (!coalesce_.isActive()) coalesce_.start();
+  if (coalesce_.isActive()) return;  // the changed() to come covers this one too
+  // At most one changed() per interval, and always one after the last note: a burst costs a read
+  // per interval and its final state is never missed.
+  const qint64 since = sinceLast_.isValid() ? sinceLast_.elapsed() : kMinIntervalMs;
+  coalesce_.start(int(std::max<qint64>(0, kMinIntervalMs - since)));
 }
 
 }  // namespace kestrelle::Plank
