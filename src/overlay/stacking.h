@@ -23,4 +23,20 @@ struct Restack {
 std::vector<Restack> aboveDock(WindowId dock, const std::vector<WindowId>& zones,
                                const std::vector<WindowId>& lines);
 
+// The window the overlays stand on: the top-level window that holds the Dock's, given the Dock's
+// window and its ancestors up to the root (`ancestry` starts with the Dock's own window and ends
+// with the root). A window manager that frames the Dock puts it inside a frame, a child of the
+// root, and the frame is what takes part in the root's stacking order. 0 when the chain does not
+// reach the root.
+WindowId topLevel(const std::vector<WindowId>& ancestry);
+
+// Whether a window the X server just restacked (`window`, now directly above `sibling` among the
+// root's children) came between the Dock's top-level window and the overlays, or among them:
+// then the overlays must be put back directly above the Dock, under the newcomer, so that a window
+// raised over the Dock (a fullscreen video) covers the lines as it covers the Dock. A restack of
+// one of the overlays (our own work), of a window elsewhere in the order, or above the top-most
+// overlay (`overlays` runs bottom to top) asks for nothing.
+bool cutsIn(WindowId window, WindowId sibling, WindowId dockTop,
+            const std::vector<WindowId>& overlays);
+
 }  // namespace kestrelle::Stacking

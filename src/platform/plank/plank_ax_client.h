@@ -21,9 +21,9 @@ namespace kestrelle::Plank {
 // a file URI, a docklet's own URI).
 //
 // dockApplication() reads Plank afresh: its two lists (asked together), then one hover position
-// per item (2 + n calls, each bounded by the timeout; the read stops at the first call that fails,
-// so a Plank that hangs costs one timeout per read). The other calls answer from that read without
-// a round trip.
+// per item, all asked together (2 + n calls, each bounded by the timeout; a read with a call that
+// fails fails, and a Plank that hangs costs at most two timeouts per read). The other calls answer
+// from that read without a round trip.
 class AxClient : public ax::Client {
  public:
   // `primaryOrigin` tells where the primary screen's top-left lies in root-window pixels; absent,
@@ -55,7 +55,6 @@ class AxClient : public ax::Client {
   static constexpr ax::Element kFirstItem = 16;
 
  private:
-  std::optional<QVariantList> call(const QString& method, const QVariantList& arguments);
   void reportUndecodable(const QString& method, const QVariantList& arguments);
   const PlacedItem* itemOf(ax::Element element) const;
 

@@ -5,9 +5,10 @@
 namespace kestrelle::Plank {
 namespace {
 
-// With nothing heard from Plank, its lists are looked at no more often than this, in case a change
-// went unannounced; the positions are read again only when the lists changed. The controller's
-// resting poll, slower than this, sets the pace.
+// With nothing heard from Plank, it is read again no more often than this, in case a change went
+// unannounced: its lists and its positions, since a Plank that moved back on screen (its window
+// unseen inside a frame, or an event missed) says nothing on the bus. The controller's resting
+// poll, slower than this, sets the pace.
 constexpr auto kSafetyNet = std::chrono::seconds(3);
 // Rereads after an announced change, while Plank's animation settles.
 constexpr int kSettleMs = 120;
@@ -26,11 +27,6 @@ class Host::Cached : public ax::Client {
     const auto now = std::chrono::steady_clock::now();
     if (!stale_ && now - readAt_ < kSafetyNet) return app_;
     readAt_ = now;
-    if (!stale_ && app_) {
-      // Two calls rather than one per item: most safety-net reads find the same launchers.
-      const std::optional<QStringList> listed = inner_.uris();
-      if (listed && *listed == inner_.readUris()) return app_;
-    }
     stale_ = false;
     app_ = inner_.dockApplication();
     return app_;
