@@ -193,13 +193,14 @@ INSTANTIATE_TEST_SUITE_P(Sessions, DesktopsE2E,
                            return n.replace('-', '_').toStdString();
                          });
 
-// Plank on the second monitor, then the primary monitor moved under Kestrelle's feet: the frames
-// read against the old primary must not be shifted by the new one's origin.
+// Plank on the left monitor, then the primary monitor moved to the right one under Kestrelle's
+// feet: Plank stays where it is (it does not follow the primary, nor does its `monitor` setting
+// move it under the dummy driver), now on the second monitor, and the frames read against the old
+// primary must not be shifted by the new one's origin onto the empty monitor.
 TEST_F(TwoMonitorsE2E, LinesStayOnPlanksGapsWhenThePrimaryMonitorChanges) {
   PlankDesktop plank(Session::Xcompmgr, 2);
   ASSERT_TRUE(plank.ok()) << "no Xorg with two monitors, or no bus";
   ASSERT_TRUE(plank.atBottom("'none'"));
-  ASSERT_TRUE(plank.set("monitor", "'DUMMY1'"));
   Plank::Settings settings;
   QDBusConnection bus = plank.bus();
   // Root-window pixels, as the line windows' geometry is.
@@ -210,23 +211,24 @@ TEST_F(TwoMonitorsE2E, LinesStayOnPlanksGapsWhenThePrimaryMonitorChanges) {
   ASSERT_TRUE(Desktop::waitFor(
       [&] {
         const auto items = DockReader::items(ax);
-        return items && !items->empty() && items->front().frame.x() >= 1440;
+        return items && !items->empty();
       },
-      10s))
-      << "Plank did not show on the second monitor";
+      10s));
 
   const QString mail = plank.desktopFile("mail");
   const QString files = plank.desktopFile("files");
   startWithLines(d, {mail, files});
   auto centred = [&] { return centredInGaps(d, ax, {mail, files}); };
-  ASSERT_TRUE(Desktop::waitFor(centred, 10s)) << "no lines in the gaps on the second monitor";
+  ASSERT_TRUE(Desktop::waitFor(centred, 10s)) << "no lines in Plank's gaps";
   saveShot(d.screenshot(), "two-monitors-lines.png");
 
+  const std::optional<QRect> dockBefore = plank.dockWindow();
   ASSERT_TRUE(d.xrandr({"--output", "DUMMY1", "--primary"}));
   // Long enough for the screens' change to reach Kestrelle and a refresh to follow; the lines
   // must be on the gaps then and stay there.
   QThread::msleep(1500);
   EXPECT_TRUE(centred()) << "the lines left Plank's gaps when the primary monitor changed";
   EXPECT_TRUE(Desktop::waitFor(centred, 3s));
+  EXPECT_EQ(plank.dockWindow(), dockBefore) << "Plank moved: the check above proves nothing";
   saveShot(d.screenshot(), "two-monitors-primary-moved.png");
 }
