@@ -37,4 +37,12 @@ bool cutsIn(WindowId window, WindowId sibling, WindowId dockTop,
   return sibling == dockTop || ours(sibling);
 }
 
+WindowId coveringWindow(const std::vector<Above>& above, const QRect& dock) {
+  if (dock.isEmpty()) return 0;
+  for (const Above& w : above) {
+    if (w.shown && w.window != 0 && w.frame.contains(dock)) return w.window;
+  }
+  return 0;
+}
+
 }  // namespace kestrelle::Stacking

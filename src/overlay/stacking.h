@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 #include <vector>
 
@@ -38,5 +39,17 @@ WindowId topLevel(const std::vector<WindowId>& ancestry);
 // overlay (`overlays` runs bottom to top) asks for nothing.
 bool cutsIn(WindowId window, WindowId sibling, WindowId dockTop,
             const std::vector<WindowId>& overlays);
+
+// A window stacked above the Dock's top-level window, as the window system has it.
+struct Above {
+  WindowId window = 0;
+  QRect frame;
+  bool shown = false;  // mapped, viewable and drawn (not input-only)
+};
+
+// The window above the Dock that hides the whole of it (a fullscreen window), or 0. A window
+// manager that keeps unmanaged windows on top of everything (mutter) would show the lines over
+// it however they are restacked, so the lines leave while one does, as they leave a hidden Dock.
+WindowId coveringWindow(const std::vector<Above>& above, const QRect& dock);
 
 }  // namespace kestrelle::Stacking

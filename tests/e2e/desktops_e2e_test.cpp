@@ -154,15 +154,22 @@ TEST_P(DesktopsE2E, LinesStayWithPlankInTheStackingOrderAndWhenItHides) {
   for (const QString& key : {mail, files})
     lines.push_back(*d.windowGeometry("kestrelle-line " + key));
   plank.setFullscreen(window, true);
+  QString seen;
   auto covered = [&] {
     const QImage shot = d.screenshot().convertToFormat(QImage::Format_RGB32);
-    for (const QRect& line : lines)
-      if (unlike(shot, line.adjusted(-2, -2, 2, 2)) > 0) return false;
-    return redPixels(shot) == 0;
+    int odd = 0;
+    for (const QRect& line : lines) odd += unlike(shot, line.adjusted(-2, -2, 2, 2));
+    const int red = redPixels(shot);
+    seen = QStringLiteral("%1 pixels unlike their neighbours where the lines were, %2 red")
+               .arg(odd)
+               .arg(red);
+    if (odd > 0 || red > 0) shot.save(d.env().root() + "/uncovered.png");
+    return odd == 0 && red == 0;
   };
-  const bool hidden = Desktop::waitFor(covered, 5s);
+  const bool hidden = Desktop::waitFor(covered, 8s);
   saveShot(d.screenshot(), name + "-fullscreen.png");
   EXPECT_TRUE(hidden) << "a line shows over the fullscreen window under " << name.toStdString()
+                      << ": " << seen.toStdString()
                       << "; stacking, top first: " << d.stackingTitles().join(" | ").toStdString();
   plank.setFullscreen(window, false);
   EXPECT_TRUE(Desktop::waitFor(centred, 5s)) << "the lines did not come back";

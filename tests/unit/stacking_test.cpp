@@ -55,3 +55,24 @@ TEST(Stacking, AWindowThatCutsInBetweenTheDockAndTheOverlaysSendsThemBack) {
     EXPECT_EQ(cutsIn(c.window, c.sibling, 5, overlays), c.expected) << c.name;
   EXPECT_FALSE(cutsIn(70, 5, 0, overlays)) << "no Dock known";
 }
+
+TEST(Stacking, OnlyAShownWindowAboveThatHidesTheWholeDockCoversIt) {
+  const QRect dock(0, 760, 1440, 140);
+  struct Case {
+    const char* name;
+    std::vector<Above> above;
+    WindowId expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing above", {}, 0},
+      {"a fullscreen window", {{70, QRect(0, 0, 1440, 900), true}}, 70},
+      {"a window over part of the Dock", {{70, QRect(0, 0, 1000, 900), true}}, 0},
+      {"a panel at the top", {{71, QRect(0, 0, 1440, 30), true}}, 0},
+      {"an unmapped or input-only window", {{70, QRect(0, 0, 1440, 900), false}}, 0},
+      {"the covering one among others",
+       {{71, QRect(0, 0, 1440, 30), true}, {72, QRect(-10, -10, 1460, 920), true}},
+       72},
+  };
+  for (const Case& c : cases) EXPECT_EQ(coveringWindow(c.above, dock), c.expected) << c.name;
+  EXPECT_EQ(coveringWindow({{70, QRect(0, 0, 1440, 900), true}}, QRect()), 0u) << "no Dock";
+}

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -72,9 +73,11 @@ class DockWatcher : public QAbstractNativeEventFilter {
   // True while the Dock's window takes input only along a strip at the screen edge: how a
   // composited Plank hides, its window staying mapped and in place.
   bool dockHidden() const { return hidden_; }
+  // True while a window stacked above the Dock hides the whole of it (a fullscreen window).
+  bool dockCovered() const { return coverer_ != 0; }
   // True while the pointer is within the Dock window's input region.
   bool pointerOverDock() const { return pointerOver_; }
-  // Told whenever either of the two above changes, as the X server reports it.
+  // Told whenever one of the three above changes, as the X server reports it.
   void setOnStateChanged(std::function<void()> onStateChanged) {
     onStateChanged_ = std::move(onStateChanged);
   }
@@ -100,6 +103,9 @@ class DockWatcher : public QAbstractNativeEventFilter {
   void watchDock();
   void readInputRegion();
   void setState(bool hidden, bool pointerOver);
+  // Looks at the windows above the Dock's top-level one, soon: once for a burst of events.
+  void checkCoverSoon();
+  void checkCover();
 
   DockWindowMatch match_;
   std::function<void(bool)> onDockEvent_;
@@ -113,6 +119,9 @@ class DockWatcher : public QAbstractNativeEventFilter {
   std::function<void()> onStateChanged_;
   bool hidden_ = false;
   bool pointerOver_ = false;
+  // The window above the Dock that hides all of it, 0 when none does.
+  quint32 coverer_ = 0;
+  QTimer coverCheck_;
   // The first event number of the Shape extension, 0 when the server has none.
   quint8 shapeEvent_ = 0;
 };

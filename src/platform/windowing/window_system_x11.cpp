@@ -102,7 +102,11 @@ DockWatcher::DockWatcher(DockWindowMatch match, std::function<void(bool)> onDock
   xcb_flush(c);
   qGuiApp->installNativeEventFilter(this);
   installed_ = true;
+  coverCheck_.setSingleShot(true);
+  coverCheck_.setInterval(0);
+  QObject::connect(&coverCheck_, &QTimer::timeout, [this] { checkCover(); });
   findDock();
+  checkCover();
 }
 
 DockWatcher::~DockWatcher() {
@@ -155,13 +159,64 @@ void DockWatcher::adopt(quint32 window) {
   }
   findTopLevel();
   watchDock();
+  checkCoverSoon();
 }
 
 void DockWatcher::lose() {
   dock_ = 0;
   top_ = 0;
   frame_ = QRect();
+  coverer_ = 0;
   setState(false, false);
+}
+
+void DockWatcher::checkCoverSoon() {
+  if (top_ && !coverCheck_.isActive()) coverCheck_.start();
+}
+
+// One look at the root's children above the Dock: their frames and whether they show.
+void DockWatcher::checkCover() {
+  xcb_connection_t* c = x11Connection();
+  quint32 coverer = 0;
+  if (c && top_) {
+    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr)) {
+      const xcb_window_t* children = xcb_query_tree_children(tree);
+      const int count = xcb_query_tree_children_length(tree);
+      int i = 0;
+      while (i < count && children[i] != top_) ++i;
+      std::vector<xcb_window_t> windows;
+      for (++i; i < count; ++i) {
+        if (!isOurWindow(children[i])) windows.push_back(children[i]);
+      }
+      std::free(tree);
+      std::vector<xcb_get_window_attributes_cookie_t> attrCookies;
+      std::vector<xcb_get_geometry_cookie_t> geometryCookies;
+      for (xcb_window_t w : windows) {
+        attrCookies.push_back(xcb_get_window_attributes(c, w));
+        geometryCookies.push_back(xcb_get_geometry(c, w));
+      }
+      std::vector<Stacking::Above> above;
+      for (std::size_t k = 0; k < windows.size(); ++k) {
+        Stacking::Above a{windows[k], {}, false};
+        if (xcb_get_window_attributes_reply_t* attrs =
+                xcb_get_window_attributes_reply(c, attrCookies[k], nullptr)) {
+          a.shown = attrs->map_state == XCB_MAP_STATE_VIEWABLE &&
+                    attrs->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+          std::free(attrs);
+        }
+        if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometryCookies[k], nullptr)) {
+          a.frame = QRect(g->x, g->y, g->width, g->height);
+          std::free(g);
+        }
+        above.push_back(a);
+      }
+      coverer = quint32(Stacking::coveringWindow(above, frame_));
+    }
+  }
+  if (coverer == coverer_) return;
+  const bool changed = (coverer == 0) != (coverer_ == 0);
+  coverer_ = coverer;
+  if (changed && onStateChanged_) onStateChanged_();
 }
 
 void DockWatcher::findTopLevel() {
@@ -315,6 +370,7 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
         onDockEvent_(true);
         break;
       }
+      if (!isOurWindow(map->window)) checkCoverSoon();
       // A window that is the Dock itself takes over (a restarted Dock); a frame is looked into
       // only while no Dock is known.
       quint32 found = 0;
@@ -346,10 +402,14 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
         const bool moved = frame != frame_;
         frame_ = frame;
         if (top_ == dock_) clientFrame_ = frame;
+        if (moved) checkCoverSoon();
         onDockEvent_(moved);
         break;
       }
-      if (top_ && onRestacked_) onRestacked_(configure->window, configure->above_sibling);
+      if (!top_ || isOurWindow(configure->window)) break;
+      if (onRestacked_) onRestacked_(configure->window, configure->above_sibling);
+      // Only a window over the Dock, or the one that covered it, may change what covers it.
+      if (frame.intersects(frame_) || configure->window == coverer_) checkCoverSoon();
       break;
     }
     case XCB_REPARENT_NOTIFY: {
@@ -362,12 +422,14 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
     }
     case XCB_UNMAP_NOTIFY: {
       const auto* unmap = static_cast<xcb_unmap_notify_event_t*>(message);
+      if (unmap->window == coverer_) checkCoverSoon();
       if (!dock_ || (unmap->window != dock_ && unmap->window != top_)) break;
       lose();
       break;
     }
     case XCB_DESTROY_NOTIFY: {
       const auto* destroy = static_cast<xcb_destroy_notify_event_t*>(message);
+      if (destroy->window == coverer_) checkCoverSoon();
       if (!dock_ || (destroy->window != dock_ && destroy->window != top_)) break;
       lose();
       break;
