@@ -146,6 +146,17 @@ TEST_P(DesktopsE2E, LinesStayWithPlankInTheStackingOrderAndWhenItHides) {
   ASSERT_TRUE(Desktop::waitFor(centred, 10s))
       << "no lines in Plank's gaps under " << name.toStdString();
   saveShot(d.screenshot(), name + "-lines.png");
+  // No window manager complains about a line window (mutter read Qt's transient parent, the
+  // application's hidden leader, on each and warned).
+  const QString log = plank.sessionLog();
+  for (const QString& id : plank.run("xdotool", {"search", "--name", "^kestrelle-line "})
+                               .split('\n', Qt::SkipEmptyParts)) {
+    const QString hex = "0x" + QString::number(id.toULongLong(), 16);
+    for (const QString& line : log.split('\n')) {
+      EXPECT_FALSE(line.contains(hex) && line.contains("WM_TRANSIENT_FOR"))
+          << name.toStdString() << ": " << line.toStdString();
+    }
+  }
 
   // Fullscreen over Plank: nothing of Plank's or of the lines shows where they were.
   const std::optional<QRect> dock = plank.dockWindow();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -191,16 +192,22 @@ std::optional<QRect> PlankDesktop::dockWindow() const {
   return best;
 }
 
-QProcess* PlankDesktop::startProgram(const QString& program, const QStringList& args) {
+QProcess* PlankDesktop::startProgram(const QString& program, const QStringList& args,
+                                     const QString& errorFile) {
   auto process = std::make_unique<QProcess>();
   process->setProcessEnvironment(env_);
   process->setChildProcessModifier(detach);
   process->setStandardOutputFile(QProcess::nullDevice());
-  process->setStandardErrorFile(QProcess::nullDevice());
+  process->setStandardErrorFile(errorFile.isEmpty() ? QProcess::nullDevice() : errorFile);
   process->start(program, args);
   process->waitForStarted(5000);
   programs_.push_back(std::move(process));
   return programs_.back().get();
+}
+
+QString PlankDesktop::sessionLog() const {
+  QFile log(wmLog_);
+  return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 void PlankDesktop::endPrograms() {
@@ -289,7 +296,8 @@ bool PlankDesktop::startSession(Session session) {
       wmArgs = {"--replace", "--composite", "--sm-disable"};
       break;
   }
-  startProgram(wm, wmArgs);
+  wmLog_ = desktop_.env().root() + "/wm.log";
+  startProgram(wm, wmArgs, wmLog_);
   // The window manager is in charge once it names itself on the root window.
   if (!Desktop::waitFor([&] { return !run("wmctrl", {"-m"}).isEmpty(); },
                         std::chrono::milliseconds(15000)))

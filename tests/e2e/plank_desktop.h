@@ -73,13 +73,17 @@ class PlankDesktop {
   // helper and the tooltip).
   std::optional<QRect> dockWindow() const;
 
-  // Starts a program on this desktop's display and bus; ended by its pid with the desktop.
-  QProcess* startProgram(const QString& program, const QStringList& args);
+  // Starts a program on this desktop's display and bus; ended by its pid with the desktop. Its
+  // standard error goes to `errorFile` when one is named.
+  QProcess* startProgram(const QString& program, const QStringList& args,
+                         const QString& errorFile = {});
   // A plain window of another program (ImageMagick's display showing a small blue picture),
   // placed by the window manager: its X window id, 0 when it did not show.
   qulonglong startPlainWindow();
   // Asks the window manager to make the window fullscreen or not.
   void setFullscreen(qulonglong window, bool on) const;
+  // What the session's window manager wrote to its standard error so far.
+  QString sessionLog() const;
   // Runs a program to its end on this desktop: its standard output.
   QString run(const QString& program, const QStringList& args) const;
 
@@ -96,5 +100,6 @@ class PlankDesktop {
   QProcess plank_;
   // The session's programs and those a test started, oldest first.
   std::vector<std::unique_ptr<QProcess>> programs_;
+  QString wmLog_;
   _GDBusConnection* gio_ = nullptr;
 };
