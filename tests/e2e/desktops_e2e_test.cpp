@@ -164,6 +164,16 @@ TEST_P(DesktopsE2E, LinesStayWithPlankInTheStackingOrderAndWhenItHides) {
   std::vector<QRect> lines;
   for (const QString& key : {mail, files})
     lines.push_back(*d.windowGeometry("kestrelle-line " + key));
+  // Drawn on screen first, so that their absence below means something.
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        const QImage shot = d.screenshot().convertToFormat(QImage::Format_RGB32);
+        for (const QRect& line : lines)
+          if (unlike(shot, line.adjusted(-2, -2, 2, 2)) == 0) return false;
+        return true;
+      },
+      5s))
+      << "the line windows are there but not drawn under " << name.toStdString();
   plank.setFullscreen(window, true);
   QString seen;
   auto covered = [&] {
