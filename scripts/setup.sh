@@ -33,6 +33,11 @@ test_packages=(
   trayer xfwm4 xfce4-panel
   # the soak test's driver
   python3
+  # real sessions for the end-to-end tests and scripts/desktops.sh: window managers with their
+  # panels (marco reads the mouse settings of MATE's settings daemon and aborts without them),
+  # Xorg's dummy driver for two monitors, and the tools that drive them
+  xfwm4 xfce4-panel openbox tint2 mutter marco mate-settings-daemon-common
+  xserver-xorg-video-dummy xserver-xorg-core wmctrl x11-xserver-utils
 )
 
 case "$set_name" in

@@ -32,7 +32,7 @@ constexpr int kRestingPollMs = 5000;
 AppController::AppController(ControllerServices services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
-      presenter_([this] { return dockWatcher_ ? dockWatcher_->dockWindow() : 0; }),
+      presenter_([this] { return dockWatcher_ ? dockWatcher_->dockTopLevel() : 0; }),
       edit_(presenter_, dock_),
       shell_(model_, services_) {
   connect(&presenter_, &OverlayPresenter::zonePressed, &edit_, &EditSession::press);
@@ -99,6 +99,8 @@ void AppController::applicationDidFinishLaunching() {
   dockWatcher_ = std::make_unique<windowing::DockWatcher>(
       services_.dockWindow, [this](bool moved) { dockChanged(moved); });
   dockWatcher_->setOnStateChanged([this] { refresh(); });
+  dockWatcher_->setOnRestacked(
+      [this](quint64 window, quint64 sibling) { presenter_.followRestack(window, sibling); });
 
   // The poll stays the safety net for whatever the Dock's window does not show. Tests slow it
   // down to show that a change of the Dock is followed without it.
@@ -137,6 +139,9 @@ bool AppController::applicationShouldHandleReopen() {
 }
 
 void AppController::screensChanged() {
+  // The Dock's frames were read against the screens as they were (the primary screen's origin
+  // among them): read them again.
+  if (services_.dockMoved) services_.dockMoved();
   presenter_.forgetLastRender();
   refresh();
 }

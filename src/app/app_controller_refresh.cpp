@@ -164,7 +164,7 @@ RenderInputs AppController::readRenderInputs() const {
 
 bool AppController::dockAway() const {
   if (!dockWatcher_) return false;
-  if (dockWatcher_->dockHidden()) return true;
+  if (dockWatcher_->dockHidden() || dockWatcher_->dockCovered()) return true;
   return dockWatcher_->pointerOverDock() && services_.zoomsUnderPointer &&
          services_.zoomsUnderPointer();
 }

@@ -1,5 +1,7 @@
 #include "overlay/stacking.h"
 
+#include <algorithm>
+
 namespace kestrelle::Stacking {
 
 std::vector<Restack> aboveDock(WindowId dock, const std::vector<WindowId>& zones,
@@ -15,6 +17,32 @@ std::vector<Restack> aboveDock(WindowId dock, const std::vector<WindowId>& zones
     }
   }
   return steps;
+}
+
+WindowId topLevel(const std::vector<WindowId>& ancestry) {
+  // The last window before the root; the Dock's own window when it is the root's child.
+  if (ancestry.size() < 2) return 0;
+  return ancestry[ancestry.size() - 2];
+}
+
+bool cutsIn(WindowId window, WindowId sibling, WindowId dockTop,
+            const std::vector<WindowId>& overlays) {
+  if (dockTop == 0 || window == 0 || window == dockTop) return false;
+  auto ours = [&](WindowId w) {
+    return std::find(overlays.begin(), overlays.end(), w) != overlays.end();
+  };
+  if (ours(window)) return false;
+  // Above the top-most overlay it covers them all already.
+  if (!overlays.empty() && sibling == overlays.back()) return false;
+  return sibling == dockTop || ours(sibling);
+}
+
+WindowId coveringWindow(const std::vector<Above>& above, const QRect& dock) {
+  if (dock.isEmpty()) return 0;
+  for (const Above& w : above) {
+    if (w.shown && w.window != 0 && w.frame.contains(dock)) return w.window;
+  }
+  return 0;
 }
 
 }  // namespace kestrelle::Stacking

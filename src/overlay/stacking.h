@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 #include <vector>
 
@@ -22,5 +23,33 @@ struct Restack {
 // above them all. None without a Dock window.
 std::vector<Restack> aboveDock(WindowId dock, const std::vector<WindowId>& zones,
                                const std::vector<WindowId>& lines);
+
+// The window the overlays stand on: the top-level window that holds the Dock's, given the Dock's
+// window and its ancestors up to the root (`ancestry` starts with the Dock's own window and ends
+// with the root). A window manager that frames the Dock puts it inside a frame, a child of the
+// root, and the frame is what takes part in the root's stacking order. 0 when the chain does not
+// reach the root.
+WindowId topLevel(const std::vector<WindowId>& ancestry);
+
+// Whether a window the X server just restacked (`window`, now directly above `sibling` among the
+// root's children) came between the Dock's top-level window and the overlays, or among them:
+// then the overlays must be put back directly above the Dock, under the newcomer, so that a window
+// raised over the Dock (a fullscreen video) covers the lines as it covers the Dock. A restack of
+// one of the overlays (our own work), of a window elsewhere in the order, or above the top-most
+// overlay (`overlays` runs bottom to top) asks for nothing.
+bool cutsIn(WindowId window, WindowId sibling, WindowId dockTop,
+            const std::vector<WindowId>& overlays);
+
+// A window stacked above the Dock's top-level window, as the window system has it.
+struct Above {
+  WindowId window = 0;
+  QRect frame;
+  bool shown = false;  // mapped, viewable and drawn (not input-only)
+};
+
+// The window above the Dock that hides the whole of it (a fullscreen window), or 0. A window
+// manager that keeps unmanaged windows on top of everything (mutter) would show the lines over
+// it however they are restacked, so the lines leave while one does, as they leave a hidden Dock.
+WindowId coveringWindow(const std::vector<Above>& above, const QRect& dock);
 
 }  // namespace kestrelle::Stacking

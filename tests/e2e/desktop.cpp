@@ -24,26 +24,96 @@ bool displayFree(int n) {
 
 }  // namespace
 
-Desktop::Desktop(bool compositor, QSize screen) {
+bool Desktop::startServer(int n, QSize screen, int monitors) {
+  auto server = std::make_unique<QProcess>();
+  server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (monitors <= 1) {
+    server->start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0",
+                           QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                           "-nolisten", "tcp"});
+  } else {
+    // Room for the monitors side by side; the outputs get their mode from xrandr below.
+    const QString config = env_.root() + "/xorg.conf";
+    env_.writeRawFile(config, QStringLiteral(R"(Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual %1 %2
+  EndSubSection
+EndSection
+)")
+                                  .arg(screen.width() * monitors)
+                                  .arg(screen.height())
+                                  .toUtf8());
+    server->setStandardOutputFile(QProcess::nullDevice());
+    server->setStandardErrorFile(QProcess::nullDevice());
+    server->start("Xorg",
+                  {QStringLiteral(":%1").arg(n), "-config", config, "-noreset", "-nolisten", "tcp",
+                   "-novtswitch", "-sharevts", "-logfile", env_.root() + "/xorg.log"});
+  }
+  if (!server->waitForStarted(5000)) return false;
+  const bool up =
+      waitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
+              std::chrono::milliseconds(10000));
+  if (!up) {
+    server->kill();
+    server->waitForFinished(2000);
+    return false;
+  }
+  processes_.push_back(std::move(server));
+  display_ = n;
+  if (monitors <= 1) return true;
+  // The dummy driver has no mode of this size: one made for it (CVT timings of 1440x900 at 60 Hz
+  // scaled to the size asked), given to each output, side by side, the first primary.
+  const int w = screen.width();
+  const int h = screen.height();
+  const QString mode = QStringLiteral("kestrelle-%1x%2").arg(w).arg(h);
+  bool done = waitFor([&] { return xrandr({}); }, std::chrono::milliseconds(5000)) &&
+              xrandr({"--newmode", mode, "106.50", QString::number(w), QString::number(w + 88),
+                      QString::number(w + 232), QString::number(w + 464), QString::number(h),
+                      QString::number(h + 3), QString::number(h + 9), QString::number(h + 34),
+                      "-hsync", "+vsync"});
+  QStringList outputs;
+  for (int i = 0; done && i < monitors; ++i) {
+    const QString output = QStringLiteral("DUMMY%1").arg(i);
+    done = xrandr({"--addmode", output, mode});
+    outputs << "--output" << output << "--mode" << mode << "--pos"
+            << QStringLiteral("%1x0").arg(i * w);
+    if (i == 0) outputs << "--primary";
+  }
+  return done && xrandr(outputs);
+}
+
+bool Desktop::xrandr(const QStringList& args) const {
+  int code = -1;
+  run("xrandr", args, &code);
+  return code == 0;
+}
+
+Desktop::Desktop(bool compositor, QSize screen, int monitors) {
   for (int n = 90 + static_cast<int>(::getpid() % 50); n < 400; ++n) {
     if (!displayFree(n)) continue;
-    auto xvfb = std::make_unique<QProcess>();
-    xvfb->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    xvfb->start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0",
-                         QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                         "-nolisten", "tcp"});
-    if (!xvfb->waitForStarted(5000)) return;
-    const bool up =
-        waitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
-                std::chrono::milliseconds(5000));
-    if (!up) {
-      xvfb->kill();
-      xvfb->waitForFinished(2000);
-      continue;
-    }
-    processes_.push_back(std::move(xvfb));
-    display_ = n;
-    break;
+    if (startServer(n, screen, monitors)) break;
+    display_ = 0;
+    if (monitors > 1) return;
   }
   if (!ok()) return;
   if (compositor) {

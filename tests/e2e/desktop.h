@@ -21,8 +21,10 @@
 // folder, on which the real kestrelle-dock and kestrelle run as a user would run them.
 class Desktop {
  public:
-  // `screen` is the virtual screen's size in pixels.
-  explicit Desktop(bool compositor, QSize screen = QSize(1440, 900));
+  // `screen` is the virtual screen's size in pixels. Two monitors: Xorg with its dummy video
+  // driver and two outputs of that size side by side, the left one primary (Xvfb gives Qt one
+  // screen whatever its size).
+  explicit Desktop(bool compositor, QSize screen = QSize(1440, 900), int monitors = 1);
   ~Desktop();
 
   bool ok() const { return display_ > 0; }
@@ -72,6 +74,8 @@ class Desktop {
   // Every visible window with its title and geometry, also those that xdotool's search by name
   // does not match (a tooltip, which has a title only through the application's name).
   std::vector<Window> visibleWindows() const;
+  // Runs xrandr with these arguments on this display: true when it succeeded.
+  bool xrandr(const QStringList& args) const;
   // Drives the pointer and the keyboard as a user would: xdotool with these arguments.
   void xdotool(const QStringList& args) const;
   // Runs another kestrelle to its end: its exit code, -1 when it did not end in time.
@@ -83,6 +87,8 @@ class Desktop {
 
  private:
   QProcess* launch(const QString& program, int fdLimit = 0);
+  // Starts the X server on display n: true once it listens.
+  bool startServer(int n, QSize screen, int monitors);
   QRect geometryOf(const QString& windowId) const;
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
               int timeoutMs = 10000) const;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -54,7 +55,26 @@ const QList<PlankDesktop::App>& PlankDesktop::defaultApps() {
   return apps;
 }
 
-PlankDesktop::PlankDesktop(Icons icons, const QList<App>& apps) : desktop_(true), apps_(apps) {
+QString PlankDesktop::sessionName(Session session) {
+  switch (session) {
+    case Session::Xcompmgr:
+      return QStringLiteral("xcompmgr");
+    case Session::XfceComposited:
+      return QStringLiteral("xfwm4-compositor");
+    case Session::Xfce:
+      return QStringLiteral("xfwm4");
+    case Session::Openbox:
+      return QStringLiteral("openbox");
+    case Session::Mutter:
+      return QStringLiteral("mutter");
+    case Session::Marco:
+      return QStringLiteral("marco");
+  }
+  return {};
+}
+
+PlankDesktop::PlankDesktop(Icons icons, const QList<App>& apps, Session session, int monitors)
+    : desktop_(session == Session::Xcompmgr, QSize(1440, 900), monitors), apps_(apps) {
   if (!desktop_.ok()) return;
   env_ = desktop_.environment();
   const QString root = desktop_.env().root();
@@ -80,10 +100,12 @@ PlankDesktop::PlankDesktop(Icons icons, const QList<App>& apps) : desktop_(true)
   gio_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (gio_) g_dbus_connection_set_exit_on_close(gio_, FALSE);
   writeLaunchers(icons);
+  if (!startSession(session)) address_.clear();
 }
 
 PlankDesktop::~PlankDesktop() {
   stopPlank();
+  endPrograms();
   QDBusConnection::disconnectFromBus(QStringLiteral("plank-e2e"));
   bus_.terminate();
   if (!bus_.waitForFinished(3000)) {
@@ -168,6 +190,145 @@ std::optional<QRect> PlankDesktop::dockWindow() const {
     if (!best || r.width() * r.height() > best->width() * best->height()) best = r;
   }
   return best;
+}
+
+QProcess* PlankDesktop::startProgram(const QString& program, const QStringList& args,
+                                     const QString& errorFile) {
+  auto process = std::make_unique<QProcess>();
+  process->setProcessEnvironment(env_);
+  process->setChildProcessModifier(detach);
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(errorFile.isEmpty() ? QProcess::nullDevice() : errorFile);
+  process->start(program, args);
+  process->waitForStarted(5000);
+  programs_.push_back(std::move(process));
+  return programs_.back().get();
+}
+
+QString PlankDesktop::sessionLog() const {
+  QFile log(wmLog_);
+  return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+void PlankDesktop::endPrograms() {
+  // Newest first, each by its own pid: a panel before its window manager.
+  for (auto it = programs_.rbegin(); it != programs_.rend(); ++it) {
+    QProcess& p = **it;
+    if (p.state() == QProcess::NotRunning) continue;
+    p.terminate();
+    if (!p.waitForFinished(3000)) {
+      p.kill();
+      p.waitForFinished(2000);
+    }
+  }
+  programs_.clear();
+}
+
+QString PlankDesktop::run(const QString& program, const QStringList& args) const {
+  QProcess p;
+  p.setProcessEnvironment(env_);
+  p.start(program, args);
+  if (!p.waitForFinished(10000)) {
+    p.kill();
+    p.waitForFinished(1000);
+    return {};
+  }
+  return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+bool PlankDesktop::startSession(Session session) {
+  QString wm;
+  QStringList wmArgs;
+  QString panel;
+  switch (session) {
+    case Session::Xcompmgr:
+      return true;
+    case Session::XfceComposited:
+    case Session::Xfce:
+      wm = "xfwm4";
+      wmArgs = {session == Session::Xfce ? "--compositor=off" : "--compositor=on"};
+      panel = "xfce4-panel";
+      // One panel at the top with a task list and a tray: Xfce's default second panel would sit
+      // at the bottom, where Plank is.
+      desktop_.env().writeRawFile(qEnvironmentVariable("XDG_CONFIG_HOME") +
+                                      "/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml",
+                                  R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+        <value type="int" value="2"/>
+        <value type="int" value="3"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="applicationsmenu"/>
+    <property name="plugin-2" type="string" value="tasklist"/>
+    <property name="plugin-3" type="string" value="systray"/>
+  </property>
+</channel>
+)");
+      break;
+    case Session::Openbox:
+      wm = "openbox";
+      wmArgs = {"--sm-disable"};
+      panel = "tint2";
+      // tint2's default panel sits at the bottom, where Plank is: at the top here.
+      desktop_.env().writeRawFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/tint2/tint2rc",
+                                  "panel_items = TS\npanel_position = top center horizontal\n"
+                                  "panel_size = 100% 30\nsystray_padding = 2 2 2\n"
+                                  "task_text = 1\n");
+      break;
+    case Session::Mutter:
+      wm = "mutter";
+      wmArgs = {"--x11", "--replace", "--sm-disable"};
+      break;
+    case Session::Marco:
+      wm = "marco";
+      wmArgs = {"--replace", "--composite", "--sm-disable"};
+      break;
+  }
+  wmLog_ = desktop_.env().root() + "/wm.log";
+  startProgram(wm, wmArgs, wmLog_);
+  // The window manager is in charge once it names itself on the root window.
+  if (!Desktop::waitFor([&] { return !run("wmctrl", {"-m"}).isEmpty(); },
+                        std::chrono::milliseconds(15000)))
+    return false;
+  if (panel.isEmpty()) return true;
+  startProgram(panel, {});
+  return Desktop::waitFor(
+      [&] {
+        return !run("xdotool", {"search", "--onlyvisible", "--classname", panel}).isEmpty();
+      },
+      std::chrono::milliseconds(15000));
+}
+
+qulonglong PlankDesktop::startPlainWindow() {
+  startProgram("display", {"-title", "kestrelle-e2e-fullscreen", "-size", "320x200", "xc:blue"});
+  qulonglong id = 0;
+  Desktop::waitFor(
+      [&] {
+        const QStringList ids =
+            run("xdotool", {"search", "--onlyvisible", "--name", "^kestrelle-e2e-fullscreen$"})
+                .split('\n', Qt::SkipEmptyParts);
+        id = ids.isEmpty() ? 0 : ids.first().toULongLong();
+        return id != 0;
+      },
+      std::chrono::milliseconds(10000));
+  return id;
+}
+
+void PlankDesktop::setFullscreen(qulonglong window, bool on) const {
+  run("wmctrl", {"-i", "-r", QString::number(window), "-b",
+                 on ? QStringLiteral("add,fullscreen") : QStringLiteral("remove,fullscreen")});
 }
 
 void PlankDesktop::writeLaunchers(Icons icons) {

@@ -6,7 +6,9 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "desktop.h"
 
@@ -30,7 +32,23 @@ class PlankDesktop {
   };
   static const QList<App>& defaultApps();
 
-  explicit PlankDesktop(Icons icons = Icons::RedSquares, const QList<App>& apps = defaultApps());
+  // The session around Plank: a bare display with xcompmgr (no window manager), or a window
+  // manager with its panel as users run them, each inside this desktop's bus and folders.
+  enum class Session {
+    Xcompmgr,
+    XfceComposited,  // xfwm4 with its compositor, xfce4-panel at the top
+    Xfce,            // the same without a compositor
+    Openbox,         // openbox with tint2 at the top, no compositor
+    Mutter,          // mutter as an X11 window manager, compositing
+    Marco,           // MATE's window manager with its compositor
+  };
+  static QString sessionName(Session session);
+
+  // `monitors`: 2 for two monitors side by side (Xorg's dummy driver), the left one primary.
+  explicit PlankDesktop(Icons icons = Icons::RedSquares, const QList<App>& apps = defaultApps(),
+                        Session session = Session::Xcompmgr, int monitors = 1);
+  explicit PlankDesktop(Session session, int monitors = 1)
+      : PlankDesktop(Icons::RedSquares, defaultApps(), session, monitors) {}
   ~PlankDesktop();
   PlankDesktop(const PlankDesktop&) = delete;
   PlankDesktop& operator=(const PlankDesktop&) = delete;
@@ -55,8 +73,24 @@ class PlankDesktop {
   // helper and the tooltip).
   std::optional<QRect> dockWindow() const;
 
+  // Starts a program on this desktop's display and bus; ended by its pid with the desktop. Its
+  // standard error goes to `errorFile` when one is named.
+  QProcess* startProgram(const QString& program, const QStringList& args,
+                         const QString& errorFile = {});
+  // A plain window of another program (ImageMagick's display showing a small blue picture),
+  // placed by the window manager: its X window id, 0 when it did not show.
+  qulonglong startPlainWindow();
+  // Asks the window manager to make the window fullscreen or not.
+  void setFullscreen(qulonglong window, bool on) const;
+  // What the session's window manager wrote to its standard error so far.
+  QString sessionLog() const;
+  // Runs a program to its end on this desktop: its standard output.
+  QString run(const QString& program, const QStringList& args) const;
+
  private:
   void writeLaunchers(Icons icons);
+  bool startSession(Session session);
+  void endPrograms();
 
   Desktop desktop_;
   QList<App> apps_;
@@ -64,5 +98,8 @@ class PlankDesktop {
   QProcess bus_;
   QString address_;
   QProcess plank_;
+  // The session's programs and those a test started, oldest first.
+  std::vector<std::unique_ptr<QProcess>> programs_;
+  QString wmLog_;
   _GDBusConnection* gio_ = nullptr;
 };

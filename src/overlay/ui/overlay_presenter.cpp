@@ -121,17 +121,32 @@ void OverlayPresenter::applyLine(LineWindow* window, const LinePlacement& placem
   windowOps_ += 4;
 }
 
+void OverlayPresenter::shownWindows(std::vector<Stacking::WindowId>& zones,
+                                    std::vector<Stacking::WindowId>& lines) const {
+  for (ZonePanel* panel : zonePanels_) {
+    if (panel->isVisible()) zones.push_back(panel->internalWinId());
+  }
+  for (const auto& [key, window] : lineWindows_) {
+    if (window->isVisible()) lines.push_back(window->internalWinId());
+  }
+}
+
+void OverlayPresenter::followRestack(Stacking::WindowId window, Stacking::WindowId sibling) {
+  const Stacking::WindowId dock = dockWindow_ ? dockWindow_() : 0;
+  if (dock == 0) return;
+  std::vector<Stacking::WindowId> overlays;
+  std::vector<Stacking::WindowId> lines;
+  shownWindows(overlays, lines);
+  overlays.insert(overlays.end(), lines.begin(), lines.end());
+  if (Stacking::cutsIn(window, sibling, dock, overlays)) restack();
+}
+
 void OverlayPresenter::restack() {
   const Stacking::WindowId dock = dockWindow_ ? dockWindow_() : 0;
   if (dock == 0) return;
   std::vector<Stacking::WindowId> zones;
   std::vector<Stacking::WindowId> lines;
-  for (ZonePanel* panel : zonePanels_) {
-    if (panel->isVisible()) zones.push_back(panel->internalWinId());
-  }
-  for (auto& [key, window] : lineWindows_) {
-    if (window->isVisible()) lines.push_back(window->internalWinId());
-  }
+  shownWindows(zones, lines);
   const std::vector<Stacking::Restack> steps = Stacking::aboveDock(dock, zones, lines);
   std::vector<windowing::StackStep> applied;
   applied.reserve(steps.size());

@@ -38,6 +38,9 @@ class OverlayPresenter : public QObject {
 
   // Keeps every shown overlay directly above the Dock's window, the lines in front of the zones.
   void restack();
+  // Another window now stands directly above `sibling`: if it came between the Dock and the
+  // overlays, the overlays go back down under it, so that it covers them as it covers the Dock.
+  void followRestack(Stacking::WindowId window, Stacking::WindowId sibling);
 
   // A line window that follows the pointer during a drag: its frame now, and a move with a
   // fading alpha. Absent, and nothing moved, while the line has no window.
@@ -65,6 +68,9 @@ class OverlayPresenter : public QObject {
   void applyLine(LineWindow* window, const LinePlacement& placement, bool horizontal,
                  bool compositor);
   void renderZones(const RenderInputs& in, bool compositor);
+  // The shown overlays bottom to top: zones, then lines.
+  void shownWindows(std::vector<Stacking::WindowId>& zones,
+                    std::vector<Stacking::WindowId>& lines) const;
   ZonePanel* newZonePanel();
 
   std::function<Stacking::WindowId()> dockWindow_;

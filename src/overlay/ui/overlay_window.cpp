@@ -26,7 +26,11 @@ void OverlayWindow::setFrame(const QRect& frame) {
 }
 
 void OverlayWindow::orderFront() {
-  if (!isVisible()) show();
+  if (!isVisible()) {
+    show();
+    // In the same batch of requests as the map, before a window manager reads it.
+    windowing::dropTransientFor(internalWinId());
+  }
   raise();
 }
 

@@ -33,23 +33,6 @@ AxClient::AxClient(QDBusConnection bus, const Settings* settings,
       primaryOrigin_(std::move(primaryOrigin)),
       timeoutMs_(timeoutMs > 0 ? timeoutMs : 1) {}
 
-std::optional<QVariantList> AxClient::call(const QString& method, const QVariantList& arguments) {
-  if (!bus_.isConnected()) return std::nullopt;
-  QDBusMessage message =
-      QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kDockPath),
-                                     QString::fromLatin1(kInterface), method);
-  message.setArguments(arguments);
-  ++calls_;
-  // Blocking without an event loop, so nothing else runs while Plank is asked; the timeout
-  // bounds what a hung Plank can cost.
-  const QDBusMessage reply = bus_.call(message, QDBus::Block, timeoutMs_);
-  if (reply.type() != QDBusMessage::ReplyMessage) {
-    qCDebug(lcPlank).noquote() << method << "failed:" << reply.errorName() << reply.errorMessage();
-    return std::nullopt;
-  }
-  return reply.arguments();
-}
-
 void AxClient::reportUndecodable(const QString& method, const QVariantList& arguments) {
   const QString what = describe(arguments);
   if (logged_.value(method) == what) return;
@@ -102,17 +85,33 @@ std::optional<std::vector<PlacedItem>> AxClient::read() {
   std::vector<LayoutInput> inputs;
   inputs.reserve(listed->size());
   const QString hover = QStringLiteral("GetHoverPosition");
+  // Every position asked at once and the replies waited for together: one wake-up for all of
+  // them, and a Plank that hangs costs one timeout.
+  std::vector<QDBusPendingCall> pending;
+  pending.reserve(listed->size());
   for (const QString& uri : *listed) {
-    const std::optional<QVariantList> reply = call(hover, {uri});
-    if (!reply) return std::nullopt;
-    const std::optional<Hover> position = decodeHover(*reply);
+    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(kService),
+                                                          QString::fromLatin1(kDockPath),
+                                                          QString::fromLatin1(kInterface), hover);
+    message.setArguments({uri});
+    ++calls_;
+    pending.push_back(bus_.asyncCall(message, timeoutMs_));
+  }
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    pending[i].waitForFinished();
+    const QDBusMessage reply = pending[i].reply();
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+      qCDebug(lcPlank).noquote() << hover << "failed:" << reply.errorName() << reply.errorMessage();
+      return std::nullopt;
+    }
+    const std::optional<Hover> position = decodeHover(reply.arguments());
     if (!position) {
-      reportUndecodable(hover, *reply);
+      reportUndecodable(hover, reply.arguments());
       return std::nullopt;
     }
     // Gone between the list and now: the next read sees the dock as it is.
     if (!position->found) continue;
-    inputs.push_back({uri, QPoint(position->x, position->y), position->edge});
+    inputs.push_back({(*listed)[qsizetype(i)], QPoint(position->x, position->y), position->edge});
   }
 
   return layout(inputs, look());

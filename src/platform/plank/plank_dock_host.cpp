@@ -7,9 +7,10 @@
 namespace kestrelle::Plank {
 namespace {
 
-// With nothing heard from Plank, its lists are looked at no more often than this, in case a change
-// went unannounced; the positions are read again only when the lists changed. The controller's
-// resting poll, slower than this, sets the pace.
+// With nothing heard from Plank, it is read again no more often than this, in case a change went
+// unannounced: its lists and its positions, since a Plank that moved back on screen (its window
+// unseen inside a frame, or an event missed) says nothing on the bus. The controller's resting
+// poll, slower than this, sets the pace.
 constexpr auto kSafetyNet = std::chrono::seconds(3);
 // Rereads after an announced change, while Plank's animation settles.
 constexpr int kSettleMs = 120;
@@ -67,12 +68,9 @@ class Host::Cached : public ax::Client {
   void startRead() {
     if (inner_.reading() || backOff_.isActive()) return;  // the read under way, or a slow Plank
     readAt_ = std::chrono::steady_clock::now();
-    // Without a change heard, the lists alone tell whether the positions need asking.
-    const bool listsOnly = !stale_ && inner_.hasItems();
     stale_ = false;
     took_.start();
-    inner_.startRead(budgetMs_,
-                     listsOnly ? std::optional<QStringList>(inner_.readUris()) : std::nullopt,
+    inner_.startRead(budgetMs_, std::nullopt,
                      [this](AxClient::ReadResult result) { finished(std::move(result)); });
   }
 

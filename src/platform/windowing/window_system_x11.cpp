@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include "dock/dock_input_region.h"
+#include "overlay/stacking.h"
 #include "platform/windowing/x11_connection.h"
 
 namespace kestrelle::windowing {
@@ -40,6 +41,12 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 
 Qt::WindowFlags unmanaged() {
   return Qt::X11BypassWindowManagerHint;
+}
+
+void dropTransientFor(quint64 window) {
+  xcb_connection_t* c = x11Connection();
+  if (!c || !window) return;
+  xcb_delete_property(c, xcb_window_t(window), XCB_ATOM_WM_TRANSIENT_FOR);
 }
 
 void flush() {
@@ -82,6 +89,7 @@ DockWatcher::DockWatcher(DockWindowMatch match, std::function<void(bool)> onDock
   xcb_connection_t* c = x11Connection();
   xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
   if (!screen) return;
+  root_ = screen->root;
   // Add to whatever Qt already selected on the root window rather than replace it.
   xcb_get_window_attributes_reply_t* attrs =
       xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, screen->root), nullptr);
@@ -94,32 +102,141 @@ DockWatcher::DockWatcher(DockWindowMatch match, std::function<void(bool)> onDock
   xcb_flush(c);
   qGuiApp->installNativeEventFilter(this);
   installed_ = true;
+  coverCheck_.setSingleShot(true);
+  coverCheck_.setInterval(0);
+  QObject::connect(&coverCheck_, &QTimer::timeout, [this] { checkCover(); });
   findDock();
-  if (dock_) watchDock();
+  checkCover();
 }
 
 DockWatcher::~DockWatcher() {
   if (installed_ && qGuiApp) qGuiApp->removeNativeEventFilter(this);
 }
 
-// A Dock that was mapped before we started is found among the root window's children once.
+// A Dock that was mapped before we started is found among the root window's children, or below
+// one of them where a window manager framed it, once.
 void DockWatcher::findDock() {
   xcb_connection_t* c = x11Connection();
-  xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
-  if (!screen) return;
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
+  if (!c || !root_) return;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr);
   if (!tree) return;
   const xcb_window_t* children = xcb_query_tree_children(tree);
   const int count = xcb_query_tree_children_length(tree);
+  quint32 found = 0;
   // Top-most first: if two windows claim to be the Dock, the visible one wins.
-  for (int i = count - 1; i >= 0 && !dock_; --i) {
-    xcb_get_window_attributes_reply_t* attrs =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-    const bool viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(attrs);
-    if (viewable && isDock(children[i])) dock_ = children[i];
-  }
+  for (int i = count - 1; i >= 0 && !found; --i) found = findBelow(children[i], 3);
   std::free(tree);
+  if (found) adopt(found);
+}
+
+quint32 DockWatcher::findBelow(quint32 window, int depth) {
+  xcb_connection_t* c = x11Connection();
+  if (!c || isOurWindow(window)) return 0;
+  xcb_get_window_attributes_reply_t* attrs =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  const bool viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(attrs);
+  if (!viewable) return 0;
+  if (isDock(window)) return window;
+  if (depth <= 0) return 0;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+  if (!tree) return 0;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  const int count = xcb_query_tree_children_length(tree);
+  quint32 found = 0;
+  for (int i = count - 1; i >= 0 && !found; --i) found = findBelow(children[i], depth - 1);
+  std::free(tree);
+  return found;
+}
+
+void DockWatcher::adopt(quint32 window) {
+  dock_ = window;
+  clientFrame_ = QRect();
+  if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(
+          x11Connection(), xcb_get_geometry(x11Connection(), window), nullptr)) {
+    clientFrame_ = QRect(g->x, g->y, g->width, g->height);
+    std::free(g);
+  }
+  findTopLevel();
+  watchDock();
+  checkCoverSoon();
+}
+
+void DockWatcher::lose() {
+  dock_ = 0;
+  top_ = 0;
+  frame_ = QRect();
+  coverer_ = 0;
+  setState(false, false);
+}
+
+void DockWatcher::checkCoverSoon() {
+  if (top_ && !coverCheck_.isActive()) coverCheck_.start();
+}
+
+// One look at the root's children above the Dock: their frames and whether they show.
+void DockWatcher::checkCover() {
+  xcb_connection_t* c = x11Connection();
+  quint32 coverer = 0;
+  if (c && top_) {
+    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr)) {
+      const xcb_window_t* children = xcb_query_tree_children(tree);
+      const int count = xcb_query_tree_children_length(tree);
+      int i = 0;
+      while (i < count && children[i] != top_) ++i;
+      std::vector<xcb_window_t> windows;
+      for (++i; i < count; ++i) {
+        if (!isOurWindow(children[i])) windows.push_back(children[i]);
+      }
+      std::free(tree);
+      std::vector<xcb_get_window_attributes_cookie_t> attrCookies;
+      std::vector<xcb_get_geometry_cookie_t> geometryCookies;
+      for (xcb_window_t w : windows) {
+        attrCookies.push_back(xcb_get_window_attributes(c, w));
+        geometryCookies.push_back(xcb_get_geometry(c, w));
+      }
+      std::vector<Stacking::Above> above;
+      for (std::size_t k = 0; k < windows.size(); ++k) {
+        Stacking::Above a{windows[k], {}, false};
+        if (xcb_get_window_attributes_reply_t* attrs =
+                xcb_get_window_attributes_reply(c, attrCookies[k], nullptr)) {
+          a.shown = attrs->map_state == XCB_MAP_STATE_VIEWABLE &&
+                    attrs->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+          std::free(attrs);
+        }
+        if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometryCookies[k], nullptr)) {
+          a.frame = QRect(g->x, g->y, g->width, g->height);
+          std::free(g);
+        }
+        above.push_back(a);
+      }
+      coverer = quint32(Stacking::coveringWindow(above, frame_));
+    }
+  }
+  if (coverer == coverer_) return;
+  const bool changed = (coverer == 0) != (coverer_ == 0);
+  coverer_ = coverer;
+  if (changed && onStateChanged_) onStateChanged_();
+}
+
+void DockWatcher::findTopLevel() {
+  xcb_connection_t* c = x11Connection();
+  std::vector<Stacking::WindowId> ancestry;
+  for (xcb_window_t w = dock_; c && w != XCB_WINDOW_NONE && ancestry.size() < 16;) {
+    ancestry.push_back(w);
+    if (w == root_) break;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+    w = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(tree);
+  }
+  if (ancestry.empty() || ancestry.back() != root_) ancestry.clear();
+  top_ = quint32(Stacking::topLevel(ancestry));
+  frame_ = QRect();
+  if (!top_) return;
+  if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top_), nullptr)) {
+    frame_ = QRect(g->x, g->y, g->width, g->height);
+    std::free(g);
+  }
 }
 
 bool DockWatcher::isDock(quint32 window) {
@@ -166,9 +283,11 @@ bool DockWatcher::isDock(quint32 window) {
 void DockWatcher::watchDock() {
   xcb_connection_t* c = x11Connection();
   if (!c || !dock_) return;
-  // Our own selection on the Dock's window (each client has its own): its map and configure
-  // already arrive through the root window's.
-  const uint32_t mask = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+  // Our own selection on the Dock's window (each client has its own). Its map and configure
+  // arrive through the root window's only while it is the root's child; inside a frame they
+  // arrive here.
+  const uint32_t mask =
+      XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(c, dock_, XCB_CW_EVENT_MASK, &mask);
   if (shapeEvent_) xcb_shape_select_input(c, dock_, 1);
   readInputRegion();
@@ -242,38 +361,77 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
     }
     case XCB_MAP_NOTIFY: {
       const auto* map = static_cast<xcb_map_notify_event_t*>(message);
-      if (map->window != dock_ && !isDock(map->window)) break;
-      const bool found = map->window != dock_;
-      dock_ = map->window;
-      frame_ = QRect();
-      if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(
-              x11Connection(), xcb_get_geometry(x11Connection(), map->window), nullptr)) {
-        frame_ = QRect(g->x, g->y, g->width, g->height);
-        std::free(g);
+      if (map->event != root_) {
+        // The Dock's window mapped again inside its frame.
+        if (dock_ && map->window == dock_ && top_ != dock_) onDockEvent_(true);
+        break;
       }
-      if (found) watchDock();
+      if (dock_ && map->window == top_) {
+        onDockEvent_(true);
+        break;
+      }
+      if (!isOurWindow(map->window)) checkCoverSoon();
+      // A window that is the Dock itself takes over (a restarted Dock); a frame is looked into
+      // only while no Dock is known.
+      quint32 found = 0;
+      if (map->window != dock_ && !isOurWindow(map->window)) {
+        if (isDock(map->window))
+          found = map->window;
+        else if (!dock_)
+          found = findBelow(map->window, 3);
+      }
+      if (!found) break;
+      adopt(found);
       onDockEvent_(true);
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
       const auto* configure = static_cast<xcb_configure_notify_event_t*>(message);
-      if (configure->window != dock_ || dock_ == 0) break;
       const QRect frame(configure->x, configure->y, configure->width, configure->height);
-      const bool moved = frame != frame_;
-      frame_ = frame;
-      onDockEvent_(moved);
+      if (configure->event != root_) {
+        // The Dock's window moved or resized within its frame; the window manager's copies
+        // (sent events) repeat what the frame's own event tells.
+        if (!dock_ || configure->window != dock_ || top_ == dock_ || (event->response_type & 0x80))
+          break;
+        const bool moved = frame != clientFrame_;
+        clientFrame_ = frame;
+        if (moved) onDockEvent_(true);
+        break;
+      }
+      if (dock_ && configure->window == top_) {
+        const bool moved = frame != frame_;
+        frame_ = frame;
+        if (top_ == dock_) clientFrame_ = frame;
+        if (moved) checkCoverSoon();
+        onDockEvent_(moved);
+        break;
+      }
+      if (!top_ || isOurWindow(configure->window)) break;
+      if (onRestacked_) onRestacked_(configure->window, configure->above_sibling);
+      // Only a window over the Dock, or the one that covered it, may change what covers it.
+      if (frame.intersects(frame_) || configure->window == coverer_) checkCoverSoon();
+      break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      // A window manager that starts after the Dock frames it; one that ends gives it back.
+      const auto* reparent = static_cast<xcb_reparent_notify_event_t*>(message);
+      if (!dock_ || reparent->window != dock_) break;
+      findTopLevel();
+      onDockEvent_(true);
       break;
     }
     case XCB_UNMAP_NOTIFY: {
-      if (static_cast<xcb_unmap_notify_event_t*>(message)->window != dock_) break;
-      dock_ = 0;
-      setState(false, false);
+      const auto* unmap = static_cast<xcb_unmap_notify_event_t*>(message);
+      if (unmap->window == coverer_) checkCoverSoon();
+      if (!dock_ || (unmap->window != dock_ && unmap->window != top_)) break;
+      lose();
       break;
     }
     case XCB_DESTROY_NOTIFY: {
-      if (static_cast<xcb_destroy_notify_event_t*>(message)->window != dock_) break;
-      dock_ = 0;
-      setState(false, false);
+      const auto* destroy = static_cast<xcb_destroy_notify_event_t*>(message);
+      if (destroy->window == coverer_) checkCoverSoon();
+      if (!dock_ || (destroy->window != dock_ && destroy->window != top_)) break;
+      lose();
       break;
     }
     default:
