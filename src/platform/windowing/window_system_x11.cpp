@@ -166,9 +166,12 @@ bool DockWatcher::isDock(quint32 window) {
 void DockWatcher::watchDock() {
   xcb_connection_t* c = x11Connection();
   if (!c || !dock_) return;
-  // Our own selection on the Dock's window (each client has its own): its map and configure
-  // already arrive through the root window's.
-  const uint32_t mask = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+  // Our own selection on the Dock's window (each client has its own). Its configure events are
+  // taken from here, not from the root window's copies: Qt drops a configure event when a later
+  // one reported to the same window waits behind it, and the root window hears every top-level's,
+  // our lines' among them, so the last step of a slide went unheard whenever a line moved after it.
+  const uint32_t mask =
+      XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(c, dock_, XCB_CW_EVENT_MASK, &mask);
   if (shapeEvent_) xcb_shape_select_input(c, dock_, 1);
   readInputRegion();
@@ -242,22 +245,25 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
     }
     case XCB_MAP_NOTIFY: {
       const auto* map = static_cast<xcb_map_notify_event_t*>(message);
+      // The root window's copy is the one that finds a new Dock; the Dock's own is the same news.
+      if (map->event == map->window) break;
       if (map->window != dock_ && !isDock(map->window)) break;
       const bool found = map->window != dock_;
       dock_ = map->window;
+      // Selected before the frame is read, so that no move after the read goes unheard.
+      if (found) watchDock();
       frame_ = QRect();
       if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(
               x11Connection(), xcb_get_geometry(x11Connection(), map->window), nullptr)) {
         frame_ = QRect(g->x, g->y, g->width, g->height);
         std::free(g);
       }
-      if (found) watchDock();
       onDockEvent_(true);
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
       const auto* configure = static_cast<xcb_configure_notify_event_t*>(message);
-      if (configure->window != dock_ || dock_ == 0) break;
+      if (configure->window != dock_ || dock_ == 0 || configure->event != dock_) break;
       const QRect frame(configure->x, configure->y, configure->width, configure->height);
       const bool moved = frame != frame_;
       frame_ = frame;
