@@ -73,7 +73,8 @@ TEST(AutoHideE2E, LinesLeaveWithTheDockAndComeBackOnTheirGaps) {
   // Hidden at the start: no line stands over the empty edge. The status item shows once the app
   // has read the Dock, which a cold first start on a busy machine can take seconds to do.
   ASSERT_TRUE(Desktop::waitFor([&] { return dockOffScreen(d); }, 3s));
-  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); }, 10s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); },
+                               Desktop::appStart));
   QThread::msleep(500);
   EXPECT_TRUE(d.visibleTitles("kestrelle-line ").isEmpty());
 
