@@ -94,8 +94,7 @@ void AppController::applicationDidFinishLaunching() {
       std::make_unique<windowing::InputMonitor>([this] { updateEditing(currentModifiers()); });
   modifierMonitor_->setOnButtonPress([this] { shell_.clickedAnywhere(); });
   dockSettle_.setSingleShot(true);
-  dockSettle_.setInterval(kDockSettleMs);
-  connect(&dockSettle_, &QTimer::timeout, this, &AppController::refresh);
+  connect(&dockSettle_, &QTimer::timeout, this, &AppController::dockSettled);
   dockWatcher_ = std::make_unique<windowing::DockWatcher>(
       services_.dockWindow, [this](bool moved) { dockChanged(moved); });
   dockWatcher_->setOnStateChanged([this] { refresh(); });
@@ -183,7 +182,8 @@ void AppController::dockChanged(bool moved) {
   // the burst of events is over.
   if (!moved) return;
   if (services_.dockMoved) services_.dockMoved();
-  dockSettle_.start();
+  dockFollowReads_ = 0;
+  dockSettle_.start(kDockSettleMs);
 }
 
 Qt::KeyboardModifiers AppController::currentModifiers() const {

@@ -77,6 +77,9 @@ class AppController : public QObject {
   void render();
   void screensChanged();
   void defaultsChanged();
+  // The Dock's window mapped or was configured, as the window system reports it: `moved` when it
+  // mapped or its frame changed, false for a restack alone.
+  void dockChanged(bool moved);
 
   // The stored line set ("lineAfter"): read afresh every time, written sorted.
   QSet<QString> selected() const;
@@ -134,7 +137,8 @@ class AppController : public QObject {
   // The lines after a rearrangement: drawn anew, not skipped as unchanged.
   void redrawRearranged();
   void mirrorIntoModel(bool trusted);
-  void dockChanged(bool moved);
+  // A burst of the Dock window's events is over: read the Dock, and again while it still moves.
+  void dockSettled();
   // True while the Dock shows no icons where its items say (hidden at its edge, or zoomed under
   // the pointer): no line or zone stands there then.
   bool dockAway() const;
@@ -150,8 +154,10 @@ class AppController : public QObject {
   // Another process's writes to the settings, while the poll rests.
   QFileSystemWatcher* prefsWatcher_ = nullptr;
   std::unique_ptr<windowing::DockWatcher> dockWatcher_;
-  // Gathers a burst of the Dock window's events into one refresh, shortly after the last.
+  // Gathers a burst of the Dock window's events into one refresh, shortly after the last; then
+  // reads again while the Dock's items still move.
   QTimer dockSettle_;
+  int dockFollowReads_ = 0;
   std::unique_ptr<windowing::InputMonitor> modifierMonitor_;
   OverlayPresenter presenter_;
   EditSession edit_;

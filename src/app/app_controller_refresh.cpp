@@ -30,7 +30,23 @@ bool sameItems(const std::vector<DockItem>& now, const std::vector<DockItem>& be
   return true;
 }
 
+// How soon a read that found the Dock on the move is taken again, and how many such reads follow
+// one event of its window at most: a Dock that never keeps still is left to the poll.
+constexpr int kDockFollowMs = 60;
+constexpr int kDockFollowReads = 50;
+
 }  // namespace
+
+void AppController::dockSettled() {
+  const std::vector<DockItem> before = dock_.items;
+  refresh();
+  // The event of the Dock's last step can be lost (Qt drops a configure event that a later one
+  // reported to the same window follows, and the root window hears every top-level's), or a Dock
+  // can tell where its items went only after its window moved. So a read that found the items
+  // moved is not taken for the end of the move: another follows, until one finds them still.
+  if (!sameItems(dock_.items, before) && ++dockFollowReads_ < kDockFollowReads)
+    dockSettle_.start(kDockFollowMs);
+}
 
 void AppController::refresh() {
   if (refreshing_) {

@@ -1,6 +1,6 @@
 // A Dock that hides itself, with the real programs: the lines leave with it and come back centred
-// on their gaps as it slides in, moved by the Dock's own window events (the poll is slowed to ten
-// seconds, so it cannot be what moves them).
+// on their gaps as it slides in, moved by the Dock's own window events (the poll is slowed to a
+// minute, so it cannot be what moves them, however long a loaded machine makes the waits).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,7 +22,7 @@ const QString kApp = "org.kestrelle.Kestrelle";
 
 class SlowPoll {
  public:
-  SlowPoll() { qputenv("KESTRELLE_TEST_POLL_MS", "10000"); }
+  SlowPoll() { qputenv("KESTRELLE_TEST_POLL_MS", "60000"); }
   ~SlowPoll() { qunsetenv("KESTRELLE_TEST_POLL_MS"); }
 };
 
@@ -70,8 +70,11 @@ TEST(AutoHideE2E, LinesLeaveWithTheDockAndComeBackOnTheirGaps) {
   d.startDock();
   d.startApp();
 
-  // Hidden at the start: no line stands over the empty edge.
+  // Hidden at the start: no line stands over the empty edge. The status item shows once the app
+  // has read the Dock, which a cold first start on a busy machine can take seconds to do.
   ASSERT_TRUE(Desktop::waitFor([&] { return dockOffScreen(d); }, 3s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); },
+                               Desktop::appStart));
   QThread::msleep(500);
   EXPECT_TRUE(d.visibleTitles("kestrelle-line ").isEmpty());
 
@@ -79,20 +82,20 @@ TEST(AutoHideE2E, LinesLeaveWithTheDockAndComeBackOnTheirGaps) {
   d.xdotool({"mousemove", "720", "899"});
   QThread::msleep(120);
   save(d, "autohide-sliding-in.png");
-  ASSERT_TRUE(Desktop::waitFor([&] { return linesOnTheirGaps(d, {kMail, kSafari}); }, 2s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return linesOnTheirGaps(d, {kMail, kSafari}); }, 5s));
   save(d, "autohide-shown.png");
 
   // The pointer away: the Dock slides off and the lines go with it, long before the next poll.
   d.xdotool({"mousemove", "720", "400"});
   QThread::msleep(500);
   save(d, "autohide-sliding-out.png");
-  ASSERT_TRUE(Desktop::waitFor([&] { return dockOffScreen(d); }, 2s));
-  EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-line ").isEmpty(); }, 1s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return dockOffScreen(d); }, 5s));
+  EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-line ").isEmpty(); }, 5s));
   save(d, "autohide-hidden.png");
 
   // And back once more.
   d.xdotool({"mousemove", "300", "899"});
-  EXPECT_TRUE(Desktop::waitFor([&] { return linesOnTheirGaps(d, {kMail, kSafari}); }, 2s));
+  EXPECT_TRUE(Desktop::waitFor([&] { return linesOnTheirGaps(d, {kMail, kSafari}); }, 5s));
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ class Desktop {
 
   // Polls until the predicate holds or the timeout runs out.
   static bool waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout);
+  // How long a test waits for the app's first windows after `startApp`: a cold first start on a
+  // busy machine loads Qt, its plugins and fonts for seconds. A bound only: the wait ends as soon
+  // as the window shows.
+  static constexpr std::chrono::seconds appStart{10};
 
  private:
   QProcess* launch(const QString& program, int fdLimit = 0);

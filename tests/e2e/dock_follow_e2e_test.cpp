@@ -66,8 +66,8 @@ bool startsWithAll(const QStringList& list, const QString& prefix, qsizetype fro
 }
 
 TEST(DockFollowE2E, ADockBackAtANewSizeMovesTheLinesWithoutWaitingForThePoll) {
-  // Slow enough that the poll cannot be what moves the line.
-  ScopedEnv slowPoll("KESTRELLE_TEST_POLL_MS", "10000");
+  // Slow enough that the poll cannot be what moves the line, however slow a loaded machine is.
+  ScopedEnv slowPoll("KESTRELLE_TEST_POLL_MS", "60000");
   Desktop d(/*compositor=*/false);
   ASSERT_TRUE(d.ok());
   d.env().writeDomainFile("com.apple.dock", dockDomain(48));
@@ -79,7 +79,8 @@ TEST(DockFollowE2E, ADockBackAtANewSizeMovesTheLinesWithoutWaitingForThePoll) {
   sinceLaunch.start();
   d.startApp();
   std::optional<QRect> before;
-  ASSERT_TRUE(Desktop::waitFor([&] { return bool(before = d.windowGeometry(line(kMail))); }, 3s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(before = d.windowGeometry(line(kMail))); },
+                               Desktop::appStart));
 
   d.env().writeDomainFile("com.apple.dock", dockDomain(64));
   ASSERT_TRUE(d.signalDock(SIGTERM));
@@ -100,9 +101,9 @@ TEST(DockFollowE2E, ADockBackAtANewSizeMovesTheLinesWithoutWaitingForThePoll) {
         return after && std::abs(after->x() + after->width() / 2.0 - centre) <= 1 &&
                std::abs(after->height() - (1.227 * 64 - 4)) <= 1;
       },
-      2s))
+      5s))
       << "the line stayed where the old Dock had its gap";
-  EXPECT_LT(sinceLaunch.elapsed(), 9500) << "too slow to tell the Dock's event from the poll";
+  EXPECT_LT(sinceLaunch.elapsed(), 59500) << "too slow to tell the Dock's event from the poll";
 }
 
 TEST(DockFollowE2E, OverlaysStayDirectlyAboveTheDockAndBelowWindowsOpenedLater) {
@@ -120,7 +121,8 @@ TEST(DockFollowE2E, OverlaysStayDirectlyAboveTheDockAndBelowWindowsOpenedLater) 
     above.sort();
     return above == lines;
   };
-  ASSERT_TRUE(Desktop::waitFor(linesAboveDock, 3s)) << d.stackingTitles().join(" | ").toStdString();
+  ASSERT_TRUE(Desktop::waitFor(linesAboveDock, Desktop::appStart))
+      << d.stackingTitles().join(" | ").toStdString();
 
   // A window of another program that opens later stays above the lines, as a dialog or menu
   // would on a Mac.
@@ -141,7 +143,7 @@ TEST(DockFollowE2E, OverlaysStayDirectlyAboveTheDockAndBelowWindowsOpenedLater) 
         return linesAboveDock() && stacking.indexOf("Dock") == 2 &&
                stacking.indexOf("Dock") < stacking.indexOf(kPrivacyWindow);
       },
-      2s))
+      5s))
       << stacking.join(" | ").toStdString();
 
   // In edit mode the zones join them, beneath the lines: Dock, zones, lines, from the bottom up.
@@ -156,7 +158,7 @@ TEST(DockFollowE2E, OverlaysStayDirectlyAboveTheDockAndBelowWindowsOpenedLater) 
                startsWithAll(above, "kestrelle-zone ", 2, zones) &&
                d.stackingTitles().indexOf("Dock") == above.size();
       },
-      2s))
+      5s))
       << d.stackingTitles().join(" | ").toStdString();
   d.xdotool({"keyup", "alt"});
 

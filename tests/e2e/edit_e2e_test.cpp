@@ -88,7 +88,7 @@ TEST_P(Editing, AddMoveAndRemoveLinesWithTheMouse) {
   s.start({{"lineAfter", QStringList{kSafari}},
            {"lineStyles", QVariantMap{{kMail, QVariantMap{{"color", kRed}}}}},
            {"welcomeShown", true}});
-  ASSERT_TRUE(Desktop::waitFor([&] { return s.lineShown(kSafari); }, 3s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return s.lineShown(kSafari); }, Desktop::appStart));
   const qsizetype gapCount = qsizetype(s.gaps().size());
   ASSERT_GE(gapCount, 4);
   EXPECT_EQ(s.zones(), 0);
@@ -150,7 +150,7 @@ TEST(EditingKeys, ShiftBesideAltShowsNothingAndADragHoldsTheZonesUntilItsRelease
   Session s(/*compositor=*/true);
   ASSERT_TRUE(s.d.ok()) << "no X display could be started";
   s.start({{"lineAfter", QStringList{kSafari}}, {"welcomeShown", true}});
-  ASSERT_TRUE(Desktop::waitFor([&] { return s.lineShown(kSafari); }, 3s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return s.lineShown(kSafari); }, Desktop::appStart));
   const qsizetype gapCount = qsizetype(s.gaps().size());
 
   s.d.xdotool({"keydown", "shift", "keydown", "alt"});

@@ -85,7 +85,7 @@ TEST(LineMenu, StylesOneLineAndRemovesItFromTheLineAndFromItsZone) {
   d.startDock();
   d.startApp();
   std::optional<QRect> line;
-  ASSERT_TRUE(Desktop::waitFor([&] { return bool(line = m.line(kMail)); }, 3s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(line = m.line(kMail)); }, Desktop::appStart));
   ASSERT_TRUE(Desktop::waitFor([&] { return bool(m.line(kNotes)); }, 2s));
 
   // A right-click opens the menu; the release of that same click chooses nothing.

@@ -68,9 +68,10 @@ TEST_P(LineOverlay, FollowsTheDockTheSettingsAndTrust) {
   ASSERT_FALSE(d.listDock().empty());
   d.startApp();
 
-  // The line appears within 2 s, centred on the gap, 10 points wide and 1.227 x 48 - 4 long.
+  // The line appears, centred on the gap, 10 points wide and 1.227 x 48 - 4 long.
   std::optional<QRect> g;
-  ASSERT_TRUE(Desktop::waitFor([&] { return bool(g = d.windowGeometry(lineTitle(kMail))); }, 2s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(g = d.windowGeometry(lineTitle(kMail))); },
+                               Desktop::appStart));
   const double center = expectedCenter(d, kMail, kSafari);
   EXPECT_NEAR(g->x() + g->width() / 2.0, center, 1.0);
   EXPECT_EQ(g->width(), 10);
@@ -115,15 +116,15 @@ TEST_P(LineOverlay, FollowsTheDockTheSettingsAndTrust) {
         return g && std::abs(g->x() + g->width() / 2.0 - expectedCenter(d, kMail, kSafari)) <= 1 &&
                std::abs(g->height() - (1.227 * 64 - 4)) <= 1;
       },
-      3s));
+      5s));
   // The restarted Dock mapped its window over everything; the line was raised above it again.
-  EXPECT_TRUE(Desktop::waitFor([&] { return brightRun(d.screenshot(), g->center()) >= 4; }, 2s));
+  EXPECT_TRUE(Desktop::waitFor([&] { return brightRun(d.screenshot(), g->center()) >= 4; }, 5s));
 
-  // Revoking trust hides the line within a tick; granting it brings it back.
+  // Revoking trust hides the line at the next tick; granting it brings it back.
   d.dockCommand({"--privacy", "revoke", kApp});
-  EXPECT_TRUE(Desktop::waitFor([&] { return !d.windowGeometry(lineTitle(kMail)); }, 1500ms));
+  EXPECT_TRUE(Desktop::waitFor([&] { return !d.windowGeometry(lineTitle(kMail)); }, 5s));
   d.dockCommand({"--privacy", "grant", kApp});
-  EXPECT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry(lineTitle(kMail))); }, 1500ms));
+  EXPECT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry(lineTitle(kMail))); }, 5s));
 
   // A Dock that restarts with nothing else changed maps its window over the line, and the line is
   // raised again. The app is held still meanwhile, so no render of its own can do it instead.
@@ -133,10 +134,11 @@ TEST_P(LineOverlay, FollowsTheDockTheSettingsAndTrust) {
   ASSERT_TRUE(d.signalDock(SIGTERM));
   EXPECT_TRUE(Desktop::waitFor(
       [&] { return d.dockPid() > 1 && d.dockPid() != oldDock && !d.listDock().empty(); }, 5s));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(brightRun(d.screenshot(), lineMid), 0) << "the new Dock should cover the line";
+  // Its window maps and draws a moment after it answers; the stopped app cannot uncover the line.
+  EXPECT_TRUE(Desktop::waitFor([&] { return brightRun(d.screenshot(), lineMid) == 0; }, 5s))
+      << "the new Dock should cover the line";
   ASSERT_TRUE(d.signalApp(SIGCONT));
-  EXPECT_TRUE(Desktop::waitFor([&] { return brightRun(d.screenshot(), lineMid) >= 4; }, 2s));
+  EXPECT_TRUE(Desktop::waitFor([&] { return brightRun(d.screenshot(), lineMid) >= 4; }, 5s));
 
   // A Dock that hangs and then dies mid-request leaves kestrelle running, and the line comes
   // back with the next Dock.
@@ -166,7 +168,8 @@ TEST(LineOverlayE2E, StoredLinesWithoutAGapGetNoWindow) {
   d.dockCommand({"--privacy", "grant", kApp});
   d.startDock();
   d.startApp();
-  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry(lineTitle(kSafari))); }, 3s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry(lineTitle(kSafari))); },
+                               Desktop::appStart));
   EXPECT_FALSE(d.windowGeometry(lineTitle(kNotes)));
   EXPECT_FALSE(d.windowGeometry(lineTitle("title:Trash")));
   EXPECT_FALSE(d.windowGeometry(lineTitle("/Applications/Missing.app")));

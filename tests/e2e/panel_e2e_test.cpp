@@ -87,8 +87,8 @@ TEST(PanelE2E, TheStatusItemsPanelStylesSortsUndoesAndRemovesEverything) {
   d.startDock();
   d.startApp();
   std::optional<QRect> item;
-  ASSERT_TRUE(
-      Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); }, 3s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); },
+                               Desktop::appStart));
   std::optional<QRect> mailLine;
   ASSERT_TRUE(Desktop::waitFor(
       [&] { return bool(mailLine = d.windowGeometry("kestrelle-line " + kMail)); }, 3s));

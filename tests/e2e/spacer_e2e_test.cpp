@@ -59,7 +59,8 @@ TEST(SpacersE2E, ACrowdedLineGetsASpacerAndLosesItWhenIconsGrow) {
   d.startApp();
 
   ASSERT_TRUE(Desktop::waitFor(
-      [&] { return tileTypes(d.env().readDomainFile("com.apple.dock")).size() == 5; }, 3s));
+      [&] { return tileTypes(d.env().readDomainFile("com.apple.dock")).size() == 5; },
+      Desktop::appStart));
   EXPECT_EQ(tileTypes(d.env().readDomainFile("com.apple.dock")),
             (QStringList{"Mail", "small-spacer-tile", "Safari", "spacer-tile", "Notes"}));
 

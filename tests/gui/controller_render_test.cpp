@@ -270,6 +270,44 @@ TEST_F(ControllerTest, BesideADockThatAnnouncesItsChangesAnotherProcessesWriteIs
       << "a write into the file was not heard";
 }
 
+// The event of a sliding Dock's last step may never arrive (the window system can drop it): a
+// read taken while the Dock was still on its way is followed by another once it keeps still, with
+// no further event and no poll.
+TEST_F(ControllerTest, AReadTakenMidSlideIsFollowedByAnotherOnceTheDockKeepsStill) {
+  const auto slideTo = [this](double down) {
+    ax_.showBottomDock({"Finder", "Mail", "Safari", "Notes", "|", "Trash"});
+    for (const FakeAxClient::Element item : ax_.childrenOf[list_]) {
+      const QPointF at = std::get<QPointF>(ax_.attributesOf[item]["AXPosition"]);
+      ax_.attributesOf[item]["AXPosition"] = at + QPointF(0, down);
+    }
+  };
+  const auto lineMiddle = [&](AppController& c) {
+    const auto line = c.lineWindows().find(kMail);
+    return line == c.lineWindows().end() || !line->second->isVisible()
+               ? -1.0
+               : line->second->geometry().center().y();
+  };
+  store({kMail});
+  slideTo(59);  // hidden below the screen's edge
+  qputenv("KESTRELLE_TEST_POLL_MS", "600000");
+  AppController c(services());
+  c.applicationDidFinishLaunching();
+  qunsetenv("KESTRELLE_TEST_POLL_MS");
+  ASSERT_LT(lineMiddle(c), 0) << "no line over a hidden Dock";
+
+  // Halfway in: its window's event is heard, and the read finds it there.
+  slideTo(25);
+  c.dockChanged(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lineMiddle(c) > 0; }, 2000));
+  const double halfway = lineMiddle(c);
+
+  // In place, without an event of its own.
+  slideTo(0);
+  const double shown = 900 - 48 * 1.227 / 2;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(lineMiddle(c) - shown) <= 1; }, 2000))
+      << "the line stayed where the Dock was halfway: " << halfway << ", not at " << shown;
+}
+
 // Grabs the view and reports the columns (or rows) in which the capsule shows.
 struct Extent {
   int first = -1;

@@ -151,6 +151,8 @@ quint32 DockWatcher::findBelow(quint32 window, int depth) {
 
 void DockWatcher::adopt(quint32 window) {
   dock_ = window;
+  // Selected before the frames are read, so that no move after the reads goes unheard.
+  watchDock();
   clientFrame_ = QRect();
   if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(
           x11Connection(), xcb_get_geometry(x11Connection(), window), nullptr)) {
@@ -158,7 +160,6 @@ void DockWatcher::adopt(quint32 window) {
     std::free(g);
   }
   findTopLevel();
-  watchDock();
   checkCoverSoon();
 }
 
@@ -233,6 +234,14 @@ void DockWatcher::findTopLevel() {
   top_ = quint32(Stacking::topLevel(ancestry));
   frame_ = QRect();
   if (!top_) return;
+  // The top-level's configure events are taken from our own selection on it, never from the
+  // root window's copies: Qt drops a configure event reported to a window when a later one to the
+  // same window waits behind it, and the root hears every top-level's, our lines' among them, so
+  // the last step of a slide went unheard whenever a line moved after it.
+  if (top_ != dock_) {
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, top_, XCB_CW_EVENT_MASK, &mask);
+  }
   if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top_), nullptr)) {
     frame_ = QRect(g->x, g->y, g->width, g->height);
     std::free(g);
@@ -388,6 +397,17 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
     case XCB_CONFIGURE_NOTIFY: {
       const auto* configure = static_cast<xcb_configure_notify_event_t*>(message);
       const QRect frame(configure->x, configure->y, configure->width, configure->height);
+      if (dock_ && configure->window == top_) {
+        // Only the top-level's own copy counts (see findTopLevel), and not one a window manager
+        // sent in root coordinates.
+        if (configure->event != top_ || (event->response_type & 0x80)) break;
+        const bool moved = frame != frame_;
+        frame_ = frame;
+        if (top_ == dock_) clientFrame_ = frame;
+        if (moved) checkCoverSoon();
+        onDockEvent_(moved);
+        break;
+      }
       if (configure->event != root_) {
         // The Dock's window moved or resized within its frame; the window manager's copies
         // (sent events) repeat what the frame's own event tells.
@@ -396,14 +416,6 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
         const bool moved = frame != clientFrame_;
         clientFrame_ = frame;
         if (moved) onDockEvent_(true);
-        break;
-      }
-      if (dock_ && configure->window == top_) {
-        const bool moved = frame != frame_;
-        frame_ = frame;
-        if (top_ == dock_) clientFrame_ = frame;
-        if (moved) checkCoverSoon();
-        onDockEvent_(moved);
         break;
       }
       if (!top_ || isOurWindow(configure->window)) break;
