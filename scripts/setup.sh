@@ -28,9 +28,9 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # fuzz targets: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-14-dev
-  # system trays for the end-to-end tests: trayer (XEmbed), and Xfce's window manager and panel
-  # (its tray speaks StatusNotifierItem over D-Bus)
-  trayer xfwm4 xfce4-panel
+  # an XEmbed system tray for the end-to-end tests (xfce4-panel's, below, speaks
+  # StatusNotifierItem over D-Bus)
+  trayer
   # the soak test's driver
   python3
   # real sessions for the end-to-end tests and scripts/desktops.sh: window managers with their
