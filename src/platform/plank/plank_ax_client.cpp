@@ -147,8 +147,7 @@ QDBusMessage AxClient::methodCall(const QString& method) const {
                                         QString::fromLatin1(kInterface), method);
 }
 
-void AxClient::startRead(int budgetMs, std::optional<QStringList> known,
-                         std::function<void(ReadResult)> done) {
+void AxClient::startRead(int budgetMs, std::function<void(ReadResult)> done) {
   dropRead();
   reading_ = std::make_unique<QObject>();
   current_ = std::make_shared<Current>(Current{this});
@@ -179,8 +178,7 @@ void AxClient::startRead(int budgetMs, std::optional<QStringList> known,
         new QDBusPendingCallWatcher(bus_.asyncCall(methodCall(methods[i]), budgetMs), read);
     QObject::connect(
         watcher, &QDBusPendingCallWatcher::finished, read,
-        [current, i, methods, lists, waiting, known, budgetMs,
-         started](QDBusPendingCallWatcher* w) {
+        [current, i, methods, lists, waiting, budgetMs, started](QDBusPendingCallWatcher* w) {
           AxClient* self = current->client;
           if (!self) return;
           const QDBusMessage reply = w->reply();
@@ -205,8 +203,6 @@ void AxClient::startRead(int budgetMs, std::optional<QStringList> known,
           }
           if (found.size() > kMaxItems) {
             self->finishRead({});
-          } else if (known && *known == found) {
-            self->finishRead({.kind = ReadResult::Kind::SameLists, .items = {}, .uris = found});
           } else {
             self->askHoverPositions(found, int(std::max<qint64>(1, budgetMs - started.elapsed())));
           }

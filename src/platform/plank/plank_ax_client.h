@@ -49,24 +49,20 @@ class AxClient : public ax::Client {
   // Only Plank's two lists, launchers then running apps without repeats: two calls. Absent as
   // read() is.
   std::optional<QStringList> uris();
-  // The lists as the last read() found them.
-  const QStringList& readUris() const { return readUris_; }
 
   // D-Bus calls sent so far, answered or not.
   quint64 callCount() const { return calls_; }
 
   // A read that does not wait: both lists go out together, then every hover position at once,
   // and `done` is called from the event loop when all replies are in, when one fails or does not
-  // decode, or when the whole read runs past `budgetMs` (late replies are then dropped). With
-  // `known` given, a read whose lists equal it stops after the lists. A new read drops one under
-  // way. The tree answers from the last read adopted, not from this one.
+  // decode, or when the whole read runs past `budgetMs` (late replies are then dropped). A new
+  // read drops one under way. The tree answers from the last read adopted, not from this one.
   struct ReadResult {
-    enum class Kind { Items, SameLists, Failed, OverBudget } kind = Kind::Failed;
+    enum class Kind { Items, Failed, OverBudget } kind = Kind::Failed;
     std::vector<PlacedItem> items;
     QStringList uris;
   };
-  void startRead(int budgetMs, std::optional<QStringList> known,
-                 std::function<void(ReadResult)> done);
+  void startRead(int budgetMs, std::function<void(ReadResult)> done);
   bool reading() const { return current_ != nullptr; }
   // The tree answers with these items from now on (absent: no Dock).
   void adopt(std::optional<std::vector<PlacedItem>> items, const QStringList& uris);

@@ -70,7 +70,7 @@ class Host::Cached : public ax::Client {
     readAt_ = std::chrono::steady_clock::now();
     stale_ = false;
     took_.start();
-    inner_.startRead(budgetMs_, std::nullopt,
+    inner_.startRead(budgetMs_,
                      [this](AxClient::ReadResult result) { finished(std::move(result)); });
   }
 
