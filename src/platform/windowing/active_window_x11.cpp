@@ -16,14 +16,6 @@ xcb_window_t rootWindow(xcb_connection_t* c) {
   return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-  const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(reply);
-  return result;
-}
-
 // The windows of a WINDOW-typed property on the root; empty where it is not set.
 std::vector<xcb_window_t> rootWindows(xcb_connection_t* c, xcb_window_t root, const char* name) {
   std::vector<xcb_window_t> windows;

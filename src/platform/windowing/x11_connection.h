@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
 
 #include <xcb/xcb.h>
 
@@ -11,6 +13,15 @@ namespace kestrelle::windowing {
 inline xcb_connection_t* x11Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->connection() : nullptr;
+}
+
+// The atom of that name, asked of the server (one round trip); none when it does not answer.
+inline xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return result;
 }
 
 }  // namespace kestrelle::windowing
