@@ -31,9 +31,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 # --- The simulated Dock -------------------------------------------------------------------------
 domain=$XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist
-# The expected gaps of a --list dump, by the rules a person sees on the Dock: a line
-# between every two neighbours, none beside a separator; centred between the two frames, as long
-# as the frames are across less the ends.
+# The expected gaps of a --list dump, by the rules a person sees on the Dock: a line between every
+# two neighbours, centred between their frames and as long as the frames are across less the
+# ends; none beside a separator; a spacer holds one line, in its middle.
 expect_simulated() {
   python3 - "$1" <<'PY'
 import sys
@@ -42,22 +42,28 @@ items = [(r[0], r[1], *map(float, r[2:6])) for r in rows]
 horizontal = len(items) < 2 or abs((items[0][3] + items[0][5] / 2) - (items[1][3] + items[1][5] / 2)) < 1
 out = []
 for a, b in zip(items, items[1:]):
-    if "Separator" in a[1] or "Separator" in b[1]:
+    if "Separator" in a[1] or "Separator" in b[1] or "Spacer" in a[1]:
         continue
+    spacer = "Spacer" in b[1]
     if horizontal:
-        centre, across = (a[2] + a[4] + b[2]) / 2, a[5]
+        centre, across = (b[2] + b[4] / 2 if spacer else (a[2] + a[4] + b[2]) / 2), a[5]
     else:
-        centre, across = (a[3] + a[5] + b[3]) / 2, a[4]
+        centre, across = (b[3] + b[5] / 2 if spacer else (a[3] + a[5] + b[3]) / 2), a[4]
     out.append(f"gap\t{a[0]}\t{centre:.3f}\t{across - 4:.3f}")
 print("\n".join(out))
 PY
 }
-record_simulated() {  # NAME ORIENTATION TILESIZE
-  python3 - "$domain" "$2" "$3" <<'PY'
+record_simulated() {  # NAME ORIENTATION TILESIZE [spacers]
+  python3 - "$domain" "$2" "$3" "${4:-}" <<'PY'
 import plistlib, sys
-path, orientation, tile = sys.argv[1], sys.argv[2], int(sys.argv[3])
+path, orientation, tile, spacers = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 with open(path, "rb") as f: dock = plistlib.load(f)
 dock["orientation"], dock["tilesize"] = orientation, tile
+apps = [t for t in dock.get("persistent-apps", []) if "spacer" not in t.get("tile-type", "")]
+if spacers:  # a spacer after the second kept app, a small one after the fifth
+    apps.insert(5, {"tile-type": "small-spacer-tile"})
+    apps.insert(2, {"tile-type": "spacer-tile"})
+dock["persistent-apps"] = apps
 with open(path, "wb") as f: plistlib.dump(dock, f, fmt=plistlib.FMT_XML)
 PY
   "$build/kestrelle-dock" >/dev/null 2>&1 &
@@ -66,7 +72,7 @@ PY
   for _ in $(seq 100); do "$build/kestrelle-dock" --list >"$dump" 2>/dev/null && [ -s "$dump" ] && break; sleep 0.1; done
   kill "$pid"; wait "$pid" || true
   {
-    echo "# kestrelle-dock --list, $2 at tilesize $3 on a 1440x900 screen (tests/data/hosts/record.sh)."
+    echo "# kestrelle-dock --list, $2 at tilesize $3${4:+ with spacers} on a 1440x900 screen (tests/data/hosts/record.sh)."
     echo "# key, subrole, x, y, width, height in accessibility space; gap: left key, centre, line length"
     sed "s|$KESTRELLE_SIM_ROOT|/sim|g" "$dump"
     expect_simulated "$dump" | sed "s|$KESTRELLE_SIM_ROOT|/sim|g"
@@ -81,6 +87,7 @@ sleep 0.5
 record_simulated simulated-bottom-48 bottom 48
 record_simulated simulated-left-48 left 48
 record_simulated simulated-bottom-64 bottom 64
+record_simulated simulated-bottom-48-spacers bottom 48 spacers
 
 # --- Plank --------------------------------------------------------------------------------------
 schema=net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/
