@@ -29,7 +29,8 @@ namespace {
 
 struct ExpectedGap {
   QString leftKey;
-  double centre = 0;
+  double centre = 0;  // along the Dock
+  double middle = 0;  // across it
   double length = 0;
 };
 
@@ -46,8 +47,9 @@ Recording load(const QString& name, const QRegularExpression& separator) {
     const QString line = QString::fromUtf8(file.readLine()).chopped(1);
     if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
     const QStringList fields = line.split(separator);
-    if (fields.front() == QLatin1String("gap") && fields.size() == 4)
-      recording.gaps.push_back({fields[1], fields[2].toDouble(), fields[3].toDouble()});
+    if (fields.front() == QLatin1String("gap") && fields.size() == 5)
+      recording.gaps.push_back(
+          {fields[1], fields[2].toDouble(), fields[3].toDouble(), fields[4].toDouble()});
     else
       recording.lines.push_back(fields);
   }
@@ -183,6 +185,7 @@ TEST_P(RecordedDock, GapsStandWhereTheDockShowsThem) {
     SCOPED_TRACE(::testing::Message() << "gap " << i << " after " << key.toStdString());
     EXPECT_EQ(gaps[i].leftKey, key);
     EXPECT_NEAR(gaps[i].center, want.centre, 0.5);
+    EXPECT_NEAR(gaps[i].crossMid(), want.middle, 0.5);
     EXPECT_NEAR(gaps[i].lineLength(), want.length, 0.5);
   }
 }
@@ -196,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Hosts, RecordedDock,
                                            Row{"plank-bottom-48.txt", Host::Plank, true},
                                            Row{"plank-bottom-32.txt", Host::Plank, true},
                                            Row{"plank-left-48.txt", Host::Plank, false},
-                                           Row{"plank-left-32.txt", Host::Plank, false}),
+                                           Row{"plank-left-32.txt", Host::Plank, false},
+                                           Row{"plank-bottom-48-zoom.txt", Host::Plank, true}),
                          rowName);
 
 }  // namespace

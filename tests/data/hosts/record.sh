@@ -46,10 +46,10 @@ for a, b in zip(items, items[1:]):
         continue
     spacer = "Spacer" in b[1]
     if horizontal:
-        centre, across = (b[2] + b[4] / 2 if spacer else (a[2] + a[4] + b[2]) / 2), a[5]
+        centre, middle, across = (b[2] + b[4] / 2 if spacer else (a[2] + a[4] + b[2]) / 2), a[3] + a[5] / 2, a[5]
     else:
-        centre, across = (b[3] + b[5] / 2 if spacer else (a[3] + a[5] + b[3]) / 2), a[4]
-    out.append(f"gap\t{a[0]}\t{centre:.3f}\t{across - 4:.3f}")
+        centre, middle, across = (b[3] + b[5] / 2 if spacer else (a[3] + a[5] + b[3]) / 2), a[2] + a[4] / 2, a[4]
+    out.append(f"gap\t{a[0]}\t{centre:.3f}\t{middle:.3f}\t{across - 4:.3f}")
 print("\n".join(out))
 PY
 }
@@ -73,7 +73,8 @@ PY
   kill "$pid"; wait "$pid" || true
   {
     echo "# kestrelle-dock --list, $2 at tilesize $3${4:+ with spacers} on a 1440x900 screen (tests/data/hosts/record.sh)."
-    echo "# key, subrole, x, y, width, height in accessibility space; gap: left key, centre, line length"
+    echo "# key, subrole, x, y, width, height in accessibility space;
+# gap: left key, centre along the Dock, middle across it, line length"
     sed "s|$KESTRELLE_SIM_ROOT|/sim|g" "$dump"
     expect_simulated "$dump" | sed "s|$KESTRELLE_SIM_ROOT|/sim|g"
   } >"$here/$1.tsv"
@@ -119,19 +120,22 @@ call() {
   gdbus call --session --dest net.launchpad.plank --object-path /net/launchpad/plank/dock1 \
     --method "net.launchpad.plank.Items.$1" "${@:2}"
 }
-record_plank() {  # POSITION ICON_SIZE
+record_plank() {  # POSITION ICON_SIZE [ZOOM_PERCENT]
   gset position "'$1'"
   gset icon-size "$2"
+  gset zoom-enabled "$([ -n "${3:-}" ] && echo true || echo false)"
+  gset zoom-percent "${3:-150}"
   plank >/dev/null 2>&1 &
   local pid=$!
   for _ in $(seq 100); do call GetPersistentApplications >/dev/null 2>&1 && break; sleep 0.1; done
   sleep 2  # Plank animates its dock in
   local out=$root/plank.txt
   {
-    echo "# Plank's replies, $1 at icon size $2 on a 1440x900 screen with xcompmgr (tests/data/hosts/record.sh)."
+    echo "# Plank's replies, $1 at icon size $2${3:+ zoomed to $3 %} on a 1440x900 screen with xcompmgr (tests/data/hosts/record.sh)."
     echo "# setting KEY VALUE: as gsettings prints it; persistent/transient URI: the two lists;"
     echo "# hover URI X Y POSITION OK: GetHoverPosition; icon URI X Y W H: the red square on a screenshot;"
-    echo "# gap LEFT-URI CENTRE LENGTH: expected, from the icons"
+    echo "# gap LEFT-URI ALONG ACROSS LENGTH: expected from the icons: the line's centre along the dock,
+# its middle across it, its length"
     echo "screen 0 0 1440 900"
     for key in icon-size position alignment zoom-enabled zoom-percent hide-mode offset; do
       echo "setting $key $(gget $key)"
@@ -175,15 +179,16 @@ for (a0, a1), uri in zip(runs, uris):
     icons.append((uri, x, y, ww, hh))
     print(f"icon {uri} {x} {y} {ww} {hh}")
 for a, b in zip(icons, icons[1:]):
-    if horizontal: centre, across = (a[1] + a[3] + b[1]) / 2, a[4]
-    else: centre, across = (a[2] + a[4] + b[2]) / 2, a[3]
-    print(f"gap {a[0]} {centre:.1f} {across - 4}")
+    if horizontal: centre, middle, across = (a[1] + a[3] + b[1]) / 2, a[2] + a[4] / 2, a[4]
+    else: centre, middle, across = (a[2] + a[4] + b[2]) / 2, a[1] + a[3] / 2, a[3]
+    print(f"gap {a[0]} {centre:.1f} {middle:.1f} {across - 4}")
 PY
   } >"$out"
   kill "$pid"; wait "$pid" || true
-  sed "s|$root|/recorded|g" "$out" >"$here/plank-$1-$2.txt"
+  sed "s|$root|/recorded|g" "$out" >"$here/plank-$1-$2${3:+-zoom}.txt"
 }
 record_plank bottom 48
 record_plank bottom 32
 record_plank left 48
 record_plank left 32
+record_plank bottom 48 175
