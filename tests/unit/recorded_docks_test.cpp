@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 #include <ostream>
@@ -39,12 +38,13 @@ struct Recording {
   std::vector<ExpectedGap> gaps;
 };
 
-Recording load(const QString& name, const QRegularExpression& separator) {
+Recording load(const QString& name, QChar separator) {
   Recording recording;
   QFile file(QStringLiteral(KESTRELLE_HOST_RECORDINGS "/") + name);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return recording;
   while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine()).chopped(1);
+    QString line = QString::fromUtf8(file.readLine());
+    if (line.endsWith(QLatin1Char('\n'))) line.chop(1);
     if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
     const QStringList fields = line.split(separator);
     if (fields.front() == QLatin1String("gap") && fields.size() == 5)
@@ -163,8 +163,7 @@ TEST_P(RecordedDock, GapsStandWhereTheDockShowsThem) {
   const Row& row = GetParam();
   const bool simulated = row.host == Host::Simulated;
   const Recording recording =
-      load(QString::fromLatin1(row.file),
-           QRegularExpression(simulated ? QStringLiteral("\t") : QStringLiteral(" ")));
+      load(QString::fromLatin1(row.file), simulated ? QLatin1Char('\t') : QLatin1Char(' '));
   ASSERT_FALSE(recording.lines.empty()) << "no recording " << row.file;
   ASSERT_FALSE(recording.gaps.empty()) << "no expected gaps in " << row.file;
 
@@ -172,6 +171,7 @@ TEST_P(RecordedDock, GapsStandWhereTheDockShowsThem) {
       simulated ? readSimulated(recording) : readPlank(recording);
   ASSERT_TRUE(read);
   bool horizontal = true;
+  // record.sh records every Dock on one 1440x900 screen.
   const std::vector<Gap> gaps = gapsOf(*read, QRectF(0, 0, 1440, 900), &horizontal);
   EXPECT_EQ(horizontal, row.horizontal);
 
