@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QUrl>
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dock/dock_reader.h"
+#include "fake_ax.h"
+#include "overlay/geometry.h"
+#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_layout.h"
+#include "platform/plank/plank_reply.h"
+
+// What the real Docks answered, recorded by tests/data/hosts/record.sh, run through the same
+// reading the app does on every refresh: the host's tree, DockReader::items, the move into the
+// desktop's space, then the gaps. Each recording carries the gaps a person sees on that Dock,
+// worked out when it was recorded from the Dock's own frames (the simulated Dock) or from the
+// icons found on a screenshot (Plank), so a reader change that misplaces a line fails the row of
+// the Dock it breaks.
+using namespace kestrelle;
+
+namespace {
+
+struct ExpectedGap {
+  QString leftKey;
+  double centre = 0;  // along the Dock
+  double middle = 0;  // across it
+  double length = 0;
+};
+
+struct Recording {
+  std::vector<QStringList> lines;  // the fields of each line that is not a comment
+  std::vector<ExpectedGap> gaps;
+};
+
+Recording load(const QString& name, QChar separator) {
+  Recording recording;
+  QFile file(QStringLiteral(KESTRELLE_HOST_RECORDINGS "/") + name);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return recording;
+  while (!file.atEnd()) {
+    QString line = QString::fromUtf8(file.readLine());
+    if (line.endsWith(QLatin1Char('\n'))) line.chop(1);
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+    const QStringList fields = line.split(separator);
+    if (fields.front() == QLatin1String("gap") && fields.size() == 5)
+      recording.gaps.push_back(
+          {fields[1], fields[2].toDouble(), fields[3].toDouble(), fields[4].toDouble()});
+    else
+      recording.lines.push_back(fields);
+  }
+  return recording;
+}
+
+// The app's steps after a read, as AppController::refreshOnce takes them on a one-screen desktop.
+std::vector<Gap> gapsOf(const std::vector<DockItem>& read, const QRectF& screen, bool* horizontal) {
+  const std::vector<DockItem> items = Geometry::toDesktop(read, screen.topLeft());
+  *horizontal = Geometry::isHorizontal(items);
+  return Geometry::onScreen(Geometry::gaps(items, *horizontal), *horizontal, {screen});
+}
+
+// A `kestrelle-dock --list` dump (key, subrole, x, y, width, height) as the accessibility tree
+// the simulated Dock serves: a key that is a path comes back as the file URL the Dock holds.
+std::optional<std::vector<DockItem>> readSimulated(const Recording& recording) {
+  FakeAxClient ax;
+  const FakeAxClient::Element list = ax.buildDock();
+  for (const QStringList& f : recording.lines) {
+    if (f.size() != 6) return std::nullopt;
+    const QString& key = f[0];
+    const QRectF frame(f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble());
+    if (key.startsWith(QLatin1String("title:"))) {
+      ax.addItem(list, key.mid(6), f[1], frame);
+    } else {
+      const QString url = key.startsWith(QLatin1Char('/'))
+                              ? QUrl::fromLocalFile(key).toString(QUrl::FullyEncoded)
+                              : key;
+      ax.addItem(list, QFileInfo(key).completeBaseName(), f[1], frame, url);
+    }
+  }
+  return DockReader::items(ax);
+}
+
+// Plank's tree as its host serves it between reads: the last read adopted, no bus behind it.
+class AdoptedPlank : public Plank::AxClient {
+ public:
+  AdoptedPlank() : AxClient(QDBusConnection(QStringLiteral("recorded-plank")), nullptr) {}
+  std::optional<ax::Element> dockApplication() override {
+    if (!hasItems()) return std::nullopt;
+    return kApplication;
+  }
+};
+
+QString unquoted(const QString& setting) {
+  QString s = setting;
+  s.remove(QLatin1Char('\''));
+  return s;
+}
+
+// Plank's replies decoded as they arrive off the bus, laid out with the look its settings give.
+std::optional<std::vector<DockItem>> readPlank(const Recording& recording) {
+  QStringList persistent, transient;
+  QHash<QString, QString> settings;
+  std::vector<std::pair<QString, QVariantList>> hovers;
+  for (const QStringList& f : recording.lines) {
+    if (f[0] == QLatin1String("setting") && f.size() == 3)
+      settings.insert(f[1], unquoted(f[2]));
+    else if (f[0] == QLatin1String("persistent") && f.size() == 2)
+      persistent << f[1];
+    else if (f[0] == QLatin1String("transient") && f.size() == 2)
+      transient << f[1];
+    else if (f[0] == QLatin1String("hover") && f.size() == 6)
+      hovers.push_back(
+          {f[1], {f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5] == QLatin1String("true")}});
+  }
+  const std::optional<QStringList> launchers = Plank::decodeUris({persistent});
+  const std::optional<QStringList> running = Plank::decodeUris({transient});
+  if (!launchers || !running) return std::nullopt;
+
+  std::vector<Plank::LayoutInput> inputs;
+  for (const QString& uri : *launchers + *running) {
+    const auto it = std::find_if(hovers.begin(), hovers.end(),
+                                 [&](const auto& hover) { return hover.first == uri; });
+    if (it == hovers.end()) return std::nullopt;
+    const std::optional<Plank::Hover> hover = Plank::decodeHover(it->second);
+    if (!hover) return std::nullopt;
+    if (hover->found) inputs.push_back({uri, QPoint(hover->x, hover->y), hover->edge});
+  }
+  Plank::Look look;
+  look.iconSize = settings.value(QStringLiteral("icon-size")).toInt();
+  if (settings.value(QStringLiteral("zoom-enabled")) == QLatin1String("true"))
+    look.zoomPercent = settings.value(QStringLiteral("zoom-percent")).toInt();
+
+  AdoptedPlank plank;
+  plank.adopt(Plank::layout(inputs, look), *launchers + *running);
+  return DockReader::items(plank);
+}
+
+enum class Host { Simulated, Plank };
+
+struct Row {
+  const char* file;
+  Host host;
+  bool horizontal;
+};
+
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.file;
+}
+
+std::string rowName(const ::testing::TestParamInfo<Row>& info) {
+  std::string name = QFileInfo(QString::fromLatin1(info.param.file)).baseName().toStdString();
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+class RecordedDock : public ::testing::TestWithParam<Row> {};
+
+TEST_P(RecordedDock, GapsStandWhereTheDockShowsThem) {
+  const Row& row = GetParam();
+  const bool simulated = row.host == Host::Simulated;
+  const Recording recording =
+      load(QString::fromLatin1(row.file), simulated ? QLatin1Char('\t') : QLatin1Char(' '));
+  ASSERT_FALSE(recording.lines.empty()) << "no recording " << row.file;
+  ASSERT_FALSE(recording.gaps.empty()) << "no expected gaps in " << row.file;
+
+  const std::optional<std::vector<DockItem>> read =
+      simulated ? readSimulated(recording) : readPlank(recording);
+  ASSERT_TRUE(read);
+  bool horizontal = true;
+  // record.sh records every Dock on one 1440x900 screen.
+  const std::vector<Gap> gaps = gapsOf(*read, QRectF(0, 0, 1440, 900), &horizontal);
+  EXPECT_EQ(horizontal, row.horizontal);
+
+  ASSERT_EQ(gaps.size(), recording.gaps.size());
+  for (std::size_t i = 0; i < gaps.size(); ++i) {
+    const ExpectedGap& want = recording.gaps[i];
+    // Plank's recordings name items by their URIs; the reader keys a desktop file by its path.
+    const QString key = want.leftKey.startsWith(QLatin1String("file:"))
+                            ? QUrl(want.leftKey).toLocalFile()
+                            : want.leftKey;
+    SCOPED_TRACE(::testing::Message() << "gap " << i << " after " << key.toStdString());
+    EXPECT_EQ(gaps[i].leftKey, key);
+    EXPECT_NEAR(gaps[i].center, want.centre, 0.5);
+    EXPECT_NEAR(gaps[i].crossMid(), want.middle, 0.5);
+    EXPECT_NEAR(gaps[i].lineLength(), want.length, 0.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, RecordedDock,
+                         ::testing::Values(Row{"simulated-bottom-48.tsv", Host::Simulated, true},
+                                           Row{"simulated-bottom-64.tsv", Host::Simulated, true},
+                                           Row{"simulated-left-48.tsv", Host::Simulated, false},
+                                           Row{"simulated-bottom-48-spacers.tsv", Host::Simulated,
+                                               true},
+                                           Row{"plank-bottom-48.txt", Host::Plank, true},
+                                           Row{"plank-bottom-32.txt", Host::Plank, true},
+                                           Row{"plank-left-48.txt", Host::Plank, false},
+                                           Row{"plank-left-32.txt", Host::Plank, false},
+                                           Row{"plank-bottom-48-zoom.txt", Host::Plank, true}),
+                         rowName);
+
+}  // namespace
