@@ -29,20 +29,13 @@ cmake --build --preset release -j2 --target kestrelle kestrelle-dock idle_floor 
 bin="${KESTRELLE_BIN_DIR:-build/release}"
 floor=build/release/bench/idle_floor
 
-root=
-pids=()
+source scripts/lib/desktop.sh
 app_pid=
-plank_pid=
-# Newest first, so that no program outlives the display or the bus it runs on.
+# The desktop's programs first, then its folder.
 stop_all() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  pids=()
-  plank_pid=
-  [ -z "$root" ] || rm -rf "$root"
-  root=
+  desktop_cleanup
+  [ -z "$desktop_root" ] || rm -rf "$desktop_root"
+  desktop_root=
 }
 trap stop_all EXIT INT TERM
 
@@ -78,81 +71,40 @@ start_simulated() {
   } >"$prefs/org.kestrelle.Kestrelle.plist"
 
   "$bin/kestrelle-dock" --privacy grant org.kestrelle.Kestrelle >/dev/null
-  "$bin/kestrelle-dock" >/dev/null 2>&1 &
-  pids+=($!)
+  desktop_spawn "$bin/kestrelle-dock" >/dev/null 2>&1
   for _ in $(seq 100); do
     [ "$("$bin/kestrelle-dock" --list 2>/dev/null | wc -l)" -ge 23 ] && break
     sleep 0.1
   done
-  "$bin/kestrelle" >/dev/null 2>&1 &
-  app_pid=$!
-  pids+=($app_pid)
+  desktop_spawn "$bin/kestrelle" >/dev/null 2>&1
+  app_pid=$desktop_last_pid
 }
 
 # start_plank PREFS: Plank with 20 launchers on a private session bus (dconf and the services the
 # bus starts keep to the temporary folder), and kestrelle on it with lines after six of them.
 start_plank() {
-  local prefs=$1
-  export HOME="$root/home" XDG_CACHE_HOME="$root/home/.cache" NO_AT_BRIDGE=1
-  mkdir -p "$XDG_CACHE_HOME"
-  unset GSETTINGS_BACKEND
-  local busfd
-  exec {busfd}< <(exec dbus-daemon --session --print-address --nofork)
-  pids+=($!)
-  read -r -t 10 DBUS_SESSION_BUS_ADDRESS <&"$busfd" || { echo "no session bus" >&2; exit 1; }
-  export DBUS_SESSION_BUS_ADDRESS
-  local apps="$XDG_DATA_HOME/applications" launchers="$XDG_CONFIG_HOME/plank/dock1/launchers"
-  mkdir -p "$apps" "$launchers"
-  convert -size 128x128 xc:'#3584e4' "$root/icon.png"
-  local items=() i
-  for i in $(seq 1 20); do
-    printf '[Desktop Entry]\nType=Application\nName=Idle App %d\nExec=/bin/true\nIcon=%s\n' \
-      "$i" "$root/icon.png" >"$apps/idle$i.desktop"
-    printf '[PlankDockItemPreferences]\nLauncher=file://%s\n' "$apps/idle$i.desktop" \
-      >"$launchers/idle$i.dockitem"
-    items+=("'idle$i.dockitem'")
-  done
-  local schema=net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/
-  gsettings set "$schema" dock-items "[$(IFS=,; echo "${items[*]}")]"
-  gsettings set "$schema" hide-mode "'none'"
-  gsettings set "$schema" zoom-enabled false
-  gsettings set "$schema" icon-size 48
+  local prefs=$1 apps="$XDG_DATA_HOME/applications" i
+  desktop_bus_start
+  convert -size 128x128 xc:'#3584e4' "$desktop_root/icon.png"
+  for i in $(seq 1 20); do desktop_plank_launcher "idle$i" "Idle App $i" "$desktop_root/icon.png"; done
   {
     echo '<?xml version="1.0" encoding="UTF-8"?>'
     echo '<plist version="1.0"><dict><key>welcomeShown</key><true/><key>lineAfter</key><array>'
     for i in 2 5 8 11 14 17; do echo "<string>$apps/idle$i.desktop</string>"; done
     echo '</array></dict></plist>'
   } >"$prefs/org.kestrelle.Kestrelle.plist"
-  plank >/dev/null 2>&1 &
-  plank_pid=$!
-  pids+=($plank_pid)
-  "$bin/kestrelle" --dock plank >/dev/null 2>&1 &
-  app_pid=$!
-  pids+=($app_pid)
+  desktop_plank_start icon-size 48
+  desktop_spawn "$bin/kestrelle" --dock plank >/dev/null 2>&1
+  app_pid=$desktop_last_pid
 }
 
 # measure COMPOSITOR: one line of figures on a display of its own, with xcompmgr when 1.
 measure() {
   local compositor=$1
-  root=$(mktemp -d /tmp/kestrelle-idle.XXXXXX)
-  export XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" XDG_RUNTIME_DIR="$root/runtime"
-  export KESTRELLE_SIM_ROOT="$root/sim-root"
-  mkdir -p "$XDG_CONFIG_HOME/kestrelle/Preferences" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  unset QT_QPA_PLATFORMTHEME KESTRELLE_FORCE_EDIT
+  desktop_folders "$(mktemp -d /tmp/kestrelle-idle.XXXXXX)"
+  unset KESTRELLE_FORCE_EDIT
   export QT_QPA_PLATFORM=xcb
-
-  local fd num
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  read -r -t 10 num <&"$fd" || { echo "Xvfb did not start" >&2; exit 1; }
-  exec {fd}<&-
-  export DISPLAY=":$num"
-  if [ "$compositor" = 1 ]; then
-    xcompmgr >/dev/null 2>&1 &
-    pids+=($!)
-  fi
+  if [ "$compositor" = 1 ]; then desktop_start --compositor; else desktop_start; fi
 
   local prefs="$XDG_CONFIG_HOME/kestrelle/Preferences"
   if [ "${IDLE_DOCK:-simulated}" = plank ]; then
@@ -160,9 +112,8 @@ measure() {
   else
     start_simulated "$prefs"
   fi
-  "$floor" >/dev/null 2>&1 &
-  local base=$!
-  pids+=($base)
+  desktop_spawn "$floor" >/dev/null 2>&1
+  local base=$desktop_last_pid
   local app=$app_pid
 
   # A Dock that hides itself shows its lines only while the pointer is at the bottom edge.
@@ -188,24 +139,24 @@ measure() {
   app0=$(cpu_ns "$app")
   appm0=$(main_ns "$app")
   base0=$(cpu_ns "$base")
-  [ -z "$plank_pid" ] || dock0=$(cpu_ns "$plank_pid")
+  [ -z "$desktop_plank_pid" ] || dock0=$(cpu_ns "$desktop_plank_pid")
   t0=$(date +%s%N)
   sleep "$seconds"
   app1=$(cpu_ns "$app")
   appm1=$(main_ns "$app")
   base1=$(cpu_ns "$base")
-  [ -z "$plank_pid" ] || dock1=$(cpu_ns "$plank_pid")
+  [ -z "$desktop_plank_pid" ] || dock1=$(cpu_ns "$desktop_plank_pid")
   t1=$(date +%s%N)
   local app_rss base_rss load label
   app_rss=$(rss_kb "$app")
   base_rss=$(rss_kb "$base")
   load=$(cut -d' ' -f1-3 /proc/loadavg)
   label=$([ "$compositor" = 1 ] && echo "xcompmgr" || echo "no compositor")
-  [ -z "$plank_pid" ] || label="$label, plank"
+  [ -z "$desktop_plank_pid" ] || label="$label, plank"
 
   awk -v a="$((app1 - app0))" -v m="$((appm1 - appm0))" -v b="$((base1 - base0))" \
     -v t="$((t1 - t0))" -v ar="$app_rss" -v br="$base_rss" -v s="$seconds" -v load="$load" \
-    -v label="$label" -v d="$((dock1 - dock0))" -v plank="$plank_pid" 'BEGIN {
+    -v label="$label" -v d="$((dock1 - dock0))" -v plank="$desktop_plank_pid" 'BEGIN {
     printf "idle %ds, %-13s: kestrelle cpu %.3f%% (main thread %.3f%%) rss %.1f MB | floor cpu %.3f%% rss %.1f MB | rss %.2fx floor",
       s, label, 100 * a / t, 100 * m / t, ar / 1024, 100 * b / t, br / 1024, ar / br
     if (plank != "") printf " | plank itself cpu %.3f%%", 100 * d / t

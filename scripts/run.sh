@@ -22,25 +22,17 @@ case "$demo_dock" in
 esac
 bash scripts/build.sh run
 bin=build/run
-pids=()
-# Newest first, so that no program outlives the display or the bus it runs on.
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-}
-trap cleanup EXIT INT TERM
+source scripts/lib/desktop.sh
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   if [ "$demo_dock" = plank ]; then
     # Your own Plank on your own session bus, with your own settings.
-    "$bin/kestrelle" --dock plank & pids+=($!)
-    wait "${pids[-1]}"
+    desktop_spawn "$bin/kestrelle" --dock plank
+    wait "$desktop_last_pid"
     exit 0
   fi
   if ! "$bin/kestrelle-dock" --list >/dev/null 2>&1; then
-    "$bin/kestrelle-dock" & pids+=($!)
+    desktop_spawn "$bin/kestrelle-dock"
     sleep 1
   fi
   privacy="${XDG_CONFIG_HOME:-$HOME/.config}/kestrelle/Preferences/org.kestrelle.sim.privacy.plist"
@@ -48,39 +40,21 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     echo "Kestrelle needs accessibility access to see the Dock. Grant it with:"
     echo "  $bin/kestrelle-dock --privacy grant org.kestrelle.Kestrelle"
   fi
-  "$bin/kestrelle" & pids+=($!)
-  wait "${pids[-1]}"
+  desktop_spawn "$bin/kestrelle"
+  wait "$desktop_last_pid"
   exit 0
 fi
 
 demo=$(mktemp -d /tmp/kestrelle-demo.XXXXXX)
-export XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" XDG_RUNTIME_DIR="$demo/runtime"
-export KESTRELLE_SIM_ROOT="$demo/sim-root"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORMTHEME
-
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-read -r -t 10 num <&"$fd" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$num"
-xcompmgr >/dev/null 2>&1 & pids+=($!)
+desktop_folders "$demo"
+desktop_start --compositor
 
 if [ "$demo_dock" = plank ]; then
-  # Plank and the services its bus starts (dconf, bamf) keep everything in the demo folder, and
-  # no accessibility bus is started.
-  export HOME="$demo/home" XDG_CACHE_HOME="$demo/home/.cache" NO_AT_BRIDGE=1
-  mkdir -p "$XDG_CACHE_HOME"
-  unset GSETTINGS_BACKEND
-  exec {busfd}< <(exec dbus-daemon --session --print-address --nofork)
-  pids+=($!)
-  read -r -t 10 DBUS_SESSION_BUS_ADDRESS <&"$busfd" || { echo "no session bus" >&2; exit 1; }
-  export DBUS_SESSION_BUS_ADDRESS
+  desktop_bus_start
 
   # Launchers with real icons where the icon theme has them, else a square of colour.
   apps="$XDG_DATA_HOME/applications"
-  launchers="$XDG_CONFIG_HOME/plank/dock1/launchers"
-  mkdir -p "$apps" "$launchers" "$demo/icons"
-  items=()
+  mkdir -p "$demo/icons"
   for entry in files:user-home:#3584e4 mail:mail-read:#e5a50a web:web-browser:#2ec27e \
     terminal:utilities-terminal:#5e5c64 editor:accessories-text-editor:#9141ac \
     photos:camera-photo:#e66100 music:folder-music:#c01c28; do
@@ -92,22 +66,9 @@ if [ "$demo_dock" = plank ]; then
       icon="$demo/icons/$app.png"
       convert -size 128x128 "xc:$colour" "$icon"
     fi
-    printf '[Desktop Entry]\nType=Application\nName=%s\nExec=/bin/true\nIcon=%s\n' \
-      "${app^}" "$icon" > "$apps/$app.desktop"
-    printf '[PlankDockItemPreferences]\nLauncher=file://%s\n' "$apps/$app.desktop" \
-      > "$launchers/$app.dockitem"
-    items+=("'$app.dockitem'")
+    desktop_plank_launcher "$app" "${app^}" "$icon"
   done
-  schema=net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/
-  gsettings set "$schema" dock-items "[$(IFS=,; echo "${items[*]}")]"
-  gsettings set "$schema" hide-mode "'none'"
-  gsettings set "$schema" zoom-enabled false
-  plank >/dev/null 2>&1 & pids+=($!)
-  for _ in $(seq 50); do
-    gdbus call --session --dest net.launchpad.plank --object-path /net/launchpad/plank/dock1 \
-      --method net.launchpad.plank.Items.GetPersistentApplications >/dev/null 2>&1 && break
-    sleep 0.2
-  done
+  desktop_plank_start
 
   mkdir -p "$XDG_CONFIG_HOME/kestrelle/Preferences"
   cat > "$XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist" <<PLIST
@@ -119,7 +80,7 @@ if [ "$demo_dock" = plank ]; then
   <key>welcomeShown</key><true/>
 </dict></plist>
 PLIST
-  "$bin/kestrelle" --dock plank & pids+=($!)
+  desktop_spawn "$bin/kestrelle" --dock plank
   # The pointer away from the dock, where it would hide an icon.
   xdotool mousemove 720 300
   sleep 3
@@ -140,7 +101,7 @@ if [ "${KESTRELLE_DEMO_AUTOHIDE:-}" = 1 ]; then
 <plist version="1.0"><dict><key>autohide</key><true/></dict></plist>
 PLIST
 fi
-"$bin/kestrelle-dock" & pids+=($!)
+desktop_spawn "$bin/kestrelle-dock"
 for _ in $(seq 50); do "$bin/kestrelle-dock" --list >/dev/null 2>&1 && break; sleep 0.1; done
 prefs="$XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist"
 if [ ! -f "$prefs" ]; then
@@ -154,7 +115,7 @@ if [ ! -f "$prefs" ]; then
 </dict></plist>
 PLIST
 fi
-"$bin/kestrelle" & pids+=($!)
+desktop_spawn "$bin/kestrelle"
 sleep 3
 if [ "${KESTRELLE_DEMO_AUTOHIDE:-}" = 1 ]; then
   # The pointer at the bottom edge brings the hidden Dock in, lines and all.

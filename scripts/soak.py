@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Soak test: the real kestrelle and kestrelle-dock on a private X display, shaken at random.
 
-Usage: soak.py MINUTES BUILD_DIR
+Usage: KESTRELLE_SOAK_DISPLAY=:N soak.py MINUTES BUILD_DIR (scripts/soak.sh starts the display)
 
 Each step does one thing a user, another program or bad luck could do: rewrite the Dock's
 preferences and restart it, stop or kill the Dock, revoke or grant accessibility, rewrite
@@ -41,7 +41,7 @@ def log(*parts):
 
 
 class Desktop:
-    """Xvfb, xcompmgr, the Dock's supervisor and kestrelle, in a private temporary home."""
+    """The Dock's supervisor and kestrelle on the display soak.sh started, in a private home."""
 
     def __init__(self, build):
         self.build = build
@@ -70,28 +70,14 @@ class Desktop:
     # --- processes -------------------------------------------------------------------------
 
     def start_display(self):
-        for n in range(90 + os.getpid() % 50, 400):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-                continue
-            xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1440x900x24", "-nolisten",
-                                     "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline and xvfb.poll() is None:
-                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                    break
-                time.sleep(0.05)
-            if xvfb.poll() is not None or not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                self.stop(xvfb)
-                continue
-            self.procs.append(xvfb)
-            self.display = n
-            self.env["DISPLAY"] = f":{n}"
-            self.procs.append(subprocess.Popen(["xcompmgr"], env=self.env,
-                                               stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
-            time.sleep(0.2)
-            return True
-        return False
+        # scripts/soak.sh starts the display and its compositor (scripts/lib/desktop.sh) and ends
+        # them after this soak has ended its own programs.
+        given = os.environ.get("KESTRELLE_SOAK_DISPLAY", "")
+        if not given.startswith(":"):
+            return False
+        self.display = int(given[1:])
+        self.env["DISPLAY"] = given
+        return True
 
     def start_programs(self):
         self.supervisor = subprocess.Popen([self.dock_bin], env=self.env, stdout=subprocess.DEVNULL,

@@ -12,4 +12,6 @@ if [ ! -x build/dev/kestrelle ] || [ ! -x build/dev/kestrelle-dock ]; then
   cmake --preset dev >/dev/null
   cmake --build --preset dev -j2 --target kestrelle kestrelle-dock
 fi
-exec python3 scripts/soak.py "$minutes" build/dev
+source scripts/lib/desktop.sh
+desktop_start --compositor
+KESTRELLE_SOAK_DISPLAY=$DISPLAY python3 scripts/soak.py "$minutes" build/dev

@@ -18,6 +18,7 @@
 #include "dock/dock_reader.h"
 #include "overlay/geometry.h"
 #include "plank_desktop.h"
+#include "plank_rig.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_settings.h"
 #include "settings/paths.h"
@@ -53,47 +54,11 @@ int redPixels(const QImage& shot) {
   return n;
 }
 
-// Each line centred in the gap after its launcher, as Plank lays its icons out now.
-bool centredInGaps(Desktop& d, ax::Client& ax, const QStringList& keys) {
-  QCoreApplication::processEvents();
-  const std::optional<std::vector<DockItem>> items = DockReader::items(ax);
-  if (!items || items->size() < 2) return false;
-  const bool alongX = Geometry::isHorizontal(*items);
-  for (const QString& key : keys) {
-    const std::optional<QRect> line = d.windowGeometry("kestrelle-line " + key);
-    if (!line) return false;
-    const QPointF middle = QRectF(*line).center();
-    bool centred = false;
-    for (std::size_t i = 0; i + 1 < items->size(); ++i) {
-      if ((*items)[i].key != key) continue;
-      const QRectF a = (*items)[i].frame;
-      const QRectF b = (*items)[i + 1].frame;
-      const double gap = alongX ? (a.right() + b.left()) / 2 : (a.bottom() + b.top()) / 2;
-      const double along = alongX ? middle.x() : middle.y();
-      const double across = alongX ? middle.y() - a.center().y() : middle.x() - a.center().x();
-      centred = std::abs(along - gap) <= 1.0 && std::abs(across) <= 1.5;
-    }
-    if (!centred) return false;
-  }
-  return true;
-}
-
 bool inCi(Session session) {
   return session == Session::XfceComposited || session == Session::Openbox;
 }
 
-class WithApp {
- protected:
-  void makeApp() {
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-  }
-  std::unique_ptr<QCoreApplication> app_;
-  int argc_ = 1;
-  char arg0_[9] = "desktops";
-  char* argv_[2] = {arg0_, nullptr};
-};
-
-class DesktopsE2E : public ::testing::TestWithParam<Session>, protected WithApp {
+class DesktopsE2E : public ::testing::TestWithParam<Session>, protected WithCoreApp {
  protected:
   void SetUp() override {
     if (!inCi(GetParam()) && qEnvironmentVariableIntValue("KESTRELLE_E2E_ALL_SESSIONS") != 1)
@@ -102,17 +67,10 @@ class DesktopsE2E : public ::testing::TestWithParam<Session>, protected WithApp 
   }
 };
 
-class TwoMonitorsE2E : public ::testing::Test, protected WithApp {
+class TwoMonitorsE2E : public ::testing::Test, protected WithCoreApp {
  protected:
   void SetUp() override { makeApp(); }
 };
-
-// Kestrelle started past its welcome with lines stored after these launchers.
-void startWithLines(Desktop& d, const QStringList& keys) {
-  d.env().writeDomainFile(kBundleIdentifier,
-                          QVariantMap{{"lineAfter", keys}, {"welcomeShown", true}});
-  d.startApp();
-}
 
 }  // namespace
 
@@ -123,15 +81,12 @@ TEST_P(DesktopsE2E, LinesStayWithPlankInTheStackingOrderAndWhenItHides) {
   PlankDesktop plank(GetParam());
   ASSERT_TRUE(plank.ok()) << "no display, bus or session: " << name.toStdString();
   ASSERT_TRUE(plank.atBottom("'none'"));
-  Plank::Settings settings;
-  QDBusConnection bus = plank.bus();
-  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  PlankReader reader(plank);
   Desktop& d = plank.desktop();
   auto away = [&] { d.xdotool({"mousemove", "720", "300"}); };
   auto toEdge = [&] { d.xdotool({"mousemove", "720", "899"}); };
   away();
-  plank.startPlank();
-  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+  ASSERT_TRUE(reader.startPlank());
   // A window that was there before the lines: the window manager raises it when it goes
   // fullscreen, within the stack of the windows it manages.
   const qulonglong window = plank.startPlainWindow();
@@ -139,11 +94,8 @@ TEST_P(DesktopsE2E, LinesStayWithPlankInTheStackingOrderAndWhenItHides) {
 
   const QString mail = plank.desktopFile("mail");
   const QString files = plank.desktopFile("files");
-  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"lineAfter", QStringList{mail, files}},
-                                                         {"welcomeShown", true}});
-  d.startApp();
-  auto centred = [&] { return centredInGaps(d, ax, {mail, files}); };
-  ASSERT_TRUE(Desktop::waitFor(centred, 10s))
+  auto centred = [&] { return reader.centredInGaps({mail, files}); };
+  ASSERT_TRUE(reader.startKestrelle({mail, files}))
       << "no lines in Plank's gaps under " << name.toStdString();
   saveShot(d.screenshot(), name + "-lines.png");
   // No window manager complains about a line window (mutter read Qt's transient parent, the
@@ -229,25 +181,15 @@ TEST_F(TwoMonitorsE2E, LinesStayOnPlanksGapsWhenThePrimaryMonitorChanges) {
   PlankDesktop plank(Session::Xcompmgr, 2);
   ASSERT_TRUE(plank.ok()) << "no Xorg with two monitors, or no bus";
   ASSERT_TRUE(plank.atBottom("'none'"));
-  Plank::Settings settings;
-  QDBusConnection bus = plank.bus();
-  // Root-window pixels, as the line windows' geometry is.
-  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  PlankReader reader(plank);
   Desktop& d = plank.desktop();
   d.xdotool({"mousemove", "720", "300"});
-  plank.startPlank();
-  ASSERT_TRUE(Desktop::waitFor(
-      [&] {
-        const auto items = DockReader::items(ax);
-        return items && !items->empty();
-      },
-      10s));
+  ASSERT_TRUE(reader.startPlank());
 
   const QString mail = plank.desktopFile("mail");
   const QString files = plank.desktopFile("files");
-  startWithLines(d, {mail, files});
-  auto centred = [&] { return centredInGaps(d, ax, {mail, files}); };
-  ASSERT_TRUE(Desktop::waitFor(centred, 10s)) << "no lines in Plank's gaps";
+  auto centred = [&] { return reader.centredInGaps({mail, files}); };
+  ASSERT_TRUE(reader.startKestrelle({mail, files})) << "no lines in Plank's gaps";
   saveShot(d.screenshot(), "two-monitors-lines.png");
 
   const std::optional<QRect> dockBefore = plank.dockWindow();

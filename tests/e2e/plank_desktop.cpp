@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QVariantMap>
 
 // Qt's `signals` keyword would rename a member of a GIO structure.
 #pragma push_macro("signals")
@@ -14,6 +15,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <csignal>
+
+#include "settings/paths.h"
 
 namespace {
 
@@ -63,6 +66,8 @@ QString PlankDesktop::sessionName(Session session) {
       return QStringLiteral("xfwm4-compositor");
     case Session::Xfce:
       return QStringLiteral("xfwm4");
+    case Session::XfceTray:
+      return QStringLiteral("xfwm4-tray");
     case Session::Openbox:
       return QStringLiteral("openbox");
     case Session::Mutter:
@@ -148,6 +153,20 @@ void PlankDesktop::stopPlank() {
   }
 }
 
+void PlankDesktop::startKestrelle(const QStringList& lines) {
+  QVariantMap prefs{{"welcomeShown", true}};
+  if (!lines.isEmpty()) prefs.insert("lineAfter", lines);
+  desktop_.env().writeDomainFile(kestrelle::kBundleIdentifier, prefs);
+  desktop_.startApp();
+}
+
+std::optional<QRect> PlankDesktop::statusItem(std::chrono::milliseconds timeout) {
+  std::optional<QRect> item;
+  Desktop::waitFor([&] { return bool(item = desktop_.windowGeometry("kestrelle-status")); },
+                   timeout);
+  return item;
+}
+
 bool PlankDesktop::signalPlank(int signal) {
   return plank_.state() == QProcess::Running && plank_.processId() > 1 &&
          ::kill(static_cast<pid_t>(plank_.processId()), signal) == 0;
@@ -205,6 +224,19 @@ QProcess* PlankDesktop::startProgram(const QString& program, const QStringList& 
   return programs_.back().get();
 }
 
+std::optional<QRect> PlankDesktop::panelBar() const {
+  std::optional<QRect> bar;
+  Desktop::waitFor(
+      [&] {
+        for (const Desktop::Window& w : desktop_.visibleWindows()) {
+          if (w.title == "xfce4-panel" && w.geometry.width() > 100) bar = w.geometry;
+        }
+        return bar.has_value();
+      },
+      std::chrono::seconds(10));
+  return bar;
+}
+
 QString PlankDesktop::sessionLog() const {
   QFile log(wmLog_);
   return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
@@ -245,14 +277,31 @@ bool PlankDesktop::startSession(Session session) {
       return true;
     case Session::XfceComposited:
     case Session::Xfce:
+    case Session::XfceTray: {
       wm = "xfwm4";
       wmArgs = {session == Session::Xfce ? "--compositor=off" : "--compositor=on"};
       panel = "xfce4-panel";
-      // One panel at the top with a task list and a tray: Xfce's default second panel would sit
-      // at the bottom, where Plank is.
+      // One panel at the top: Xfce's default second panel would sit at the bottom, where Plank
+      // is, and its default layout asks on first start which one to use. With a task list and a
+      // tray; or for a tray test only the tray, after a separator that takes the room, so that
+      // nothing but a new tray icon changes the bar.
+      const bool trayOnly = session == Session::XfceTray;
+      const QString plugins =
+          trayOnly
+              ? QStringLiteral(R"(    <property name="plugin-1" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+      <property name="style" type="uint" value="0"/>
+    </property>
+    <property name="plugin-2" type="string" value="systray"/>
+)")
+              : QStringLiteral(
+                    R"(    <property name="plugin-1" type="string" value="applicationsmenu"/>
+    <property name="plugin-2" type="string" value="tasklist"/>
+    <property name="plugin-3" type="string" value="systray"/>
+)");
       desktop_.env().writeRawFile(qEnvironmentVariable("XDG_CONFIG_HOME") +
                                       "/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml",
-                                  R"(<?xml version="1.0" encoding="UTF-8"?>
+                                  QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
   <property name="configver" type="int" value="2"/>
   <property name="panels" type="array">
@@ -261,22 +310,24 @@ bool PlankDesktop::startSession(Session session) {
       <property name="position" type="string" value="p=6;x=0;y=0"/>
       <property name="length" type="uint" value="100"/>
       <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="26"/>
+      <property name="size" type="uint" value="%1"/>
       <property name="plugin-ids" type="array">
         <value type="int" value="1"/>
-        <value type="int" value="2"/>
-        <value type="int" value="3"/>
+        <value type="int" value="2"/>%2
       </property>
     </property>
   </property>
   <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="applicationsmenu"/>
-    <property name="plugin-2" type="string" value="tasklist"/>
-    <property name="plugin-3" type="string" value="systray"/>
-  </property>
+%3  </property>
 </channel>
-)");
+)")
+                                      .arg(trayOnly ? 28 : 26)
+                                      .arg(trayOnly ? QString() : QStringLiteral(R"(
+        <value type="int" value="3"/>)"))
+                                      .arg(plugins)
+                                      .toUtf8());
       break;
+    }
     case Session::Openbox:
       wm = "openbox";
       wmArgs = {"--sm-disable"};

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +39,7 @@ class PlankDesktop {
     Xcompmgr,
     XfceComposited,  // xfwm4 with its compositor, xfce4-panel at the top
     Xfce,            // the same without a compositor
+    XfceTray,        // xfwm4 with its compositor, a panel holding only its tray at the right end
     Openbox,         // openbox with tint2 at the top, no compositor
     Mutter,          // mutter as an X11 window manager, compositing
     Marco,           // MATE's window manager with its compositor
@@ -62,6 +64,10 @@ class PlankDesktop {
 
   void startPlank();
   void stopPlank();
+  // Kestrelle started past its welcome, with lines stored after these launchers when any.
+  void startKestrelle(const QStringList& lines = {});
+  // Kestrelle's status item once it shows; empty when it did not within `timeout`.
+  std::optional<QRect> statusItem(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // A signal to Plank's own pid; false, with nothing sent, while Plank does not run.
   bool signalPlank(int signal);
   // A key of Plank's dock1 settings, in gsettings' syntax.
@@ -82,6 +88,8 @@ class PlankDesktop {
   qulonglong startPlainWindow();
   // Asks the window manager to make the window fullscreen or not.
   void setFullscreen(qulonglong window, bool on) const;
+  // The session panel's bar (Xfce's), once it is mapped; empty without one.
+  std::optional<QRect> panelBar() const;
   // What the session's window manager wrote to its standard error so far.
   QString sessionLog() const;
   // Runs a program to its end on this desktop: its standard output.

@@ -22,6 +22,7 @@
 #include "dock/dock_reader.h"
 #include "overlay/geometry.h"
 #include "plank_desktop.h"
+#include "plank_rig.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_settings.h"
 #include "platform/plank/plank_watcher.h"
@@ -60,38 +61,6 @@ int redPixels(const QImage& shot, const QRect& area) {
     for (int x = r.left(); x <= r.right(); ++x) n += isRed(line[x]) ? 1 : 0;
   }
   return n;
-}
-
-// Each line stands centred in the gap after its launcher, as Plank lays its icons out now: along
-// the dock halfway between the two icons, across it on their middle.
-// Plank read as it is now: the settings this process holds through GIO (the icon size the frames
-// are made with) hear of a change only through the event loop.
-std::optional<std::vector<DockItem>> readPlank(ax::Client& ax) {
-  QCoreApplication::processEvents();
-  return DockReader::items(ax);
-}
-
-bool centredInGaps(Desktop& d, ax::Client& ax, const QStringList& keys) {
-  const std::optional<std::vector<DockItem>> items = readPlank(ax);
-  if (!items || items->size() < 2) return false;
-  const bool alongX = Geometry::isHorizontal(*items);
-  for (const QString& key : keys) {
-    const std::optional<QRect> line = d.windowGeometry("kestrelle-line " + key);
-    if (!line) return false;
-    const QPointF middle(line->x() + line->width() / 2.0, line->y() + line->height() / 2.0);
-    bool centred = false;
-    for (std::size_t i = 0; i + 1 < items->size(); ++i) {
-      if ((*items)[i].key != key) continue;
-      const QRectF a = (*items)[i].frame;
-      const QRectF b = (*items)[i + 1].frame;
-      const double gap = alongX ? (a.right() + b.left()) / 2 : (a.bottom() + b.top()) / 2;
-      const double along = alongX ? middle.x() : middle.y();
-      const double across = alongX ? middle.y() - a.center().y() : middle.x() - a.center().x();
-      centred = std::abs(along - gap) <= 1.0 && std::abs(across) <= 1.5;
-    }
-    if (!centred) return false;
-  }
-  return true;
 }
 
 // The visible windows of kestrelle with their geometry, for a failure's message.
@@ -135,23 +104,9 @@ void drag(Desktop& d, QPoint from, const std::vector<QPoint>& path) {
   d.xdotool(args);
 }
 
-// For a person to look at; never committed.
-// Kestrelle started past its welcome with lines stored after these launchers.
-void startWithLines(Desktop& d, const QStringList& keys) {
-  d.env().writeDomainFile(kBundleIdentifier,
-                          QVariantMap{{"lineAfter", keys}, {"welcomeShown", true}});
-  d.startApp();
-}
-
-class PlankE2E : public ::testing::Test {
+class PlankE2E : public ::testing::Test, protected WithCoreApp {
  protected:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-  }
-  std::unique_ptr<QCoreApplication> app_;
-  int argc_ = 1;
-  char arg0_[8] = "plank";
-  char* argv_[2] = {arg0_, nullptr};
+  void SetUp() override { makeApp(); }
 };
 
 }  // namespace
@@ -163,12 +118,12 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
   ASSERT_TRUE(plank.set("hide-mode", "'none'"));
   ASSERT_TRUE(plank.set("zoom-enabled", "false"));
 
-  Plank::Settings settings;
-  ASSERT_TRUE(settings.available()) << "Plank's schema is not installed";
-  QDBusConnection bus = plank.bus();
+  PlankReader reader(plank);
+  ASSERT_TRUE(reader.settings().available()) << "Plank's schema is not installed";
+  QDBusConnection& bus = reader.bus();
   ASSERT_TRUE(bus.isConnected());
-  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
-  Plank::Watcher watcher(bus, &settings);
+  ax::Client& ax = reader.ax();
+  Plank::Watcher watcher(bus, &reader.settings());
   QSignalSpy spy(&watcher, &Plank::Watcher::changed);
 
   // Before Plank runs only GSettings can speak: a settings change written by another process
@@ -272,23 +227,21 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
   PlankDesktop plank;
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
   ASSERT_TRUE(plank.atBottom());
-  Plank::Settings settings;
-  QDBusConnection bus = plank.bus();
-  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
-  plank.startPlank();
-  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+  PlankReader reader(plank);
+  QDBusConnection& bus = reader.bus();
+  ASSERT_TRUE(reader.startPlank());
 
   const QString mail = plank.desktopFile("mail");
   // Plank shows its launchers as mail, web, files, term: the last has no gap after it.
   const QString files = plank.desktopFile("files");
   const QString web = plank.desktopFile("web");
   Desktop& d = plank.desktop();
-  startWithLines(d, {mail, files});
+  plank.startKestrelle({mail, files});
 
-  auto centredInGaps = [&](const QStringList& keys) { return ::centredInGaps(d, ax, keys); };
+  auto centredInGaps = [&](const QStringList& keys) { return reader.centredInGaps(keys); };
   const bool drawn = Desktop::waitFor([&] { return centredInGaps({mail, files}); }, 10s);
   if (!drawn) {
-    for (const DockItem& item : DockReader::items(ax).value_or(std::vector<DockItem>{}))
+    for (const DockItem& item : reader.items().value_or(std::vector<DockItem>{}))
       ADD_FAILURE() << item.key.toStdString() << " at " << item.frame.x() << ',' << item.frame.y();
     for (const QString& title : d.visibleTitles("kestrelle")) {
       const std::optional<QRect> g = d.windowGeometry(title);
@@ -417,16 +370,13 @@ TEST_F(PlankE2E, KestrelleLinesFollowPlankToEveryEdgeAndSize) {
   PlankDesktop plank;
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
   ASSERT_TRUE(plank.atBottom());
-  Plank::Settings settings;
-  QDBusConnection bus = plank.bus();
-  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  PlankReader reader(plank);
   // GIO tells this process of a settings change only with a handler connected.
-  Plank::Watcher watcher(bus, &settings);
-  plank.startPlank();
-  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+  Plank::Watcher watcher(reader.bus(), &reader.settings());
+  ASSERT_TRUE(reader.startPlank());
   Desktop& d = plank.desktop();
   const QStringList keys = {plank.desktopFile("mail"), plank.desktopFile("files")};
-  startWithLines(d, keys);
+  plank.startKestrelle(keys);
 
   struct Phase {
     const char* position;
@@ -442,10 +392,10 @@ TEST_F(PlankE2E, KestrelleLinesFollowPlankToEveryEdgeAndSize) {
     // lines on its gaps.
     const bool followed = Desktop::waitFor(
         [&] {
-          const std::optional<std::vector<DockItem>> items = readPlank(ax);
+          const std::optional<std::vector<DockItem>> items = reader.items();
           return items && items->size() == std::size_t(plank.apps().size()) &&
                  items->front().frame.width() == phase.size &&
-                 Geometry::isHorizontal(*items) == alongX && centredInGaps(d, ax, keys);
+                 Geometry::isHorizontal(*items) == alongX && reader.centredInGaps(keys);
         },
         10s);
     EXPECT_TRUE(followed) << "the lines did not follow Plank:" << kestrelleWindows(d);
@@ -475,21 +425,15 @@ TEST_F(PlankE2E, KestrellesPanelAnswersWhilePlankIsStopped) {
   PlankDesktop plank;
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
   ASSERT_TRUE(plank.atBottom());
-  Plank::Settings settings;
-  QDBusConnection bus = plank.bus();
-  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  PlankReader reader(plank);
   // GIO tells this process of a settings change only with a handler connected.
-  Plank::Watcher watcher(bus, &settings);
-  plank.startPlank();
-  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+  Plank::Watcher watcher(reader.bus(), &reader.settings());
+  ASSERT_TRUE(reader.startPlank());
   Desktop& d = plank.desktop();
   const QStringList keys = {plank.desktopFile("mail"), plank.desktopFile("files")};
-  startWithLines(d, keys);
-  ASSERT_TRUE(Desktop::waitFor([&] { return centredInGaps(d, ax, keys); }, 10s))
-      << kestrelleWindows(d);
-  std::optional<QRect> item;
-  ASSERT_TRUE(
-      Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); }, 3s));
+  ASSERT_TRUE(reader.startKestrelle(keys)) << kestrelleWindows(d);
+  const std::optional<QRect> item = plank.statusItem(3s);
+  ASSERT_TRUE(item);
   auto click = [&](QPoint at) {
     d.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1",
                "click", "1"});
@@ -521,9 +465,9 @@ TEST_F(PlankE2E, KestrellesPanelAnswersWhilePlankIsStopped) {
   ASSERT_TRUE(plank.signalPlank(SIGCONT));
   EXPECT_TRUE(Desktop::waitFor(
       [&] {
-        const std::optional<std::vector<DockItem>> items = readPlank(ax);
+        const std::optional<std::vector<DockItem>> items = reader.items();
         return items && !items->empty() && items->front().frame.width() == 64 &&
-               centredInGaps(d, ax, keys);
+               reader.centredInGaps(keys);
       },
       10s))
       << "the lines did not find Plank's new gaps:" << kestrelleWindows(d);
@@ -536,25 +480,17 @@ TEST_F(PlankE2E, KestrelleLinesLeaveAndComeBackWithAHidingPlank) {
   PlankDesktop plank;
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
   ASSERT_TRUE(plank.atBottom("'auto'"));
-  Plank::Settings settings;
-  QDBusConnection bus = plank.bus();
-  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  PlankReader reader(plank);
   Desktop& d = plank.desktop();
   // At the bottom edge, over Plank's plate: Plank shows.
   auto toEdge = [&] { d.xdotool({"mousemove", "720", "899"}); };
   auto away = [&] { d.xdotool({"mousemove", "720", "300"}); };
   toEdge();
-  plank.startPlank();
-  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+  ASSERT_TRUE(reader.startPlank());
 
   const QString mail = plank.desktopFile("mail");
   const QString files = plank.desktopFile("files");
-  startWithLines(d, {mail, files});
-  ASSERT_TRUE(Desktop::waitFor(
-      [&] {
-        return centredInGaps(d, ax, {mail, files});
-      },
-      10s))
+  ASSERT_TRUE(reader.startKestrelle({mail, files}))
       << "the lines never stood in the gaps of the shown Plank";
   saveShot(d.screenshot(), "plank-hide-shown.png");
 
@@ -576,7 +512,7 @@ TEST_F(PlankE2E, KestrelleLinesLeaveAndComeBackWithAHidingPlank) {
     toEdge();
     EXPECT_TRUE(Desktop::waitFor(
         [&] {
-          return centredInGaps(d, ax, {mail, files});
+          return reader.centredInGaps({mail, files});
         },
         5s))
         << "the lines did not come back with Plank";
@@ -591,26 +527,18 @@ TEST_F(PlankE2E, KestrelleLinesStandAsideWhileAZoomingPlankIsHovered) {
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
   ASSERT_TRUE(plank.atBottom("'none'", true));
   ASSERT_TRUE(plank.set("zoom-percent", "200"));
-  Plank::Settings settings;
-  QDBusConnection bus = plank.bus();
-  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  PlankReader reader(plank);
   Desktop& d = plank.desktop();
   d.xdotool({"mousemove", "720", "300"});
-  plank.startPlank();
-  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 10s));
+  ASSERT_TRUE(reader.startPlank());
 
   const QString mail = plank.desktopFile("mail");
   const QString files = plank.desktopFile("files");
-  startWithLines(d, {mail, files});
-  ASSERT_TRUE(Desktop::waitFor(
-      [&] {
-        return centredInGaps(d, ax, {mail, files});
-      },
-      10s))
+  ASSERT_TRUE(reader.startKestrelle({mail, files}))
       << "the lines never stood in the gaps of the resting Plank";
   saveShot(d.screenshot(), "plank-zoom-away.png");
   // Read once Plank has settled where the lines show it.
-  const std::vector<DockItem> items = DockReader::items(ax).value_or(std::vector<DockItem>{});
+  const std::vector<DockItem> items = reader.items().value_or(std::vector<DockItem>{});
   ASSERT_EQ(qsizetype(items.size()), plank.apps().size());
   auto red = [&] {
     const QImage shot = d.screenshot().convertToFormat(QImage::Format_RGB32);
@@ -635,7 +563,7 @@ TEST_F(PlankE2E, KestrelleLinesStandAsideWhileAZoomingPlankIsHovered) {
     d.xdotool({"mousemove", "720", "300"});
     EXPECT_TRUE(Desktop::waitFor(
         [&] {
-          return centredInGaps(d, ax, {mail, files});
+          return reader.centredInGaps({mail, files});
         },
         5s))
         << "the lines did not come back when the pointer left";

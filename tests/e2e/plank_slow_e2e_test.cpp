@@ -100,9 +100,8 @@ TEST(PlankSlowE2E, ASlowPlankLeavesKestrelleAnsweringASecondLaunch) {
   SlowPlank slow(plank.environment().value("DBUS_SESSION_BUS_ADDRESS"));
   ASSERT_TRUE(slow.owns());
   Desktop& d = plank.desktop();
-  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"welcomeShown", true}});
-  d.startApp();
-  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); }, 10s));
+  plank.startKestrelle();
+  ASSERT_TRUE(plank.statusItem(10s));
   // Kestrelle is reading the stand-in: it asked for positions.
   ASSERT_TRUE(Desktop::waitFor([&] { return slow.object.hoverCalls > 0; }, 10s));
 

@@ -21,6 +21,7 @@
 #include "dock/launcher_sort.h"
 #include "fifo.h"
 #include "plank_desktop.h"
+#include "plank_rig.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_settings.h"
 #include "settings/paths.h"
@@ -120,15 +121,9 @@ void click(Desktop& d, QPoint at) {
              "1"});
 }
 
-class PlankSortE2E : public ::testing::Test {
+class PlankSortE2E : public ::testing::Test, protected WithCoreApp {
  protected:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-  }
-  std::unique_ptr<QCoreApplication> app_;
-  int argc_ = 1;
-  char arg0_[8] = "plank";
-  char* argv_[2] = {arg0_, nullptr};
+  void SetUp() override { makeApp(); }
 };
 
 }  // namespace
@@ -138,9 +133,9 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
   ASSERT_TRUE(plank.ok()) << "no display or no bus";
   ASSERT_TRUE(plank.atBottom());
   addCategories(plank);
-  Plank::Settings settings;
-  QDBusConnection bus = plank.bus();
-  Plank::AxClient ax(bus, &settings, [] { return QPoint(0, 0); });
+  PlankReader reader(plank);
+  QDBusConnection& bus = reader.bus();
+  ax::Client& ax = reader.ax();
   plank.startPlank();
   auto uri = [&](const QString& app) { return "file://" + plank.desktopFile(app); };
   auto uris = [&](const QStringList& apps) {
@@ -155,11 +150,9 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
   ASSERT_EQ(files.size(), 6);
 
   Desktop& d = plank.desktop();
-  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"welcomeShown", true}});
-  d.startApp();
-  std::optional<QRect> item;
-  ASSERT_TRUE(
-      Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); }, 5s));
+  plank.startKestrelle();
+  const std::optional<QRect> item = plank.statusItem(5s);
+  ASSERT_TRUE(item);
   auto openPanel = [&] {
     std::optional<QRect> panel = d.windowGeometry("kestrelle-panel");
     if (!panel) click(d, item->center());
@@ -231,11 +224,9 @@ TEST_F(PlankSortE2E, AFifoInPlaceOfADesktopEntryRefusesTheSortAndKestrelleKeepsA
   ASSERT_TRUE(Desktop::waitFor([&] { return persistent(bus).size() == 6; }, 10s));
   const QMap<QString, QByteArray> files = launcherFiles();
   Desktop& d = plank.desktop();
-  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"welcomeShown", true}});
-  d.startApp();
-  std::optional<QRect> item;
-  ASSERT_TRUE(
-      Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); }, 5s));
+  plank.startKestrelle();
+  const std::optional<QRect> item = plank.statusItem(5s);
+  ASSERT_TRUE(item);
   click(d, item->center());
   std::optional<QRect> panel;
   ASSERT_TRUE(
@@ -282,11 +273,9 @@ TEST_F(PlankSortE2E, UndoBringsBackTheOrderPlankShowedWhenItsListWasEmpty) {
   ASSERT_EQ(persistent(bus), shown);
 
   Desktop& d = plank.desktop();
-  d.env().writeDomainFile(kBundleIdentifier, QVariantMap{{"welcomeShown", true}});
-  d.startApp();
-  std::optional<QRect> item;
-  ASSERT_TRUE(
-      Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); }, 5s));
+  plank.startKestrelle();
+  const std::optional<QRect> item = plank.statusItem(5s);
+  ASSERT_TRUE(item);
   auto press = [&](QPoint button) {
     std::optional<QRect> panel = d.windowGeometry("kestrelle-panel");
     if (!panel) click(d, item->center());

@@ -9,8 +9,8 @@
 #include <QVariantMap>
 
 #include "desktop.h"
+#include "plank_desktop.h"
 #include "shots.h"
-#include "xfce_session.h"
 
 using namespace std::chrono_literals;
 
@@ -18,7 +18,7 @@ namespace {
 
 const QString kApp = "org.kestrelle.Kestrelle";
 
-QString xdotool(const XfceSession& s, const QStringList& args) {
+QString xdotool(const PlankDesktop& s, const QStringList& args) {
   QProcess p;
   p.setProcessEnvironment(s.environment());
   p.start("xdotool", args);
@@ -38,11 +38,13 @@ QRect changedIn(const QImage& before, const QImage& after, const QRect& bar) {
 }
 
 TEST(TrayE2E, UnderXfceTheTrayIconOpensThePanelUnderItAndTheKeyboardComesBack) {
-  Desktop d(/*compositor=*/false);
-  ASSERT_TRUE(d.ok()) << "no X display could be started";
-  XfceSession session(d, /*compositor=*/true);
-  ASSERT_TRUE(session.ok()) << "xfce4-panel did not show its bar";
-  const QRect bar = *session.bar();
+  // Xfce's session from the Plank rig, without Plank: the simulated Dock is the one read here.
+  PlankDesktop session(PlankDesktop::Session::XfceTray);
+  ASSERT_TRUE(session.ok()) << "no X display, bus or Xfce session";
+  const std::optional<QRect> panelBar = session.panelBar();
+  ASSERT_TRUE(panelBar) << "xfce4-panel did not show its bar";
+  const QRect bar = *panelBar;
+  Desktop& d = session.desktop();
   d.env().writeDomainFile(kApp, QVariantMap{{"welcomeShown", true}});
   d.dockCommand({"--privacy", "grant", kApp});
   d.startDock();
@@ -63,7 +65,7 @@ TEST(TrayE2E, UnderXfceTheTrayIconOpensThePanelUnderItAndTheKeyboardComesBack) {
   icon = changedIn(before, d.screenshot(), bar);
 
   // A window of someone else's that has the keyboard.
-  session.start("xmessage", {"-name", "kestrelle-e2e-focus", "typing here"});
+  session.startProgram("xmessage", {"-name", "kestrelle-e2e-focus", "typing here"});
   QString other;
   ASSERT_TRUE(Desktop::waitFor(
       [&] {

@@ -29,6 +29,7 @@
 #include "overlay/geometry.h"
 #include "panel/welcome_rules.h"
 #include "plank_desktop.h"
+#include "plank_rig.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_settings.h"
 
@@ -618,22 +619,14 @@ class Tour {
     plank_ = std::make_unique<PlankDesktop>(PlankDesktop::Icons::Themed, kPlankApps);
     expect(plank_->ok(), "no display or no session bus for Plank");
     d_ = &plank_->desktop();
-    for (const auto& [key, value] : {std::pair{"hide-mode", "'none'"},
-                                     {"zoom-enabled", "false"},
-                                     {"position", "'bottom'"},
-                                     {"icon-size", "48"}})
-      expect(plank_->set(key, value), QStringLiteral("Plank's %1 could not be set").arg(key));
-    plankSettings_ = std::make_unique<kestrelle::Plank::Settings>();
-    plankAx_ = std::make_unique<kestrelle::Plank::AxClient>(plank_->bus(), plankSettings_.get(),
-                                                            [] { return QPoint(0, 0); });
-    plank_->startPlank();
+    expect(plank_->atBottom(), "Plank's settings could not be set");
+    plankReader_ = std::make_unique<PlankReader>(*plank_);
+    plankReader_->startPlank();
     expect(Desktop::waitFor([&] { return items().size() == std::size_t(kPlankApps.size()); }, 10s),
            QStringLiteral("Plank lists %1 launchers").arg(items().size()));
     const QString files = plank_->desktopFile("files");
     const QString terminal = plank_->desktopFile("terminal");
-    d_->env().writeDomainFile(
-        kApp, QVariantMap{{"lineAfter", QStringList{files, terminal}}, {"welcomeShown", true}});
-    d_->startApp();
+    plank_->startKestrelle({files, terminal});
     expect(Desktop::waitFor([&] { return centredInGap(files) && centredInGap(terminal); }, 10s),
            "the lines never stood centred in Plank's gaps");
     // Plank's plate fades in.
@@ -857,9 +850,9 @@ class Tour {
 
   // In screen pixels, as the screenshots and the window system count.
   std::vector<kestrelle::DockItem> items() const {
-    if (!plankAx_) return d_->dockItems();
-    std::vector<kestrelle::DockItem> read =
-        kestrelle::DockReader::items(*plankAx_).value_or(std::vector<kestrelle::DockItem>{});
+    if (!plankReader_) return d_->dockItems();
+    std::vector<kestrelle::DockItem> read = kestrelle::DockReader::items(plankReader_->ax())
+                                                .value_or(std::vector<kestrelle::DockItem>{});
     for (kestrelle::DockItem& item : read) {
       const QRectF f = item.frame;
       item.frame = QRectF(f.x() * scale_, f.y() * scale_, f.width() * scale_, f.height() * scale_);
@@ -1028,8 +1021,7 @@ class Tour {
   std::unique_ptr<Desktop> own_;
   // Plank, with a Desktop of its own, once the simulated Mac has gone.
   std::unique_ptr<PlankDesktop> plank_;
-  std::unique_ptr<kestrelle::Plank::Settings> plankSettings_;
-  std::unique_ptr<kestrelle::Plank::AxClient> plankAx_;
+  std::unique_ptr<PlankReader> plankReader_;
   // Plank's steps at this many screen pixels to a logical one.
   const int scale_ = std::max(1, qEnvironmentVariableIntValue("KESTRELLE_TOUR_SCALE"));
   Desktop* d_;

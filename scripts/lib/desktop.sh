@@ -1,0 +1,116 @@
+# shellcheck shell=bash disable=SC2034
+# A private desktop for the scripts, sourced: a temporary set of folders, an Xvfb display, a
+# compositor, a session bus of its own and Plank on it. Every program it starts is remembered by
+# pid and ended by pid, newest first, so that no program outlives the display or the bus it runs
+# on. desktop_cleanup runs on EXIT, INT and TERM; a script with more to tidy traps its own function
+# and calls desktop_cleanup from it.
+#
+#   source scripts/lib/desktop.sh
+#   desktop_folders "$(mktemp -d)"       # XDG folders, the simulated Dock's root
+#   desktop_start --compositor           # Xvfb (1440x900 unless --size WxH) and xcompmgr
+#   desktop_spawn "$bin/kestrelle-dock"  # any program, ended with the desktop
+#   desktop_bus_start                    # a session bus, with HOME in the folders
+#   desktop_plank_launcher mail Mail "$icon"; desktop_plank_start icon-size 48
+
+desktop_pids=()
+desktop_root=
+desktop_plank_items=()
+desktop_plank_pid=
+
+desktop_cleanup() {
+  local i
+  for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do
+    kill "${desktop_pids[i]}" 2>/dev/null || true
+    wait "${desktop_pids[i]}" 2>/dev/null || true
+  done
+  desktop_pids=()
+  desktop_plank_items=()
+  desktop_plank_pid=
+}
+trap desktop_cleanup EXIT INT TERM
+
+# desktop_spawn PROGRAM ARGS...: starts it in the background, ended with the desktop; its pid in
+# desktop_last_pid. Redirections given to the call are the program's.
+desktop_spawn() {
+  "$@" &
+  desktop_last_pid=$!
+  desktop_pids+=("$desktop_last_pid")
+}
+
+# desktop_folders ROOT: the XDG folders and the simulated Dock's root inside ROOT, and no theme of
+# the real session.
+desktop_folders() {
+  desktop_root=$1
+  export XDG_CONFIG_HOME="$desktop_root/config" XDG_DATA_HOME="$desktop_root/data"
+  export XDG_RUNTIME_DIR="$desktop_root/runtime" KESTRELLE_SIM_ROOT="$desktop_root/sim-root"
+  mkdir -p "$XDG_CONFIG_HOME/kestrelle/Preferences" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset QT_QPA_PLATFORMTHEME
+}
+
+# desktop_start [--compositor] [--size WxH]: Xvfb on the first free display (it names it itself),
+# exported as DISPLAY, with xcompmgr when asked.
+desktop_start() {
+  local compositor=0 size=1440x900 fd num
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --compositor) compositor=1 ;;
+      --size) size=$2; shift ;;
+      *) echo "desktop_start: unknown option $1" >&2; exit 2 ;;
+    esac
+    shift
+  done
+  exec {fd}<> <(:)
+  desktop_spawn Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1
+  read -r -t 10 num <&"$fd" || { echo "Xvfb did not start" >&2; exit 1; }
+  exec {fd}<&-
+  export DISPLAY=":$num"
+  [ "$compositor" = 0 ] || desktop_spawn xcompmgr >/dev/null 2>&1
+}
+
+# desktop_bus_start: a session bus of its own; it and the services it starts (dconf, bamf) keep
+# everything in the folders, and no accessibility bus is started.
+desktop_bus_start() {
+  export HOME="$desktop_root/home" XDG_CACHE_HOME="$desktop_root/home/.cache" NO_AT_BRIDGE=1
+  mkdir -p "$XDG_CACHE_HOME"
+  unset GSETTINGS_BACKEND
+  local busfd
+  exec {busfd}< <(exec dbus-daemon --session --print-address --nofork)
+  desktop_pids+=($!)
+  read -r -t 10 DBUS_SESSION_BUS_ADDRESS <&"$busfd" || { echo "no session bus" >&2; exit 1; }
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# desktop_plank_launcher ID NAME ICON: an application ID.desktop and Plank's launcher for it, in
+# Plank's order of the calls.
+desktop_plank_launcher() {
+  local id=$1 name=$2 icon=$3
+  local apps="$XDG_DATA_HOME/applications" launchers="$XDG_CONFIG_HOME/plank/dock1/launchers"
+  mkdir -p "$apps" "$launchers"
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=/bin/true\nIcon=%s\n' \
+    "$name" "$icon" >"$apps/$id.desktop"
+  printf '[PlankDockItemPreferences]\nLauncher=file://%s\n' "$apps/$id.desktop" \
+    >"$launchers/$id.dockitem"
+  desktop_plank_items+=("'$id.dockitem'")
+}
+
+# desktop_plank_start [KEY VALUE]...: Plank on the bus with the launchers given, shown and
+# without zoom, and the further keys of its settings; waits until it answers. Its pid in
+# desktop_plank_pid.
+desktop_plank_start() {
+  local schema=net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/
+  gsettings set "$schema" dock-items "[$(IFS=,; echo "${desktop_plank_items[*]}")]"
+  gsettings set "$schema" hide-mode "'none'"
+  gsettings set "$schema" zoom-enabled false
+  while [ $# -ge 2 ]; do
+    gsettings set "$schema" "$1" "$2"
+    shift 2
+  done
+  desktop_spawn plank >/dev/null 2>&1
+  desktop_plank_pid=$desktop_last_pid
+  for _ in $(seq 50); do
+    gdbus call --session --dest net.launchpad.plank --object-path /net/launchpad/plank/dock1 \
+      --method net.launchpad.plank.Items.GetPersistentApplications >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+}

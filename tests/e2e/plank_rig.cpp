@@ -1,0 +1,56 @@
+#include "plank_rig.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <cmath>
+
+#include "dock/dock_reader.h"
+#include "overlay/geometry.h"
+
+using namespace kestrelle;
+
+PlankReader::PlankReader(PlankDesktop& plank)
+    : plank_(plank), bus_(plank.bus()), ax_(bus_, &settings_, [] { return QPoint(0, 0); }) {}
+
+std::optional<std::vector<DockItem>> PlankReader::items() {
+  QCoreApplication::processEvents();
+  return DockReader::items(ax_);
+}
+
+bool PlankReader::startPlank(std::chrono::milliseconds timeout) {
+  plank_.startPlank();
+  return Desktop::waitFor(
+      [&] {
+        const std::optional<std::vector<DockItem>> read = DockReader::items(ax_);
+        return read && !read->empty();
+      },
+      timeout);
+}
+
+bool PlankReader::startKestrelle(const QStringList& keys, std::chrono::milliseconds timeout) {
+  plank_.startKestrelle(keys);
+  return Desktop::waitFor([&] { return centredInGaps(keys); }, timeout);
+}
+
+bool PlankReader::centredInGaps(const QStringList& keys) {
+  const std::optional<std::vector<DockItem>> read = items();
+  if (!read || read->size() < 2) return false;
+  const bool alongX = Geometry::isHorizontal(*read);
+  for (const QString& key : keys) {
+    const std::optional<QRect> line = plank_.desktop().windowGeometry("kestrelle-line " + key);
+    if (!line) return false;
+    const QPointF middle = QRectF(*line).center();
+    bool centred = false;
+    for (std::size_t i = 0; i + 1 < read->size(); ++i) {
+      if ((*read)[i].key != key) continue;
+      const QRectF a = (*read)[i].frame;
+      const QRectF b = (*read)[i + 1].frame;
+      const double gap = alongX ? (a.right() + b.left()) / 2 : (a.bottom() + b.top()) / 2;
+      const double along = alongX ? middle.x() : middle.y();
+      const double across = alongX ? middle.y() - a.center().y() : middle.x() - a.center().x();
+      centred = std::abs(along - gap) <= 1.0 && std::abs(across) <= 1.5;
+    }
+    if (!centred) return false;
+  }
+  return true;
+}
