@@ -18,6 +18,7 @@
 #include "panel/ui/welcome_view.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
+#include "test_dock_host.h"
 
 using namespace kestrelle;
 using State = StepBadge::State;
@@ -217,9 +218,7 @@ class WelcomeControllerTest : public ::testing::Test {
  protected:
   WelcomeControllerTest() { ax_.buildDock(); }
   ControllerServices services() {
-    return {.accessibility = &ax_,
-            .isTrusted = [this] { return trusted_; },
-            .mainHeight = [] { return 900.0; },
+    return {.mainHeight = [] { return 900.0; },
             .primaryOrigin = [] { return QPointF(); },
             .modifiers = [] { return Qt::KeyboardModifiers(); },
             .openUrl = [](const QUrl&) { return true; },
@@ -230,6 +229,7 @@ class WelcomeControllerTest : public ::testing::Test {
 
   TempEnv env_;
   FakeAxClient ax_;
+  TestDockHost host_{ax_, [this] { return trusted_; }};
   bool trusted_ = false;
 };
 
@@ -243,7 +243,7 @@ TEST_F(WelcomeControllerTest, ShownAtLaunchUnlessTrustedAndShownBefore) {
     SCOPED_TRACE(testing::Message() << c.trusted << " " << c.shownBefore);
     Preferences::standard().setBool("welcomeShown", c.shownBefore);
     trusted_ = c.trusted;
-    AppController controller(services());
+    AppController controller(host_, services());
     controller.applicationDidFinishLaunching();
     QWidget* window = controller.welcomeWindow();
     EXPECT_EQ(window && window->isVisible(), c.shows);
@@ -252,7 +252,7 @@ TEST_F(WelcomeControllerTest, ShownAtLaunchUnlessTrustedAndShownBefore) {
 }
 
 TEST_F(WelcomeControllerTest, OneWindowThatClosingHidesAndThatFollowsTheRefresh) {
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   EXPECT_EQ(c.welcomeWindow(), nullptr);
   c.showWelcome();
