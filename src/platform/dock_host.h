@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "dock/accessibility.h"
+#include "panel/welcome_rules.h"
 
 namespace kestrelle {
 
@@ -32,6 +33,8 @@ class DockHost : public QObject {
     QString title;
     QString text;
     QString informative;
+    // The welcome window's step and the panel's note.
+    Welcome::AccessTexts welcome;
   };
 
   using QObject::QObject;

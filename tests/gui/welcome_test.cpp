@@ -3,6 +3,9 @@
 // repaints, which stop while the window is hidden.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -292,6 +295,34 @@ TEST_F(WelcomeControllerTest, OneWindowThatClosingHidesAndThatFollowsTheRefresh)
   EXPECT_EQ(view->step(2)->badge()->state(), State::Done);
   QTest::mouseClick(view->doneButton(), Qt::LeftButton);
   EXPECT_FALSE(window->isVisible());
+}
+
+// The grant is asked for in the host's words: the welcome window's first step, and the prompt
+// that its button opens.
+TEST_F(WelcomeControllerTest, TheAccessStepAndPromptReadAsTheDockHostWordsThem) {
+  host_.prompt = DockHost::AccessPrompt{
+      .title = "Turn On Assistive Technologies",
+      .text = "The desktop's accessibility bus is off.",
+      .informative = "Kestrelle reads the Dock through it.",
+      .welcome = {.stepTitle = "Turn on accessibility", .stepDetail = "Switch the bus on."}};
+  ControllerServices s = services();
+  s.promptForTrust = {};
+  AppController c(host_, s);
+  c.refresh();
+  c.showWelcome();
+  auto* view = qobject_cast<WelcomeView*>(c.welcomeWindow());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->step(1)->title()->text(), "Turn on accessibility");
+  EXPECT_EQ(view->step(1)->detail()->text(), "Switch the bus on.");
+
+  c.openAccessibility();
+  QMessageBox* prompt = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) prompt = box;
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->windowTitle(), "Turn On Assistive Technologies");
+  EXPECT_EQ(prompt->text(), "The desktop's accessibility bus is off.");
+  EXPECT_EQ(prompt->informativeText(), "Kestrelle reads the Dock through it.");
 }
 
 }  // namespace

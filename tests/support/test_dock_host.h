@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "dock/dock_list_arranger.h"
 #include "platform/dock_host.h"
@@ -17,6 +18,7 @@ class TestDockHost : public kestrelle::DockHost {
   kestrelle::ax::Client& accessibility() override { return ax_; }
   bool needsGrant() const override { return true; }
   bool isTrusted() override { return trusted && trusted(); }
+  AccessPrompt accessPrompt() const override { return prompt ? *prompt : DockHost::accessPrompt(); }
   kestrelle::DockArranger* arranger() override { return arranges; }
   Window window() const override { return {"Dock", {}}; }
   bool announcesChanges() const override { return announces; }
@@ -24,6 +26,7 @@ class TestDockHost : public kestrelle::DockHost {
 
   std::function<bool()> trusted;
   bool announces = false;
+  std::optional<AccessPrompt> prompt;  // the Mac's grant unless set
   kestrelle::DockListArranger dockList;
   kestrelle::DockArranger* arranges = &dockList;
 
