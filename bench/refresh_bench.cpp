@@ -21,6 +21,7 @@
 #include "settings/paths.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
+#include "test_dock_host.h"
 
 using namespace kestrelle;
 
@@ -30,6 +31,7 @@ struct Fixture {
   std::unique_ptr<TempEnv> env;
   std::unique_ptr<QProcess> dock;
   std::unique_ptr<SocketAxClient> client;
+  std::unique_ptr<TestDockHost> host;
   std::unique_ptr<AppController> controller;
   int requestsPerTick = 0;
 };
@@ -67,16 +69,16 @@ bool setUp() {
   }
   Preferences::standard().setObject(
       kDefaultsKey, QStringList{"/Applications/Bench App 3.app", "/Applications/Bench App 9.app"});
-  fixture->controller = std::make_unique<AppController>(
-      ControllerServices{.accessibility = fixture->client.get(),
-                         .isTrusted = [] { return Trust::isProcessTrusted(); },
-                         .mainHeight = {}});
+  fixture->host =
+      std::make_unique<TestDockHost>(*fixture->client, [] { return Trust::isProcessTrusted(); });
+  fixture->controller = std::make_unique<AppController>(*fixture->host);
   fixture->controller->refresh();
   return fixture->controller->lineWindows().size() == 2;
 }
 
 void tearDown() {
   fixture->controller.reset();
+  fixture->host.reset();
   fixture->client.reset();
   if (fixture->dock) {
     fixture->dock->terminate();
@@ -151,9 +153,7 @@ BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMicrosecond);
 
 // Alt held, a click on the empty zone after an app: from the mouse-up to its line window shown.
 void BM_AddLineFromZone(benchmark::State& state) {
-  AppController c(ControllerServices{.accessibility = fixture->client.get(),
-                                     .isTrusted = [] { return Trust::isProcessTrusted(); },
-                                     .modifiers = [] { return Qt::AltModifier; }});
+  AppController c(*fixture->host, {.modifiers = [] { return Qt::AltModifier; }});
   const QStringList lines = Preferences::standard().stringArrayForKey(kDefaultsKey).value();
   c.refresh();
   const QString key = QStringLiteral("/Applications/Bench App 5.app");

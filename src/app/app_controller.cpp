@@ -9,6 +9,7 @@
 
 #include "overlay/edit_mode.h"
 #include "overlay/ui/zone_panel.h"
+#include "platform/dock_host.h"
 #include "platform/windowing/input_monitor.h"
 #include "platform/windowing/window_system.h"
 #include "settings/line_set.h"
@@ -29,12 +30,15 @@ constexpr int kRestingPollMs = 5000;
 
 }  // namespace
 
-AppController::AppController(ControllerServices services, QObject* parent)
+AppController::AppController(DockHost& host, ControllerServices services, QObject* parent)
     : QObject(parent),
+      host_(host),
       services_(std::move(services)),
       presenter_([this] { return dockWatcher_ ? dockWatcher_->dockTopLevel() : 0; }),
       edit_(presenter_, dock_),
-      shell_(model_, services_) {
+      shell_(model_, host_, services_) {
+  presenter_.setBackdrop(host_.backdrop());
+  model_.access = host_.accessPrompt().welcome;
   connect(&presenter_, &OverlayPresenter::zonePressed, &edit_, &EditSession::press);
   connect(&presenter_, &OverlayPresenter::zoneDragged, &edit_, &EditSession::drag);
   connect(&presenter_, &OverlayPresenter::zoneReleased, &edit_, &EditSession::release);
@@ -96,7 +100,8 @@ void AppController::applicationDidFinishLaunching() {
   dockSettle_.setSingleShot(true);
   connect(&dockSettle_, &QTimer::timeout, this, &AppController::dockSettled);
   dockWatcher_ = std::make_unique<windowing::DockWatcher>(
-      services_.dockWindow, [this](bool moved) { dockChanged(moved); });
+      windowing::DockWindowMatch{host_.window().title, host_.window().windowClass},
+      [this](bool moved) { dockChanged(moved); });
   dockWatcher_->setOnStateChanged([this] { refresh(); });
   dockWatcher_->setOnRestacked(
       [this](quint64 window, quint64 sibling) { presenter_.followRestack(window, sibling); });
@@ -108,7 +113,7 @@ void AppController::applicationDidFinishLaunching() {
   timer_.setInterval(pollMs_);
   connect(&timer_, &QTimer::timeout, this, &AppController::refresh);
   timer_.start();
-  if (services_.dockAnnouncesChanges) {
+  if (host_.announcesChanges()) {
     // The poll rests, so another process's write to the settings is heard from the file system:
     // the folder sees the file replaced (every atomic write), the file a write in place. A file
     // replaced is watched again. The folder is made first: only what is there can be watched.
@@ -140,7 +145,7 @@ bool AppController::applicationShouldHandleReopen() {
 void AppController::screensChanged() {
   // The Dock's frames were read against the screens as they were (the primary screen's origin
   // among them): read them again.
-  if (services_.dockMoved) services_.dockMoved();
+  host_.windowMoved();
   presenter_.forgetLastRender();
   refresh();
 }
@@ -181,7 +186,7 @@ void AppController::dockChanged(bool moved) {
   // A window that mapped or changed its frame may hold items that moved; the refresh waits until
   // the burst of events is over.
   if (!moved) return;
-  if (services_.dockMoved) services_.dockMoved();
+  host_.windowMoved();
   dockFollowReads_ = 0;
   dockSettle_.start(kDockSettleMs);
 }
@@ -194,7 +199,7 @@ Qt::KeyboardModifiers AppController::currentModifiers() const {
 
 void AppController::updateEditing(Qt::KeyboardModifiers flags) {
   modifierMayBeHeld_ = flags != Qt::NoModifier;
-  applyEditing(flags, services_.isTrusted && services_.isTrusted());
+  applyEditing(flags, trusted());
   pace();
 }
 
@@ -202,9 +207,8 @@ void AppController::pace() {
   // A modifier held or a gesture under way keeps the quick poll: it is what ends a release that
   // went astray. Without global key events it is how a key is seen at all. A rewrite of the Dock
   // under way keeps it too: the first tick after it catches up.
-  const bool resting = services_.dockAnnouncesChanges && modifierMonitor_ &&
-                       modifierMonitor_->global() && !modifierMayBeHeld_ && !edit_.active() &&
-                       !batchUpdating_;
+  const bool resting = host_.announcesChanges() && modifierMonitor_ && modifierMonitor_->global() &&
+                       !modifierMayBeHeld_ && !edit_.active() && !batchUpdating_;
   const int interval = resting ? std::max(pollMs_, kRestingPollMs) : pollMs_;
   // Only on a change: setting the interval starts the timer again.
   if (timer_.interval() != interval) timer_.setInterval(interval);

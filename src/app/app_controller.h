@@ -25,6 +25,7 @@ class QMenu;
 
 namespace kestrelle {
 
+class DockHost;
 class LineWindow;
 class ZonePanel;
 class ZoneView;
@@ -41,7 +42,9 @@ class InputMonitor;
 class AppController : public QObject {
   Q_OBJECT
  public:
-  explicit AppController(ControllerServices services, QObject* parent = nullptr);
+  // Draws on the Dock of `host`, which outlives it.
+  explicit AppController(DockHost& host, ControllerServices services = {},
+                         QObject* parent = nullptr);
   ~AppController() override;
 
   // Launch: install the model's callbacks, observe settings and screen changes, watch the
@@ -128,12 +131,12 @@ class AppController : public QObject {
   // the program's own settings file, trust, edit mode and the screen. Records what it saw.
   bool unchangedSinceLastTick(const std::optional<std::vector<DockItem>>& read, bool trusted);
   void syncSpacers();
-  // Sort or undo, on whichever kind of list the Dock keeps.
+  // Sort or undo through the host's arranger; an alert says why one could not be done.
   void rearrange(bool undo);
-  // On a Dock of launcher files; an alert says why one could not be done.
-  void rearrangeLaunchers(bool undo);
-  // On the simulated Dock's own list, with its spacers.
-  void rearrangeDockList(bool undo);
+  // Whether the Dock's list takes spacer tiles: only then do lines get room beyond their gaps.
+  bool spacers() const;
+  // Access to the Dock as given now: always, where the Dock needs no grant.
+  bool trusted() const;
   // The lines after a rearrangement: drawn anew, not skipped as unchanged.
   void redrawRearranged();
   void mirrorIntoModel(bool trusted);
@@ -143,6 +146,7 @@ class AppController : public QObject {
   // the pointer): no line or zone stands there then.
   bool dockAway() const;
 
+  DockHost& host_;
   ControllerServices services_;
   DockSnapshot dock_;
   std::optional<QSet<QString>> syncedSpacers_;

@@ -5,10 +5,11 @@
 #include <utility>
 
 #include "app/app_controller.h"
-#include "dock/category_sort.h"
+#include "dock/dock_arranger.h"
 #include "dock/dock_reader.h"
-#include "dock/launcher_sort.h"
+#include "platform/dock_host.h"
 #include "platform/windowing/input_monitor.h"
+#include "platform/windowing/window_system.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
@@ -71,7 +72,7 @@ void AppController::settingsWritten() {
 
 void AppController::refreshOnce() {
   // Trust is read once per tick: every step below sees the same answer.
-  const bool trusted = services_.isTrusted && services_.isTrusted();
+  const bool trusted = this->trusted();
   // With global key events a press always arrives as one: the X server is asked only while a
   // modifier may be held, so that a release that went astray cannot keep edit mode on.
   const bool ask = modifierMayBeHeld_ || !modifierMonitor_ || !modifierMonitor_->global();
@@ -87,7 +88,7 @@ void AppController::refreshOnce() {
   if (batchUpdating_) return;
 
   std::optional<std::vector<DockItem>> read;
-  if (services_.accessibility && trusted) read = DockReader::items(*services_.accessibility);
+  if (trusted) read = DockReader::items(host_.accessibility());
   // The Dock speaks its own space; from here on everything is in the desktop's.
   const QRectF screen = primaryScreen();
   if (read) read = Geometry::toDesktop(std::move(*read), screen.topLeft());
@@ -110,7 +111,7 @@ void AppController::refreshOnce() {
     dock_.rect = Geometry::unionOfFrames(dock_.items);
     if (const std::optional<double> size = Geometry::iconSize(dock_.items)) dock_.iconSize = *size;
     // A Dock without a list of its own gets no spacers: its lines stay within their gaps.
-    if (services_.rearrangeable) syncSpacers();
+    if (spacers()) syncSpacers();
   }
   render();
   mirrorIntoModel(trusted);
@@ -136,7 +137,7 @@ bool AppController::unchangedSinceLastTick(const std::optional<std::vector<DockI
   // A render was asked for (screens changed, a drop, a sort), or none yet.
   if (!presenter_.hasRendered()) return false;
   // The spacers are not known to be in place (a reconciliation failed, or an undo): try again.
-  if (services_.rearrangeable && !syncedSpacers_ && read && !read->empty()) return false;
+  if (spacers() && !syncedSpacers_ && read && !read->empty()) return false;
 
   const std::vector<DockItem> none;
   return sameItems(read ? *read : none, dock_.items);
@@ -156,9 +157,9 @@ void AppController::mirrorIntoModel(bool trusted) {
   if (!(model_.iconSize() == dock_.iconSize)) model_.setIconSize(dock_.iconSize);
 
   // Each Dock's undo under its own key: the other's never shows here.
-  const char* undoKey = services_.launchers ? LauncherSort::undoKey : CategorySort::undoKey;
+  const DockArranger* arranger = host_.arranger();
   const bool canUndo =
-      Preferences::standard().dictionaryForKey(QString::fromLatin1(undoKey)).has_value();
+      arranger && Preferences::standard().dictionaryForKey(arranger->undoKey()).has_value();
   if (model_.canUndoSort() != canUndo) model_.setCanUndoSort(canUndo);
 
   const LineLook settings = LineLook::stored();
@@ -174,15 +175,20 @@ RenderInputs AppController::readRenderInputs() const {
   // The gaps stay known, so the lines come back at once with the icons.
   if (!dockAway()) in.gaps = dock_.gaps;
   in.horizontal = dock_.horizontal;
-  in.withinGaps = !services_.rearrangeable;
+  in.withinGaps = !spacers();
   return in;
 }
 
 bool AppController::dockAway() const {
   if (!dockWatcher_) return false;
   if (dockWatcher_->dockHidden() || dockWatcher_->dockCovered()) return true;
-  return dockWatcher_->pointerOverDock() && services_.zoomsUnderPointer &&
-         services_.zoomsUnderPointer();
+  // Without a compositor no Dock draws its icons grown.
+  return dockWatcher_->pointerOverDock() && host_.zoomsUnderPointer() &&
+         windowing::compositorRunning();
+}
+
+bool AppController::trusted() const {
+  return !host_.needsGrant() || host_.isTrusted();
 }
 
 void AppController::render() {

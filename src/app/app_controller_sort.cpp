@@ -1,9 +1,8 @@
 // Room for thick lines, and sorting the Dock by category with one undo.
 #include "app/app_controller.h"
-#include "dock/dock_prefs.h"
+#include "dock/dock_arranger.h"
 #include "dock/dock_spacers.h"
-#include "dock/launcher_sort.h"
-#include "dock/sort_transaction.h"
+#include "platform/dock_host.h"
 #include "settings/line_set.h"
 
 namespace kestrelle {
@@ -20,8 +19,7 @@ void AppController::syncSpacers() {
   // nested refresh must find the set already synced. Forgotten again when the Dock's list could
   // not be read or written, so that a later refresh tries again.
   syncedSpacers_ = wanted;
-  if (DockSpacers::reconcile(wanted, /*restart=*/true) == DockSpacers::Reconciled::Failed)
-    syncedSpacers_.reset();
+  if (!host_.arranger()->placeSpacers(wanted)) syncedSpacers_.reset();
 }
 
 void AppController::sortByCategory() {
@@ -32,32 +30,19 @@ void AppController::undoSort() {
   rearrange(/*undo=*/true);
 }
 
+bool AppController::spacers() const {
+  return host_.arranger() && host_.arranger()->offersSpacers();
+}
+
 void AppController::rearrange(bool undo) {
-  if (services_.launchers) {
-    rearrangeLaunchers(undo);
-  } else if (services_.rearrangeable) {
-    rearrangeDockList(undo);
-  }
-  // Otherwise the Dock has no list of its own to rearrange: the simulated Dock's list would be
-  // rewritten for apps that are not there.
-}
-
-void AppController::rearrangeLaunchers(bool undo) {
+  // A Dock without an arranger has no list of its own to rearrange.
+  DockArranger* arranger = host_.arranger();
+  if (!arranger) return;
   batchUpdating_ = true;
-  const LauncherSort::Outcome outcome =
-      undo ? LauncherSort::undo(*services_.launchers) : LauncherSort::sort(*services_.launchers);
+  const DockArranger::Outcome outcome = undo ? arranger->undo() : arranger->sort(dock_.iconSize);
+  if (outcome.changed && arranger->offersSpacers()) syncedSpacers_ = outcome.spacersInPlace;
   batchUpdating_ = false;
-  if (!outcome.failure.isEmpty()) shell_.alert(outcome.failure, outcome.detail);
-  if (outcome.changed) redrawRearranged();
-}
-
-void AppController::rearrangeDockList(bool undo) {
-  batchUpdating_ = true;
-  const SortTransaction::Outcome outcome =
-      undo ? SortTransaction::undo() : SortTransaction::sort(dock_.iconSize);
-  if (outcome.changed) syncedSpacers_ = outcome.reconciledSpacers;
-  if (outcome.restartDock) DockPrefs::restartDock();
-  batchUpdating_ = false;
+  if (!outcome.refusal.isEmpty()) shell_.alert(outcome.refusal, outcome.detail);
   if (outcome.changed) redrawRearranged();
 }
 

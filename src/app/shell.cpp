@@ -16,6 +16,7 @@
 #include "panel/dock_model.h"
 #include "panel/ui/panel_view.h"
 #include "panel/ui/welcome_view.h"
+#include "platform/dock_host.h"
 #include "platform/login_item.h"
 #include "platform/windowing/window_system.h"
 #include "platform/workspace.h"
@@ -23,8 +24,8 @@
 
 namespace kestrelle {
 
-Shell::Shell(DockModel& model, const ControllerServices& services, QObject* parent)
-    : QObject(parent), model_(model), services_(services) {}
+Shell::Shell(DockModel& model, DockHost& host, const ControllerServices& services, QObject* parent)
+    : QObject(parent), model_(model), host_(host), services_(services) {}
 
 Shell::~Shell() {
   delete colorDialog_;
@@ -37,7 +38,7 @@ void Shell::install() {
 }
 
 bool Shell::isTrusted() const {
-  return services_.isTrusted && services_.isTrusted();
+  return !host_.needsGrant() || host_.isTrusted();
 }
 
 void Shell::togglePanel() {
@@ -84,7 +85,7 @@ void Shell::openAccessibility() {
     } else {
       if (!trustPrompt_) {
         trustPrompt_ = std::make_unique<TrustPrompt>(
-            [this] { openUrl(Workspace::accessibilitySettingsUrl()); });
+            host_.accessPrompt(), [this] { openUrl(Workspace::accessibilitySettingsUrl()); });
       }
       trustPrompt_->show();
     }

@@ -20,6 +20,7 @@ class DockModel;
 class PanelView;
 class Popover;
 class StatusItem;
+class DockHost;
 class TrustPrompt;
 
 // What the shared colour dialog edits: one line's colour, or the global line colour.
@@ -40,7 +41,8 @@ struct ColorTarget {
 class Shell : public QObject {
   Q_OBJECT
  public:
-  Shell(DockModel& model, const ControllerServices& services, QObject* parent = nullptr);
+  Shell(DockModel& model, DockHost& host, const ControllerServices& services,
+        QObject* parent = nullptr);
   ~Shell() override;
 
   // Creates the status item.
@@ -95,6 +97,7 @@ class Shell : public QObject {
   void chooseStyle(const QString& key, Edit&& edit);
 
   DockModel& model_;
+  DockHost& host_;
   const ControllerServices& services_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<Popover> popover_;

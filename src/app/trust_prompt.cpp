@@ -5,8 +5,8 @@
 
 namespace kestrelle {
 
-TrustPrompt::TrustPrompt(std::function<void()> openSettings)
-    : openSettings_(std::move(openSettings)) {}
+TrustPrompt::TrustPrompt(DockHost::AccessPrompt text, std::function<void()> openSettings)
+    : text_(std::move(text)), openSettings_(std::move(openSettings)) {}
 
 TrustPrompt::~TrustPrompt() {
   delete box_;
@@ -16,13 +16,9 @@ void TrustPrompt::show() {
   if (!box_) {
     box_ = new QMessageBox();
     box_->setIcon(QMessageBox::Information);
-    box_->setWindowTitle(QStringLiteral("Accessibility Access"));
-    box_->setText(QStringLiteral(
-        "\u201CKestrelle\u201D would like to control this computer using accessibility "
-        "features."));
-    box_->setInformativeText(QStringLiteral(
-        "Kestrelle reads the positions of the Dock\u2019s icons to draw its lines between them. "
-        "Grant access in Privacy & Security, Accessibility, in System Settings."));
+    box_->setWindowTitle(text_.title);
+    box_->setText(text_.text);
+    box_->setInformativeText(text_.informative);
     QPushButton* open =
         box_->addButton(QStringLiteral("Open System Settings"), QMessageBox::AcceptRole);
     box_->addButton(QStringLiteral("Deny"), QMessageBox::RejectRole);

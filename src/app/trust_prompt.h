@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <functional>
 
+#include "platform/dock_host.h"
+
 namespace kestrelle {
 
 // The accessibility prompt, as the system shows it to an app that asks for access it does not
@@ -11,13 +13,14 @@ namespace kestrelle {
 // a time.
 class TrustPrompt {
  public:
-  explicit TrustPrompt(std::function<void()> openSettings);
+  TrustPrompt(DockHost::AccessPrompt text, std::function<void()> openSettings);
   ~TrustPrompt();
 
   void show();
   QMessageBox* box() const { return box_; }
 
  private:
+  DockHost::AccessPrompt text_;
   std::function<void()> openSettings_;
   QPointer<QMessageBox> box_;
 };

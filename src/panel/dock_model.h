@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "dock/dock_item.h"
+#include "panel/welcome_rules.h"
 #include "settings/line_look.h"
 
 namespace kestrelle {
@@ -42,6 +43,9 @@ class DockModel : public QObject {
   void chooseColor(const QString& hex);
   void chooseThickness(double thickness);
   void chooseHeight(double height);
+
+  // How the Dock's access is asked for, as its host words it.
+  Welcome::AccessTexts access;
 
   std::function<void()> onSort = [] {};
   std::function<void()> onUndoSort = [] {};

@@ -16,7 +16,5 @@ inline constexpr char undoTip[] = "Puts back the app order and lines from before
 inline constexpr char hint[] =
     "Hold \u2325 Option in the Dock to add, move or remove lines. Right-click a line to change "
     "just that one.";
-inline constexpr char accessNeeded[] =
-    "Kestrelle needs Accessibility access to see where your Dock icons are.";
 
 }  // namespace kestrelle::PanelTexts

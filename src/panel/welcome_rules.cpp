@@ -2,16 +2,14 @@
 
 namespace kestrelle::Welcome {
 
-std::array<Step, 3> steps(bool trusted, int lineCount) {
+std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access) {
   const QString before = QStringLiteral("Click ");
   return {{
       {.number = 1,
        .done = trusted,
        .active = !trusted,
-       .title = QStringLiteral("Allow Accessibility"),
-       .detail = trusted ? QStringLiteral("Kestrelle can see your Dock.")
-                         : QStringLiteral("Kestrelle uses it only to see where your Dock icons "
-                                          "are. Turn on Kestrelle in the list that opens."),
+       .title = access.stepTitle,
+       .detail = trusted ? QStringLiteral("Kestrelle can see your Dock.") : access.stepDetail,
        .content = trusted ? Content::None : Content::OpenSettings},
       {.number = 2,
        .done = lineCount > 0,

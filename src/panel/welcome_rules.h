@@ -45,7 +45,19 @@ struct Step {
   bool dimmed() const { return !done && !active; }
 };
 
-std::array<Step, 3> steps(bool trusted, int lineCount);
+// How the Dock's access is asked for, where it needs a grant: the first step's title and its text
+// until access is given, and the panel's note while it is not. The Mac's accessibility grant
+// unless the Dock host says else.
+struct AccessTexts {
+  QString stepTitle = QStringLiteral("Allow Accessibility");
+  QString stepDetail = QStringLiteral(
+      "Kestrelle uses it only to see where your Dock icons are. Turn on Kestrelle in the list "
+      "that opens.");
+  QString needed =
+      QStringLiteral("Kestrelle needs Accessibility access to see where your Dock icons are.");
+};
+
+std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access = {});
 
 // Sorting reads the Dock, which needs accessibility access.
 inline bool sortEnabled(bool trusted) {

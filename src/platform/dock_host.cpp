@@ -1,5 +1,8 @@
 #include "platform/dock_host.h"
 
+#include "dock/dock_list_arranger.h"
+#include "dock/dock_prefs.h"
+#include "platform/dock_process.h"
 #include "platform/socket_ax_client.h"
 #include "platform/trust.h"
 
@@ -8,28 +11,42 @@ namespace {
 
 class SimulatedDockHost : public DockHost {
  public:
+  SimulatedDockHost() {
+    DockPrefs::setRestarter([] { DockProcess::restart(); });
+  }
+  ~SimulatedDockHost() override { DockPrefs::setRestarter({}); }
+
   QString name() const override { return QStringLiteral("simulated"); }
   ax::Client& accessibility() override { return client_; }
   bool needsGrant() const override { return true; }
   bool isTrusted() override { return Trust::isProcessTrusted(); }
-  bool rearrangeable() const override { return true; }
+  DockArranger* arranger() override { return &arranger_; }
   Window window() const override { return {"Dock", {}}; }
+  // The simulated Dock's own plate.
+  quint32 backdrop() const override { return 0xff2c2c30; }
 
  private:
   SocketAxClient client_;
+  DockListArranger arranger_;
 };
 
 }  // namespace
+
+DockHost::AccessPrompt DockHost::accessPrompt() const {
+  return {.title = QStringLiteral("Accessibility Access"),
+          .text = QStringLiteral("\u201CKestrelle\u201D would like to control this computer using "
+                                 "accessibility features."),
+          .informative = QStringLiteral(
+              "Kestrelle reads the positions of the Dock\u2019s icons to draw its lines between "
+              "them. Grant access in Privacy & Security, Accessibility, in System Settings.")};
+}
 
 std::unique_ptr<DockHost> makeSimulatedDockHost() {
   return std::make_unique<SimulatedDockHost>();
 }
 
-std::optional<DockChoice> dockChoiceFrom(const QString& name) {
-  if (name == QLatin1String("auto")) return DockChoice::Automatic;
-  if (name == QLatin1String("simulated")) return DockChoice::Simulated;
-  if (name == QLatin1String("plank")) return DockChoice::Plank;
-  return std::nullopt;
+bool simulatedDockRunning() {
+  return DockProcess::runningPid().has_value();
 }
 
 }  // namespace kestrelle

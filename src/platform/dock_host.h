@@ -3,17 +3,22 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QtGlobal>
 #include <memory>
-#include <optional>
 
 #include "dock/accessibility.h"
+#include "panel/welcome_rules.h"
 
 namespace kestrelle {
 
+class DockArranger;
+
 // The Dock Kestrelle draws on, and all that differs from one Dock to another: reading its items
 // and frames, knowing its window, telling when it changed, whether reading it needs the user's
-// grant, and whether its own list of items may be rewritten. Everything else (gaps, lines, zones,
-// menus, the panel) is the same on every Dock.
+// grant and how that grant is asked for, what may be done to its own list of items (its
+// arranger), and the colour behind the edit zones. Everything else (gaps, lines, zones, menus,
+// the panel) is the same on every Dock. Hosts are made by name through the registry
+// (dock_host_registry.h).
 class DockHost : public QObject {
   Q_OBJECT
  public:
@@ -23,6 +28,15 @@ class DockHost : public QObject {
     QByteArray windowClass;
   };
 
+  // The prompt for the grant, where reading the Dock needs one.
+  struct AccessPrompt {
+    QString title;
+    QString text;
+    QString informative;
+    // The welcome window's step and the panel's note.
+    Welcome::AccessTexts welcome;
+  };
+
   using QObject::QObject;
 
   virtual QString name() const = 0;
@@ -30,8 +44,11 @@ class DockHost : public QObject {
   // Whether reading the Dock needs the user's grant; without one, access always counts as given.
   virtual bool needsGrant() const = 0;
   virtual bool isTrusted() = 0;
-  // Whether Kestrelle may rewrite the Dock's own list (spacer tiles, sorting).
-  virtual bool rearrangeable() const = 0;
+  // How the prompt for the grant reads: the Mac's accessibility grant unless a host says else.
+  virtual AccessPrompt accessPrompt() const;
+  // What may be done to the Dock's own list (sorting, spacer tiles); none when it may not be
+  // rewritten.
+  virtual DockArranger* arranger() { return nullptr; }
   virtual Window window() const = 0;
   // The Dock's window mapped or moved: whatever was read of it may be stale.
   virtual void windowMoved() {}
@@ -41,17 +58,19 @@ class DockHost : public QObject {
   // Whether the Dock tells of every change itself (changed(), its window's events), so that the
   // poll may rest while nothing is under way and stand only as a slow safety net.
   virtual bool announcesChanges() const { return false; }
+  // The colour behind the edit zones where no compositor blends them onto the Dock: one that
+  // suits the Dock's own plate, as 0xAARRGGBB.
+  virtual quint32 backdrop() const = 0;
 
  signals:
   // Something the Dock shows may have changed, as the Dock itself told: refresh now.
   void changed();
 };
 
-// The simulated Dock: read over its accessibility socket, behind the privacy record's grant.
+// The simulated Dock: read over its accessibility socket, behind the privacy record's grant; its
+// list (com.apple.dock) is sorted and takes spacer tiles.
 std::unique_ptr<DockHost> makeSimulatedDockHost();
-
-// Which Dock to use, by the name given on the command line.
-enum class DockChoice { Automatic, Simulated, Plank };
-std::optional<DockChoice> dockChoiceFrom(const QString& name);
+// Whether the simulated Dock's process runs now.
+bool simulatedDockRunning();
 
 }  // namespace kestrelle

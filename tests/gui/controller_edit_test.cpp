@@ -21,6 +21,7 @@
 #include "settings/paths.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
+#include "test_dock_host.h"
 
 #include <sys/stat.h>
 
@@ -50,9 +51,7 @@ class EditTest : public ::testing::Test {
     return Preferences::standard().stringArrayForKey(kDefaultsKey).value_or(QStringList{});
   }
   ControllerServices services() {
-    return {.accessibility = &ax_,
-            .isTrusted = [this] { return trusted_; },
-            .mainHeight = [] { return 900.0; },
+    return {.mainHeight = [] { return 900.0; },
             .primaryOrigin = [] { return QPointF(); },
             .modifiers = [this] { return modifiers_; },
             .openUrl =
@@ -97,6 +96,7 @@ class EditTest : public ::testing::Test {
 
   TempEnv env_;
   FakeAxClient ax_;
+  TestDockHost host_{ax_, [this] { return trusted_; }};
   FakeAxClient::Element list_ = 0;
   bool trusted_ = true;
   Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
@@ -107,7 +107,7 @@ class EditTest : public ::testing::Test {
 
 TEST_F(EditTest, OptionAloneShowsAZonePerGapAndLetsThePointerThroughTheLines) {
   store({kMail});
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   EXPECT_TRUE(visibleZones(c).empty());
 
@@ -139,7 +139,7 @@ TEST_F(EditTest, OptionAloneShowsAZonePerGapAndLetsThePointerThroughTheLines) {
 }
 
 TEST_F(EditTest, EditModeNeedsTrustAndIsForcedOnlyByOne) {
-  AppController c(services());
+  AppController c(host_, services());
   trusted_ = false;
   modifiers_ = Qt::AltModifier;
   c.refresh();
@@ -159,7 +159,7 @@ TEST_F(EditTest, EditModeNeedsTrustAndIsForcedOnlyByOne) {
 TEST_F(EditTest, AClickOnAnEmptyZoneAddsItsLineSortedWithNoStyle) {
   store({kSafari});
   modifiers_ = Qt::AltModifier;
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   // A real click, delivered by the window system to the zone's view.
   ZoneView* zone = zoneFor(kMail, c);
@@ -177,7 +177,7 @@ TEST_F(EditTest, AClickOnAnEmptyZoneAddsItsLineSortedWithNoStyle) {
 TEST_F(EditTest, AForeignEntryInTheStoredSetIsSkippedAndSurvivesAnEdit) {
   Preferences::standard().setObject(kDefaultsKey, QVariantList{kSafari, qlonglong(7)});
   modifiers_ = Qt::AltModifier;
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   EXPECT_EQ(c.lineWindows().size(), 1u);
   EXPECT_TRUE(c.lineWindows().count(kSafari));
@@ -190,7 +190,7 @@ TEST_F(EditTest, ADragMovesTheLineWithItsStyleAndHoldsEditModeUntilTheRelease) {
   store({kMail});
   LineStyles::update(kMail, [](LineStyle& s) { s.colorHex = "#FF3B30FF"; });
   modifiers_ = Qt::AltModifier;
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   LineWindow* line = c.lineWindows().at(kMail);
   const int startX = line->x();
@@ -224,7 +224,7 @@ TEST_F(EditTest, DraggingOffTheDockDimsAndReleasingThereRemoves) {
   store({kMail, kSafari});
   LineStyles::update(kMail, [](LineStyle& s) { s.thickness = 4.0; });
   modifiers_ = Qt::AltModifier;
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   LineWindow* line = c.lineWindows().at(kMail);
   const QPointF at = gapPoint(kMail, c);
@@ -248,7 +248,7 @@ TEST_F(EditTest, DraggingOffTheDockDimsAndReleasingThereRemoves) {
 TEST_F(EditTest, RefusedDropsAndStrayEventsChangeNothing) {
   store({kMail, kSafari});
   modifiers_ = Qt::AltModifier;
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   const QString before = env_.readDomainFile("org.kestrelle.Kestrelle")
                              .toMap()
@@ -284,7 +284,7 @@ TEST_F(EditTest, RefusedDropsAndStrayEventsChangeNothing) {
 TEST_F(EditTest, AGestureWhoseReleaseGoesElsewhereEndsAndTheRefreshFollowsAgain) {
   store({kMail});
   modifiers_ = Qt::AltModifier;
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   ASSERT_TRUE(c.editing());
 
@@ -324,7 +324,7 @@ TEST_F(EditTest, AGestureWhoseReleaseGoesElsewhereEndsAndTheRefreshFollowsAgain)
 
 TEST_F(EditTest, TheModelHearsOnlyOfChanges) {
   store({kMail, kMail, kSafari});
-  AppController c(services());
+  AppController c(host_, services());
   DockModel& m = c.model();
   QSignalSpy lines(&m, &DockModel::lineCountChanged);
   QSignalSpy trusted(&m, &DockModel::trustedChanged);
@@ -356,7 +356,7 @@ TEST_F(EditTest, TheModelHearsOnlyOfChanges) {
 
 TEST_F(EditTest, LaunchInstallsTheCallbacksAndDropsTheObsoleteSetting) {
   Preferences::standard().setBool("spaceAroundLines", true);
-  AppController c(services());
+  AppController c(host_, services());
   c.applicationDidFinishLaunching();
   EXPECT_FALSE(Preferences::standard().objectForKey("spaceAroundLines").isValid());
 
@@ -380,7 +380,7 @@ TEST_F(EditTest, ALaunchThatChangesNothingWritesNothing) {
   const QByteArray half = "<?xml version=\"1.0\"?><plist><dict><key>lineAf";
   env_.writeRawFile(file, half);
   {
-    AppController c(services());
+    AppController c(host_, services());
     c.applicationDidFinishLaunching();
   }
   QFile f(file);
@@ -397,14 +397,14 @@ TEST_F(EditTest, ALaunchThatChangesNothingWritesNothing) {
     return std::pair(st.st_ino, st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1000000000LL);
   };
   const auto before = stamp();
-  AppController c(services());
+  AppController c(host_, services());
   c.applicationDidFinishLaunching();
   EXPECT_EQ(stamp(), before);
   EXPECT_EQ(c.lineWindows().size(), 1u);
 }
 
 TEST_F(EditTest, OpenAtLoginSwitchesBothWaysAndReportsAFailure) {
-  AppController c(services());
+  AppController c(host_, services());
   c.applicationDidFinishLaunching();
 
   c.model().onToggleLogin();

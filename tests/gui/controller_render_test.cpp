@@ -22,6 +22,7 @@
 #include "settings/plist.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
+#include "test_dock_host.h"
 
 using namespace kestrelle;
 
@@ -40,13 +41,12 @@ class ControllerTest : public ::testing::Test {
 
   void store(const QStringList& lines) { Preferences::standard().setObject(kDefaultsKey, lines); }
   ControllerServices services() {
-    return {.accessibility = &ax_,
-            .isTrusted = [this] { return trusted_; },
-            .mainHeight = [this] { return height_; }};
+    return {.mainHeight = [this] { return height_; }};
   }
 
   TempEnv env_;
   FakeAxClient ax_;
+  TestDockHost host_{ax_, [this] { return trusted_; }};
   FakeAxClient::Element list_ = 0;
   bool trusted_ = true;
   double height_ = 900;
@@ -54,7 +54,7 @@ class ControllerTest : public ::testing::Test {
 
 TEST_F(ControllerTest, PlacesOneWindowPerStoredLineWithAGap) {
   store({kMail, kNotes, "/Applications/Gone.app"});
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
 
   // Notes is followed by the separator and Gone is not in the Dock: only Mail gets a window.
@@ -73,7 +73,7 @@ TEST_F(ControllerTest, PlacesOneWindowPerStoredLineWithAGap) {
 
 TEST_F(ControllerTest, AnUnchangedTickDoesNoWindowWork) {
   store({kMail, kSafari});
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   const quint64 after = c.windowOperations();
   ASSERT_GT(after, 0u);
@@ -121,7 +121,7 @@ TEST_F(ControllerTest, EveryChangeATickMustNoticeIsDrawnAfterUnchangedTicks) {
     trusted_ = true;
     height_ = 900;
     env_.writeDomainFile(kBundleIdentifier, QVariantMap{{kDefaultsKey, QStringList{kMail}}});
-    AppController c(services());
+    AppController c(host_, services());
     c.refresh();
     c.refresh();
     const quint64 settled = c.windowOperations();
@@ -135,7 +135,7 @@ TEST_F(ControllerTest, EveryChangeATickMustNoticeIsDrawnAfterUnchangedTicks) {
 
 TEST_F(ControllerTest, ReusesWindowsByKeyAndDropsThoseThatLostTheirGap) {
   store({kMail, kSafari});
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   LineWindow* mail = c.lineWindows().at(kMail);
   LineWindow* safari = c.lineWindows().at(kSafari);
@@ -149,7 +149,7 @@ TEST_F(ControllerTest, ReusesWindowsByKeyAndDropsThoseThatLostTheirGap) {
 
 TEST_F(ControllerTest, WithoutTrustEveryLineHidesAndComesBack) {
   store({kMail});
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   LineWindow* mail = c.lineWindows().at(kMail);
   const double iconSize = c.iconSize();
@@ -170,7 +170,7 @@ TEST_F(ControllerTest, WithoutTrustEveryLineHidesAndComesBack) {
 
 TEST_F(ControllerTest, ADockThatCannotBeReadCountsAsNoItems) {
   store({kMail});
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   ax_.failing[*ax_.app].insert("AXChildren");
   c.refresh();
@@ -179,7 +179,7 @@ TEST_F(ControllerTest, ADockThatCannotBeReadCountsAsNoItems) {
 }
 
 TEST_F(ControllerTest, IconSizeStaysAtItsDefaultUntilARealItemIsRead) {
-  AppController c(services());
+  AppController c(host_, services());
   EXPECT_DOUBLE_EQ(c.iconSize(), 46.0);
   trusted_ = false;
   c.refresh();
@@ -192,7 +192,7 @@ TEST_F(ControllerTest, IconSizeStaysAtItsDefaultUntilARealItemIsRead) {
 
 TEST_F(ControllerTest, ScreenChangeForcesAFullRender) {
   store({kMail});
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   const quint64 before = c.windowOperations();
   c.screensChanged();
@@ -200,7 +200,7 @@ TEST_F(ControllerTest, ScreenChangeForcesAFullRender) {
 }
 
 TEST_F(ControllerTest, ASettingsWriteRefreshesAtOnceAfterLaunch) {
-  AppController c(services());
+  AppController c(host_, services());
   c.applicationDidFinishLaunching();
   EXPECT_TRUE(c.lineWindows().empty());
   store({kSafari});  // posts the change notification, which refreshes inside the write
@@ -228,8 +228,8 @@ TEST(ControllerRefresh, AWriteDuringARefreshIsFollowedAfterItNotInsideIt) {
   WritingDuringARead ax;
   ax.showBottomDock({"Finder", "Mail", "Safari"});
   Preferences::standard().setObject(kDefaultsKey, QStringList{kMail});
-  AppController c(
-      {.accessibility = &ax, .isTrusted = [] { return true; }, .mainHeight = [] { return 900.0; }});
+  TestDockHost host(ax);
+  AppController c(host, {.mainHeight = [] { return 900.0; }});
   c.applicationDidFinishLaunching();
   ASSERT_EQ(c.lineWindows().size(), 1u);
 
@@ -243,9 +243,8 @@ TEST(ControllerRefresh, AWriteDuringARefreshIsFollowedAfterItNotInsideIt) {
 // from the file system, whether it replaces the file or writes into it.
 TEST_F(ControllerTest, BesideADockThatAnnouncesItsChangesAnotherProcessesWriteIsHeard) {
   qputenv("KESTRELLE_TEST_POLL_MS", "60000");
-  ControllerServices s = services();
-  s.dockAnnouncesChanges = true;
-  AppController c(s);
+  host_.announces = true;
+  AppController c(host_, services());
   c.applicationDidFinishLaunching();
   qunsetenv("KESTRELLE_TEST_POLL_MS");
   ASSERT_TRUE(c.lineWindows().empty());
@@ -290,7 +289,7 @@ TEST_F(ControllerTest, AReadTakenMidSlideIsFollowedByAnotherOnceTheDockKeepsStil
   store({kMail});
   slideTo(59);  // hidden below the screen's edge
   qputenv("KESTRELLE_TEST_POLL_MS", "600000");
-  AppController c(services());
+  AppController c(host_, services());
   c.applicationDidFinishLaunching();
   qunsetenv("KESTRELLE_TEST_POLL_MS");
   ASSERT_LT(lineMiddle(c), 0) << "no line over a hidden Dock";

@@ -6,6 +6,7 @@
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
 #include "dock/item_key.h"
+#include "dock/launcher_arranger.h"
 #include "dock/launcher_sort.h"
 #include "dock_tiles.h"
 #include "fake_ax.h"
@@ -15,6 +16,7 @@
 #include "settings/plist.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
+#include "test_dock_host.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,13 +51,12 @@ class ControllerDockTest : public ::testing::Test {
     return Preferences::domain(kDockDomain).objectForKey("persistent-apps").toList();
   }
   ControllerServices services() {
-    return {.accessibility = &ax_,
-            .isTrusted = [] { return true; },
-            .mainHeight = [] { return 900.0; }};
+    return {.mainHeight = [] { return 900.0; }};
   }
 
   TempEnv env_;
   FakeAxClient ax_;
+  TestDockHost host_{ax_};
   FakeAxClient::Element list_ = 0;
   int restarts_ = 0;
 };
@@ -66,7 +67,7 @@ TEST_F(ControllerDockTest, RefreshReconcilesOnceEvenThoughTheWriteRefreshesAgain
       QVariantMap{{"persistent-apps", QVariantList{tiles::app("Mail"), tiles::app("Safari")}}});
   Preferences::standard().setObject(kDefaultsKey, QStringList{tiles::key("Mail")});
   showDock({"Mail", "Safari"}, 24);
-  AppController c(services());
+  AppController c(host_, services());
   c.applicationDidFinishLaunching();  // the settings notification now refreshes
 
   EXPECT_EQ(tiles::names(dockApps()), (QStringList{"Mail", "_", "Safari"}));
@@ -85,7 +86,7 @@ TEST_F(ControllerDockTest, FirstRefreshReconcilesEvenWithNothingWanted) {
   // Left over from a time when Mail's line was crowded.
   DockSpacers::setManaged({tiles::key("Mail")});
   showDock({"Mail", "Safari"}, 64);
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   EXPECT_EQ(tiles::names(dockApps()), (QStringList{"Mail", "Safari"}));
   EXPECT_EQ(c.syncedSpacers(), QSet<QString>{});
@@ -96,7 +97,7 @@ TEST_F(ControllerDockTest, SpacersAreTriedAgainOnceADamagedDockDomainReadsAgain)
   env_.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", "garbage"}});
   Preferences::standard().setObject(kDefaultsKey, QStringList{tiles::key("Mail")});
   showDock({"Mail", "Safari"}, 24);
-  AppController c(services());
+  AppController c(host_, services());
   c.applicationDidFinishLaunching();
   EXPECT_EQ(c.syncedSpacers(), std::nullopt) << "nothing was reconciled";
   EXPECT_EQ(restarts_, 0);
@@ -134,7 +135,7 @@ TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
   prefs.setObject(LineStyles::key, stylesBefore);
   DockSpacers::setManaged({tiles::key("Notes")});
   showDock({"Mail", "Safari", "Notes", "Terminal", "Chrome"}, 48);
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   ASSERT_EQ(Preferences::domain(kDockDomain).objectForKey("persistent-apps"), storedBefore);
   const int restartsBefore = restarts_;
@@ -168,7 +169,7 @@ TEST_F(ControllerDockTest, SortThenUndoRestoresEverythingValueForValue) {
 
 TEST_F(ControllerDockTest, SortOfAnUnreadableDockChangesNothing) {
   env_.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", "garbage"}});
-  AppController c(services());
+  AppController c(host_, services());
   c.sortByCategory();
   EXPECT_FALSE(Preferences::standard().objectForKey("sortUndo").isValid());
   EXPECT_FALSE(QFile::exists(DockPrefs::backupPath()));
@@ -183,9 +184,8 @@ TEST_F(ControllerDockTest, ADockWithoutAListOfItsOwnIsNeverSortedAndTheSimulated
                             tiles::app("Notes", "com.apple.Notes")};
   env_.writeDomainFile(kDockDomain, QVariantMap{{"persistent-apps", before}});
   Preferences::standard().setObject(kDefaultsKey, QStringList{"/usr/share/applications/a.desktop"});
-  ControllerServices s = services();
-  s.rearrangeable = false;
-  AppController c(s);
+  host_.arranges = nullptr;
+  AppController c(host_, services());
   c.sortByCategory();
   c.undoSort();
   EXPECT_FALSE(Preferences::standard().objectForKey("sortUndo").isValid());
@@ -233,11 +233,11 @@ TEST_F(ControllerDockTest, OnPlankTheSortRewritesItsLaunchersAndSaysWhyWhenItCan
                           "\n");
   plank.items = {"term.dockitem", "web.dockitem"};
   QStringList alerts;
+  LauncherArranger arranger(plank);
+  host_.arranges = &arranger;
   ControllerServices s = services();
-  s.rearrangeable = false;
-  s.launchers = &plank;
   s.showAlert = [&](const QString& message, const QString&) { alerts.append(message); };
-  AppController c(s);
+  AppController c(host_, s);
   c.refresh();
   EXPECT_FALSE(c.model().canUndoSort());
 
@@ -275,13 +275,13 @@ TEST_F(ControllerDockTest, OnPlankADesktopEntryThatIsAFifoRefusesTheSortAtOnceAn
                           (QByteArray(name) == "web" ? fifo.toUtf8() : "/x/term.desktop") + "\n");
   plank.items = {"term.dockitem", "web.dockitem"};
   QStringList alerts;
+  LauncherArranger arranger(plank);
+  host_.arranges = &arranger;
   ControllerServices s = services();
-  s.rearrangeable = false;
-  s.launchers = &plank;
   s.showAlert = [&](const QString& message, const QString& detail) {
     alerts.append(message + '\n' + detail);
   };
-  AppController c(s);
+  AppController c(host_, s);
   c.refresh();
 
   // Were the sort to open the FIFO as a file, it would wait for a writer for ever: this one comes

@@ -19,6 +19,7 @@
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
+#include "test_dock_host.h"
 
 using namespace kestrelle;
 
@@ -35,10 +36,7 @@ class LineMenuTest : public ::testing::Test {
     Preferences::standard().setObject(kDefaultsKey, QStringList{kMail, kNotes});
   }
   ControllerServices services() {
-    return {.accessibility = &ax_,
-            .isTrusted = [] { return true; },
-            .mainHeight = [] { return 900.0; },
-            .modifiers = [] { return Qt::NoModifier; }};
+    return {.mainHeight = [] { return 900.0; }, .modifiers = [] { return Qt::NoModifier; }};
   }
   static std::vector<MenuRowView*> rows(QMenu* menu) {
     std::vector<MenuRowView*> found;
@@ -58,12 +56,13 @@ class LineMenuTest : public ::testing::Test {
 
   TempEnv env_;
   FakeAxClient ax_;
+  TestDockHost host_{ax_};
 };
 
 TEST_F(LineMenuTest, HoldsTheCommandsAndRowsInOrderWithTheCurrentValuesSelected) {
   Preferences::standard().setObject(LineSettings::colorKey, QString("#FF3B30FF"));
   LineStyles::update(kMail, [](LineStyle& s) { s.thickness = 3.005; });
-  AppController c(services());
+  AppController c(host_, services());
   EXPECT_EQ(c.lineMenu(std::nullopt), nullptr);
 
   std::unique_ptr<QMenu> menu(c.lineMenu(kMail));
@@ -88,7 +87,7 @@ TEST_F(LineMenuTest, HoldsTheCommandsAndRowsInOrderWithTheCurrentValuesSelected)
 }
 
 TEST_F(LineMenuTest, AReleaseOverASwatchChoosesItExceptTheReleaseOfTheClickThatOpenedTheMenu) {
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   LineView* line = c.lineWindows().at(kMail)->line();
   const QPoint onLine = line->rect().center();
@@ -155,7 +154,7 @@ TEST_F(LineMenuTest, AReleaseOverASwatchChoosesItExceptTheReleaseOfTheClickThatO
 
 TEST_F(LineMenuTest, ThicknessAndHeightJoinTheLinesOwnColour) {
   LineStyles::update(kMail, [](LineStyle& s) { s.colorHex = "#34C759FF"; });
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
 
   std::unique_ptr<QMenu> menu(c.lineMenu(kMail));
@@ -174,7 +173,7 @@ TEST_F(LineMenuTest, ThicknessAndHeightJoinTheLinesOwnColour) {
 // The write's own change notification brings the overlay up to date: a choice reads the Dock
 // once, not once for the notification and again for the menu.
 TEST_F(LineMenuTest, AChoiceReadsTheDockOnce) {
-  AppController c(services());
+  AppController c(host_, services());
   c.applicationDidFinishLaunching();
   int before = ax_.requests;
   c.refresh();
@@ -192,7 +191,7 @@ TEST_F(LineMenuTest, RemoveLineTakesTheKeyAndItsStyle) {
   Preferences::standard().setObject(kDefaultsKey, QStringList{kMail, kNotes, kSafari});
   LineStyles::update(kNotes, [](LineStyle& s) { s.height = 0.5; });
   LineStyles::update(kMail, [](LineStyle& s) { s.height = 0.75; });
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
 
   std::unique_ptr<QMenu> menu(c.lineMenu(kNotes));
@@ -210,7 +209,7 @@ TEST_F(LineMenuTest, RemoveLineTakesTheKeyAndItsStyle) {
 
 TEST_F(LineMenuTest, AMenuWhoseLineWasRemovedMeanwhileWritesNothing) {
   Preferences::standard().setObject(kDefaultsKey, QStringList{kMail, kNotes});
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   std::unique_ptr<QMenu> menu(c.lineMenu(kNotes));
   // Another process takes the line away while the menu is open.
@@ -221,7 +220,7 @@ TEST_F(LineMenuTest, AMenuWhoseLineWasRemovedMeanwhileWritesNothing) {
 }
 
 TEST_F(LineMenuTest, TheColourDialogWritesEveryChangeToItsTargetOnly) {
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   QSignalSpy writes(&Preferences::instance(), &Preferences::changed);
 

@@ -20,6 +20,7 @@
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
+#include "test_dock_host.h"
 
 using namespace kestrelle;
 
@@ -141,9 +142,8 @@ TEST(PanelPopover, TheStatusItemOpensClosesAndReopensTheSamePanel) {
   TempEnv env;
   FakeAxClient ax;
   ax.buildDock();
-  AppController c({.accessibility = &ax,
-                   .isTrusted = [] { return true; },
-                   .modifiers = [] { return Qt::NoModifier; }});
+  TestDockHost host(ax);
+  AppController c(host, {.modifiers = [] { return Qt::NoModifier; }});
   c.showPanel();
   EXPECT_EQ(c.popover(), nullptr) << "no panel before the status item exists";
 

@@ -3,6 +3,9 @@
 // repaints, which stop while the window is hidden.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include "panel/ui/welcome_view.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"
+#include "test_dock_host.h"
 
 using namespace kestrelle;
 using State = StepBadge::State;
@@ -217,9 +221,7 @@ class WelcomeControllerTest : public ::testing::Test {
  protected:
   WelcomeControllerTest() { ax_.buildDock(); }
   ControllerServices services() {
-    return {.accessibility = &ax_,
-            .isTrusted = [this] { return trusted_; },
-            .mainHeight = [] { return 900.0; },
+    return {.mainHeight = [] { return 900.0; },
             .primaryOrigin = [] { return QPointF(); },
             .modifiers = [] { return Qt::KeyboardModifiers(); },
             .openUrl = [](const QUrl&) { return true; },
@@ -230,6 +232,7 @@ class WelcomeControllerTest : public ::testing::Test {
 
   TempEnv env_;
   FakeAxClient ax_;
+  TestDockHost host_{ax_, [this] { return trusted_; }};
   bool trusted_ = false;
 };
 
@@ -243,7 +246,7 @@ TEST_F(WelcomeControllerTest, ShownAtLaunchUnlessTrustedAndShownBefore) {
     SCOPED_TRACE(testing::Message() << c.trusted << " " << c.shownBefore);
     Preferences::standard().setBool("welcomeShown", c.shownBefore);
     trusted_ = c.trusted;
-    AppController controller(services());
+    AppController controller(host_, services());
     controller.applicationDidFinishLaunching();
     QWidget* window = controller.welcomeWindow();
     EXPECT_EQ(window && window->isVisible(), c.shows);
@@ -252,7 +255,7 @@ TEST_F(WelcomeControllerTest, ShownAtLaunchUnlessTrustedAndShownBefore) {
 }
 
 TEST_F(WelcomeControllerTest, OneWindowThatClosingHidesAndThatFollowsTheRefresh) {
-  AppController c(services());
+  AppController c(host_, services());
   c.refresh();
   EXPECT_EQ(c.welcomeWindow(), nullptr);
   c.showWelcome();
@@ -292,6 +295,34 @@ TEST_F(WelcomeControllerTest, OneWindowThatClosingHidesAndThatFollowsTheRefresh)
   EXPECT_EQ(view->step(2)->badge()->state(), State::Done);
   QTest::mouseClick(view->doneButton(), Qt::LeftButton);
   EXPECT_FALSE(window->isVisible());
+}
+
+// The grant is asked for in the host's words: the welcome window's first step, and the prompt
+// that its button opens.
+TEST_F(WelcomeControllerTest, TheAccessStepAndPromptReadAsTheDockHostWordsThem) {
+  host_.prompt = DockHost::AccessPrompt{
+      .title = "Turn On Assistive Technologies",
+      .text = "The desktop's accessibility bus is off.",
+      .informative = "Kestrelle reads the Dock through it.",
+      .welcome = {.stepTitle = "Turn on accessibility", .stepDetail = "Switch the bus on."}};
+  ControllerServices s = services();
+  s.promptForTrust = {};
+  AppController c(host_, s);
+  c.refresh();
+  c.showWelcome();
+  auto* view = qobject_cast<WelcomeView*>(c.welcomeWindow());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->step(1)->title()->text(), "Turn on accessibility");
+  EXPECT_EQ(view->step(1)->detail()->text(), "Switch the bus on.");
+
+  c.openAccessibility();
+  QMessageBox* prompt = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) prompt = box;
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->windowTitle(), "Turn On Assistive Technologies");
+  EXPECT_EQ(prompt->text(), "The desktop's accessibility bus is off.");
+  EXPECT_EQ(prompt->informativeText(), "Kestrelle reads the Dock through it.");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ void OverlayPresenter::renderZones(const RenderInputs& in, bool compositor) {
     zone->setHasLine(in.lines.contains(gap.leftKey));
     zone->setHovering(false);
     zone->setPreview(in.look);
-    zone->setBackdrop(compositor ? QColor() : QColor::fromRgb(windowing::kDockBackdrop));
+    zone->setBackdrop(compositor ? QColor() : QColor::fromRgb(backdrop_));
     const QString title = QStringLiteral("kestrelle-zone ") + gap.leftKey;
     if (panel->windowTitle() != title) panel->setWindowTitle(title);
     panel->setFrame(pixels(Geometry::zoneRect(gap, in.horizontal)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -32,6 +33,10 @@ class OverlayPresenter : public QObject {
   // Shows what these inputs plan, unless it is what the last render showed. True when it placed
   // windows.
   bool render(const RenderInputs& in);
+  // What the edit zones paint beneath their drawing where no compositor lets the Dock show
+  // through: the Dock host's colour.
+  void setBackdrop(QRgb backdrop) { backdrop_ = backdrop; }
+
   // The next render places every window again, as after a drop or a rewrite of the Dock.
   void forgetLastRender() { lastRender_.reset(); }
   bool hasRendered() const { return lastRender_.has_value(); }
@@ -78,6 +83,7 @@ class OverlayPresenter : public QObject {
   std::map<QString, LineWindow*> lineWindows_;
   std::vector<ZonePanel*> zonePanels_;
   quint64 windowOps_ = 0;
+  QRgb backdrop_ = 0xff000000;
 };
 
 }  // namespace kestrelle

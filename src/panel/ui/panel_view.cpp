@@ -105,7 +105,7 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   auto* untrusted = new QVBoxLayout(untrustedPart_);
   untrusted->setContentsMargins(0, 0, 0, 0);
   untrusted->setSpacing(8);
-  untrusted->addWidget(wrappingText(QString::fromUtf8(PanelTexts::accessNeeded), untrustedPart_));
+  untrusted->addWidget(wrappingText(model_.access.needed, untrustedPart_));
   access_ = new QPushButton(QStringLiteral("Open Accessibility Settings\u2026"), untrustedPart_);
   connect(access_, &QPushButton::clicked, this, [this] { model_.onOpenAccessibility(); });
   auto* accessRow = new QHBoxLayout();

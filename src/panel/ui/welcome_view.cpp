@@ -127,7 +127,7 @@ WelcomeStep* WelcomeView::step(int number) const {
 
 void WelcomeView::applyModel() {
   const bool trusted = model_.trusted();
-  const auto steps = Welcome::steps(trusted, model_.lineCount());
+  const auto steps = Welcome::steps(trusted, model_.lineCount(), model_.access);
   for (int i = 0; i < 3; ++i) steps_[i]->apply(steps[i]);
   openSettings_->setVisible(steps[0].content == Welcome::Content::OpenSettings);
   sort_->setEnabled(Welcome::sortEnabled(trusted));

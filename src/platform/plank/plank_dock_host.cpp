@@ -112,7 +112,9 @@ Host::Host(QDBusConnection bus, std::function<QPoint()> primaryOrigin)
     : bus_(bus),
       client_(bus, &settings_, std::move(primaryOrigin)),
       watcher_(bus, &settings_),
-      cached_(std::make_unique<Cached>(client_, [this] { emit changed(); })) {
+      cached_(std::make_unique<Cached>(client_, [this] { emit changed(); })),
+      launchers_(bus),
+      arranger_(launchers_) {
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, [this] {
     if (++settleRounds_ >= kSettleRounds) settle_.stop();

@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "dock/launcher_arranger.h"
 #include "platform/dock_host.h"
 #include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_launcher_store.h"
 #include "platform/plank/plank_settings.h"
 #include "platform/plank/plank_watcher.h"
 
@@ -17,8 +19,9 @@ namespace kestrelle::Plank {
 // Plank as the Dock: read over its D-Bus interface only when it said it changed, its window
 // moved, or a slow safety net ran out, so that a Plank that changes nothing hears nothing from
 // us. Reads run in the background: the tree answers from the last complete one and never waits
-// on Plank, and changed() follows a read that found something new. It needs no grant, and its
-// launchers are never rewritten for spacers.
+// on Plank, and changed() follows a read that found something new. It needs no grant; its list of
+// launchers is sorted (the sort rewrites that list and its launcher files' order), but never
+// takes spacers.
 class Host : public DockHost {
   Q_OBJECT
  public:
@@ -30,12 +33,14 @@ class Host : public DockHost {
   ax::Client& accessibility() override;
   bool needsGrant() const override { return false; }
   bool isTrusted() override { return true; }
-  bool rearrangeable() const override { return false; }
+  DockArranger* arranger() override { return &arranger_; }
   Window window() const override { return {{}, "plank"}; }
   void windowMoved() override;
   // As set; Plank zooms only with a compositor, which the caller knows of.
   bool zoomsUnderPointer() const override { return settings_.read().zoomEnabled; }
   bool announcesChanges() const override { return true; }
+  // The middle of the Default theme's plate, whose fill runs from 41,41,41 to 80,80,80.
+  quint32 backdrop() const override { return 0xff3c3c3c; }
 
   // True when Plank owns its name on the bus now.
   static bool running(const QDBusConnection& bus);
@@ -49,6 +54,8 @@ class Host : public DockHost {
   AxClient client_;
   Watcher watcher_;
   std::unique_ptr<Cached> cached_;
+  LauncherStore launchers_;
+  LauncherArranger arranger_;
   // Plank settles its items over a few frames after it announces a change: read again shortly.
   QTimer settle_;
   int settleRounds_ = 0;

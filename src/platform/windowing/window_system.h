@@ -38,10 +38,6 @@ bool primaryButtonHeld();
 // Without one, the transparent part of a window shows black.
 bool compositorRunning();
 
-// The simulated Dock's background: what an overlay window paints beneath its translucent drawing
-// where no compositor lets the Dock show through.
-inline constexpr QRgb kDockBackdrop = 0xff2c2c30;
-
 // How the Dock's window is known among the desktop's: a top-level window of the dock type, not
 // ours, with this title (the simulated Dock's "Dock") or of this window class (Plank's "plank");
 // an empty field is not checked.

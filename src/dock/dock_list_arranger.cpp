@@ -1,0 +1,34 @@
+#include "dock/dock_list_arranger.h"
+
+#include "dock/category_sort.h"
+#include "dock/dock_prefs.h"
+#include "dock/dock_spacers.h"
+#include "dock/sort_transaction.h"
+
+namespace kestrelle {
+namespace {
+
+DockArranger::Outcome applied(const SortTransaction::Outcome& outcome) {
+  if (outcome.restartDock) DockPrefs::restartDock();
+  return {.changed = outcome.changed, .spacersInPlace = outcome.reconciledSpacers};
+}
+
+}  // namespace
+
+DockArranger::Outcome DockListArranger::sort(double iconSize) {
+  return applied(SortTransaction::sort(iconSize));
+}
+
+DockArranger::Outcome DockListArranger::undo() {
+  return applied(SortTransaction::undo());
+}
+
+QString DockListArranger::undoKey() const {
+  return QString::fromLatin1(CategorySort::undoKey);
+}
+
+bool DockListArranger::placeSpacers(const QSet<QString>& wanted) {
+  return DockSpacers::reconcile(wanted, /*restart=*/true) != DockSpacers::Reconciled::Failed;
+}
+
+}  // namespace kestrelle

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/dock_host.h"
+
+namespace kestrelle {
+
+// A Dock Kestrelle can run on, as the command line, its help and the detection at launch know
+// it. The program's own hosts are listed in dock_hosts.cpp, one line each; a test adds its own.
+struct DockHostEntry {
+  QString name;         // as given to --dock
+  QString description;  // one line for --help
+  // Lines for the help's list of files, when the host rewrites any; may be empty.
+  QString files;
+  // Whether this Dock runs now. Asked in the registry's order; it must not start anything.
+  std::function<bool()> present;
+  std::function<std::unique_ptr<DockHost>()> make;
+};
+
+namespace DockHosts {
+
+// Adds a host after those already there: earlier hosts are detected first.
+void add(DockHostEntry entry);
+const std::vector<DockHostEntry>& all();
+// The host of this name, or none.
+const DockHostEntry* find(const QString& name);
+// The first host whose Dock runs now, else the first registered, whose Dock is then awaited;
+// none when no host is registered.
+const DockHostEntry* detect();
+// The same choice among these hosts.
+const DockHostEntry* detect(const std::vector<DockHostEntry>& hosts);
+
+}  // namespace DockHosts
+
+}  // namespace kestrelle

@@ -1,0 +1,59 @@
+// The program's Dock hosts: one line each, in the order they are detected at launch. A new host
+// adds its own files and one line here.
+#include "platform/dock_hosts.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/dock_host_registry.h"
+#include "platform/plank/plank_dock_host.h"
+
+namespace kestrelle {
+namespace {
+
+DockHostEntry simulated() {
+  return {
+      .name = QStringLiteral("simulated"),
+      .description = QStringLiteral("the simulated Dock (kestrelle-dock), when its process runs"),
+      .files = QStringLiteral(
+          "  $XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist   the Dock's list, "
+          "rewritten\n"
+          "                              for spacers and sorting\n"
+          "  $XDG_DATA_HOME/Kestrelle/persistent-apps-before-spacers.plist   a one-time "
+          "backup\n"),
+      .present = simulatedDockRunning,
+      .make = makeSimulatedDockHost};
+}
+
+DockHostEntry plank() {
+  return {.name = QStringLiteral("plank"),
+          .description = QStringLiteral("Plank, when it is on the session bus"),
+          .files = QStringLiteral(
+              "  $XDG_DATA_HOME/Kestrelle/plank-launchers-before-sort.plist   a one-time backup "
+              "of\n"
+              "                              Plank's dock-items and launcher files, before its "
+              "first sort\n"),
+          // Only a session bus that is there: asking for one without an address can start a bus
+          // daemon.
+          .present =
+              [] {
+                return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+                       Plank::Host::running(QDBusConnection::sessionBus());
+              },
+          .make = []() -> std::unique_ptr<DockHost> {
+            return std::make_unique<Plank::Host>(QDBusConnection::sessionBus(), [] {
+              const QScreen* primary = QGuiApplication::primaryScreen();
+              return primary ? primary->geometry().topLeft() : QPoint();
+            });
+          }};
+}
+
+}  // namespace
+
+void registerDockHosts() {
+  DockHosts::add(simulated());
+  DockHosts::add(plank());
+}
+
+}  // namespace kestrelle

@@ -1,0 +1,62 @@
+// A Dock host defined here and registered under its own name: picked by that name, it carries a
+// controller that draws lines on its Dock. Nothing outside this file knows of it.
+#include <gtest/gtest.h>
+
+#include "app/app_controller.h"
+#include "fake_ax.h"
+#include "overlay/ui/line_window.h"
+#include "platform/dock_host_registry.h"
+#include "settings/line_settings.h"
+#include "settings/prefs_store.h"
+#include "temp_env.h"
+
+using namespace kestrelle;
+
+namespace {
+
+const QString kMail = "/Applications/Mail.app";
+
+// A Dock that needs no grant, keeps no list Kestrelle may rewrite and tells of its changes.
+class StandInDock : public DockHost {
+ public:
+  QString name() const override { return QStringLiteral("test-dock"); }
+  ax::Client& accessibility() override { return ax; }
+  bool needsGrant() const override { return false; }
+  // Asked of a Dock that needs no grant, this answer must not matter.
+  bool isTrusted() override { return false; }
+  Window window() const override { return {{}, "test-dock"}; }
+  bool announcesChanges() const override { return true; }
+  quint32 backdrop() const override { return 0xff102030; }
+
+  FakeAxClient ax;
+};
+
+TEST(StandInDock, RegisteredUnderItsOwnNameItIsPickedByNameAndCarriesLinesWithinItsGaps) {
+  TempEnv env;
+  DockHosts::add({.name = QStringLiteral("test-dock"),
+                  .description = QStringLiteral("a stand-in Dock"),
+                  .present = [] { return false; },
+                  .make = [] { return std::make_unique<StandInDock>(); }});
+  const DockHostEntry* entry = DockHosts::find(QStringLiteral("test-dock"));
+  ASSERT_NE(entry, nullptr);
+  const std::unique_ptr<DockHost> host = entry->make();
+  ASSERT_EQ(host->name(), "test-dock");
+  static_cast<StandInDock&>(*host).ax.showBottomDock({"Finder", "Mail", "Safari"});
+  Preferences::standard().setObject(kDefaultsKey, QStringList{kMail});
+  Preferences::standard().setObject(LineSettings::thicknessKey, 8.0);
+
+  AppController c(*host, {.mainHeight = [] { return 900.0; }});
+  c.refresh();
+
+  ASSERT_EQ(c.lineWindows().size(), 1u) << "no grant needed: its items are read";
+  EXPECT_FALSE(c.syncedSpacers()) << "no arranger: nothing rewritten for room";
+  const Gap& gap = c.gaps().front();
+  ASSERT_GT(gap.width, 0);
+  EXPECT_LE(c.lineWindows().at(kMail)->line()->look.thickness, gap.width)
+      << "a thick line stays within its gap";
+  EXPECT_FALSE(c.model().canUndoSort());
+  c.sortByCategory();  // no list to sort: nothing happens, and nothing crashes
+  EXPECT_EQ(c.lineWindows().size(), 1u);
+}
+
+}  // namespace
