@@ -89,9 +89,11 @@ void AppController::refreshOnce() {
 
   std::optional<std::vector<DockItem>> read;
   if (trusted) read = DockReader::items(host_.accessibility());
-  // The Dock speaks its own space; from here on everything is in the desktop's.
+  // The Dock speaks its own space, unless its host reads it in the desktop's; from here on
+  // everything is in the desktop's.
   const QRectF screen = primaryScreen();
-  if (read) read = Geometry::toDesktop(std::move(*read), screen.topLeft());
+  if (read && !host_.readsInDesktopSpace())
+    read = Geometry::toDesktop(std::move(*read), screen.topLeft());
   // Most ticks end here: the Dock, the settings and trust as they were, nothing to redraw.
   if (unchangedSinceLastTick(read, trusted)) return;
 

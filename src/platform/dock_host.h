@@ -58,6 +58,10 @@ class DockHost : public QObject {
   // Whether the Dock tells of every change itself (changed(), its window's events), so that the
   // poll may rest while nothing is under way and stand only as a slow safety net.
   virtual bool announcesChanges() const { return false; }
+  // Whether the frames of the items it reads are in the desktop's space already (root
+  // coordinates, as an accessibility bus of the desktop reports them) rather than the Dock's own,
+  // whose origin is the primary screen's top-left: then they are taken as they are.
+  virtual bool readsInDesktopSpace() const { return false; }
   // The colour behind the edit zones where no compositor blends them onto the Dock: one that
   // suits the Dock's own plate, as 0xAARRGGBB.
   virtual quint32 backdrop() const = 0;

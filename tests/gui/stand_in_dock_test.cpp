@@ -26,9 +26,11 @@ class StandInDock : public DockHost {
   bool isTrusted() override { return false; }
   Window window() const override { return {{}, "test-dock"}; }
   bool announcesChanges() const override { return true; }
+  bool readsInDesktopSpace() const override { return desktopSpace; }
   quint32 backdrop() const override { return 0xff102030; }
 
   FakeAxClient ax;
+  bool desktopSpace = false;
 };
 
 TEST(StandInDock, RegisteredUnderItsOwnNameItIsPickedByNameAndCarriesLinesWithinItsGaps) {
@@ -57,6 +59,31 @@ TEST(StandInDock, RegisteredUnderItsOwnNameItIsPickedByNameAndCarriesLinesWithin
   EXPECT_FALSE(c.model().canUndoSort());
   c.sortByCategory();  // no list to sort: nothing happens, and nothing crashes
   EXPECT_EQ(c.lineWindows().size(), 1u);
+}
+
+// With the primary screen right of another, a Dock read in its own space is moved by the primary's
+// origin, and one read in the desktop's space (root coordinates) is taken as it is: both put the
+// same gaps in the same place.
+TEST(StandInDock, ItemsReadInTheDesktopsSpaceAreTakenAsTheyAre) {
+  TempEnv env;
+  Preferences::standard().setObject(kDefaultsKey, QStringList{kMail});
+  const ControllerServices primaryOnTheRight{.mainHeight = [] { return 900.0; },
+                                             .mainWidth = [] { return 1440.0; },
+                                             .primaryOrigin = [] { return QPointF(1440, 0); }};
+  StandInDock own;
+  own.ax.showBottomDock({"Finder", "Mail", "Safari"}, 48, 400);
+  AppController ownSpace(own, primaryOnTheRight);
+  ownSpace.refresh();
+  StandInDock root;
+  root.desktopSpace = true;
+  root.ax.showBottomDock({"Finder", "Mail", "Safari"}, 48, 1440 + 400);
+  AppController desktopSpace(root, primaryOnTheRight);
+  desktopSpace.refresh();
+
+  ASSERT_EQ(ownSpace.gaps().size(), 2u);
+  EXPECT_EQ(desktopSpace.gaps(), ownSpace.gaps());
+  EXPECT_GT(ownSpace.gaps().front().center, 1440);
+  EXPECT_EQ(desktopSpace.lineWindows().size(), 1u);
 }
 
 }  // namespace

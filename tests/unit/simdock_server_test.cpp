@@ -15,6 +15,7 @@
 #include "ax_server.h"
 #include "ax_tree.h"
 #include "axwire/ax_protocol.h"
+#include "pump.h"
 #include "settings/paths.h"
 #include "temp_env.h"
 
@@ -23,16 +24,6 @@ using namespace kestrelle::simdock;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Runs the server's event loop, which lives on this thread, for about `ms`.
-void pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(1000);
-  } while (t.elapsed() < ms);
-}
 
 bool pumpUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer t;

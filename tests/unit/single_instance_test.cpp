@@ -30,6 +30,7 @@
 
 #include "other_user.h"
 #include "platform/single_instance.h"
+#include "pump.h"
 #include "settings/paths.h"
 #include "temp_env.h"
 
@@ -37,15 +38,6 @@ using namespace kestrelle;
 using namespace std::chrono_literals;
 
 namespace {
-
-void pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(1000);
-  } while (t.elapsed() < ms);
-}
 
 // True once the server has closed its end: the peer reads end of file.
 bool closedByServer(int fd) {
