@@ -126,9 +126,8 @@ Desktop::Desktop(bool compositor, QSize screen, int monitors) {
   }
 }
 
-Desktop::~Desktop() {
-  // Newest first: the app, the Dock's supervisor (which stops its Dock), the compositor, Xvfb.
-  for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
+void Desktop::endNewestFirst(std::vector<std::unique_ptr<QProcess>>& programs) {
+  for (auto it = programs.rbegin(); it != programs.rend(); ++it) {
     QProcess& p = **it;
     if (p.state() == QProcess::NotRunning) continue;
     p.terminate();
@@ -137,6 +136,11 @@ Desktop::~Desktop() {
       p.waitForFinished(2000);
     }
   }
+}
+
+Desktop::~Desktop() {
+  // Newest first: the app, the Dock's supervisor (which stops its Dock), the compositor, Xvfb.
+  endNewestFirst(processes_);
   signalDock(SIGKILL);
 }
 

@@ -84,6 +84,8 @@ class Desktop {
 
   // Polls until the predicate holds or the timeout runs out.
   static bool waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout);
+  // Ends each program newest first, each by its own pid: asked to quit, then killed if it will not.
+  static void endNewestFirst(std::vector<std::unique_ptr<QProcess>>& programs);
   // How long a test waits for the app's first windows after `startApp`: a cold first start on a
   // busy machine loads Qt, its plugins and fonts for seconds. A bound only: the wait ends as soon
   // as the window shows.

@@ -243,16 +243,8 @@ QString PlankDesktop::sessionLog() const {
 }
 
 void PlankDesktop::endPrograms() {
-  // Newest first, each by its own pid: a panel before its window manager.
-  for (auto it = programs_.rbegin(); it != programs_.rend(); ++it) {
-    QProcess& p = **it;
-    if (p.state() == QProcess::NotRunning) continue;
-    p.terminate();
-    if (!p.waitForFinished(3000)) {
-      p.kill();
-      p.waitForFinished(2000);
-    }
-  }
+  // A panel before its window manager.
+  Desktop::endNewestFirst(programs_);
   programs_.clear();
 }
 
