@@ -16,7 +16,7 @@ class TestDockHost : public kestrelle::DockHost {
 
   QString name() const override { return QStringLiteral("test"); }
   kestrelle::ax::Client& accessibility() override { return ax_; }
-  bool needsGrant() const override { return true; }
+  bool needsGrant() const override { return grantNeeded; }
   bool isTrusted() override { return trusted && trusted(); }
   AccessPrompt accessPrompt() const override { return prompt ? *prompt : DockHost::accessPrompt(); }
   kestrelle::DockArranger* arranger() override { return arranges; }
@@ -25,6 +25,7 @@ class TestDockHost : public kestrelle::DockHost {
   quint32 backdrop() const override { return 0xff2c2c30; }
 
   std::function<bool()> trusted;
+  bool grantNeeded = true;
   bool announces = false;
   std::optional<AccessPrompt> prompt;  // the Mac's grant unless set
   kestrelle::DockListArranger dockList;
