@@ -370,15 +370,10 @@ TEST_F(PlankE2E, KestrelleDrawsAndEditsItsLinesOnPlank) {
 // lines follow, centred in the new gaps, at the bottom and the left and at two sizes on each. Left
 // alone after that, it stays asleep: no poll wakes it while Plank changes nothing.
 TEST_F(PlankE2E, KestrelleLinesFollowPlankToEveryEdgeAndSize) {
-  PlankDesktop plank;
-  ASSERT_TRUE(plank.ok()) << "no display or no bus";
-  ASSERT_TRUE(plank.atBottom());
-  PlankReader reader(plank);
-  // GIO tells this process of a settings change only with a handler connected.
-  Plank::Watcher watcher(reader.bus(), &reader.settings());
-  ASSERT_TRUE(reader.startPlank());
+  WatchedPlank watched;
+  ASSERT_EQ(watched.start(), std::nullopt);
+  auto& [plank, reader, watcher, keys] = watched;
   Desktop& d = plank.desktop();
-  const QStringList keys = {plank.desktopFile("mail"), plank.desktopFile("files")};
   plank.startKestrelle(keys);
 
   struct Phase {
@@ -426,15 +421,10 @@ TEST_F(PlankE2E, KestrelleLinesFollowPlankToEveryEdgeAndSize) {
 // that Kestrelle asks it again and again: the panel still opens and closes at once, and the lines
 // are on the new gaps once Plank goes on.
 TEST_F(PlankE2E, KestrellesPanelAnswersWhilePlankIsStopped) {
-  PlankDesktop plank;
-  ASSERT_TRUE(plank.ok()) << "no display or no bus";
-  ASSERT_TRUE(plank.atBottom());
-  PlankReader reader(plank);
-  // GIO tells this process of a settings change only with a handler connected.
-  Plank::Watcher watcher(reader.bus(), &reader.settings());
-  ASSERT_TRUE(reader.startPlank());
+  WatchedPlank watched;
+  ASSERT_EQ(watched.start(), std::nullopt);
+  auto& [plank, reader, watcher, keys] = watched;
   Desktop& d = plank.desktop();
-  const QStringList keys = {plank.desktopFile("mail"), plank.desktopFile("files")};
   ASSERT_TRUE(reader.startKestrelle(keys)) << kestrelleWindows(d);
   const std::optional<QRect> item = plank.statusItem(3s);
   ASSERT_TRUE(item);

@@ -27,6 +27,13 @@ bool PlankReader::startPlank(std::chrono::milliseconds timeout) {
       timeout);
 }
 
+std::optional<std::string> WatchedPlank::start() {
+  if (!plank.ok()) return "no display or no bus";
+  if (!plank.atBottom()) return "Plank's settings could not be written";
+  if (!reader.startPlank()) return "Plank did not answer";
+  return std::nullopt;
+}
+
 bool PlankReader::startKestrelle(const QStringList& keys, std::chrono::milliseconds timeout) {
   plank_.startKestrelle(keys);
   return Desktop::waitFor([&] { return centredInGaps(keys); }, timeout);

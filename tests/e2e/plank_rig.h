@@ -12,6 +12,7 @@
 #include "plank_desktop.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_settings.h"
+#include "platform/plank/plank_watcher.h"
 
 // Plank as Kestrelle reads it, on a PlankDesktop's bus: its settings through GIO and its items
 // through its D-Bus client, in root-window pixels as the line windows' geometry is.
@@ -41,6 +42,19 @@ class PlankReader {
   kestrelle::Plank::Settings settings_;
   QDBusConnection bus_;
   kestrelle::Plank::AxClient ax_;
+};
+
+// Plank at the bottom, without hiding or zoom, started and answering, with a reader on its bus
+// that hears of every change of its settings (GIO tells this process of one only with a handler
+// connected), and Kestrelle's lines after two of its launchers.
+struct WatchedPlank {
+  PlankDesktop plank;
+  PlankReader reader{plank};
+  kestrelle::Plank::Watcher watcher{reader.bus(), &reader.settings()};
+  QStringList keys = {plank.desktopFile("mail"), plank.desktopFile("files")};
+
+  // What failed, when the desktop, its bus or Plank did not come up.
+  std::optional<std::string> start();
 };
 
 // An event loop for the test's own D-Bus and GIO clients, made for the test when none runs yet.
