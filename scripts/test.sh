@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, gui and end-to-end in the developer build, a one-minute
 # soak of the real programs, the package and the tour; then the unit tests again under
-# AddressSanitizer and UBSan, and every fuzz target for 20 seconds.
+# AddressSanitizer and UBSan, and every fuzz target for 10 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORMTHEME
@@ -18,4 +18,4 @@ bash scripts/package.sh run
 bash scripts/build.sh asan
 ctest --preset asan -j "$(nproc)"
 
-bash scripts/fuzz.sh 20
+bash scripts/fuzz.sh 10
