@@ -10,6 +10,7 @@
 #include "overlay/edit_mode.h"
 #include "overlay/ui/zone_panel.h"
 #include "platform/dock_host.h"
+#include "platform/windowing/dock_watcher.h"
 #include "platform/windowing/input_monitor.h"
 #include "platform/windowing/window_system.h"
 #include "settings/line_set.h"

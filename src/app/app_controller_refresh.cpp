@@ -8,6 +8,7 @@
 #include "dock/dock_arranger.h"
 #include "dock/dock_reader.h"
 #include "platform/dock_host.h"
+#include "platform/windowing/dock_watcher.h"
 #include "platform/windowing/input_monitor.h"
 #include "platform/windowing/window_system.h"
 #include "settings/line_set.h"

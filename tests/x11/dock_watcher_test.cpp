@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include "platform/windowing/window_system.h"
+#include "platform/windowing/dock_watcher.h"
 
 namespace {
 

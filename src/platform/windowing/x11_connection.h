@@ -15,6 +15,12 @@ inline xcb_connection_t* x11Connection() {
   return x11 ? x11->connection() : nullptr;
 }
 
+// The first screen of the connection, the only one Kestrelle's windows use; null if none.
+inline xcb_screen_t* firstScreen(xcb_connection_t* c) {
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  return it.rem ? it.data : nullptr;
+}
+
 // The atom of that name, asked of the server (one round trip); none when it does not answer.
 inline xcb_atom_t atom(xcb_connection_t* c, const char* name) {
   xcb_intern_atom_reply_t* reply =
