@@ -3,16 +3,13 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "overlay/geometry.h"
-
 namespace kestrelle::Capsule {
 
 QRectF rect(QPointF mid, double thickness, double length, bool upright, double devicePixelRatio) {
   const double t = thickness;
   const double l = length;
-  return upright
-             ? QRectF(Geometry::crispStart(mid.x(), t, devicePixelRatio), mid.y() - l * 0.5, t, l)
-             : QRectF(mid.x() - l * 0.5, Geometry::crispStart(mid.y(), t, devicePixelRatio), l, t);
+  return upright ? QRectF(crispStart(mid.x(), t, devicePixelRatio), mid.y() - l * 0.5, t, l)
+                 : QRectF(mid.x() - l * 0.5, crispStart(mid.y(), t, devicePixelRatio), l, t);
 }
 
 QPainterPath path(const QRectF& rect) {

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <cmath>
 
 class QPainter;
 
@@ -11,6 +12,15 @@ class QPainter;
 // edit zones' preview and the panel's preview all draw it, so that a line looks the same wherever
 // it is shown.
 namespace kestrelle::Capsule {
+
+// Where a line `thickness` across, centred on `mid`, starts, moved by at most half a device pixel
+// so that its starting edge falls on a device pixel: a hairline centred on a pixel boundary would
+// otherwise light two pixel columns at half strength instead of one at full strength.
+inline double crispStart(double mid, double thickness, double devicePixelRatio) {
+  const double start = mid - thickness * 0.5;
+  if (!(devicePixelRatio > 0) || !std::isfinite(start)) return start;
+  return std::round(start * devicePixelRatio) / devicePixelRatio;
+}
 
 // A line `thickness` across and `length` long, centred on `mid` (upright when `upright`, as on a
 // horizontal Dock), its starting edge moved onto a device pixel so that a hairline lights whole

@@ -79,12 +79,6 @@ QRectF lineHitRect(const Gap& gap, bool horizontal, double thickness, double len
   return QRectF(gap.crossMid() - length * 0.5, gap.center - t * 0.5, length, t);
 }
 
-double crispStart(double mid, double thickness, double devicePixelRatio) {
-  const double start = mid - thickness * 0.5;
-  if (!(devicePixelRatio > 0) || !std::isfinite(start)) return start;
-  return std::round(start * devicePixelRatio) / devicePixelRatio;
-}
-
 QRectF zoneRect(const Gap& gap, bool horizontal) {
   if (horizontal) return QRectF(gap.center - 7, gap.crossMin, 14, gap.crossSpan);
   return QRectF(gap.crossMin, gap.center - 7, gap.crossSpan, 14);

@@ -49,11 +49,6 @@ std::vector<Gap> gaps(const std::vector<DockItem>& items, bool horizontal);
 QRectF lineHitRect(const Gap& gap, bool horizontal, double thickness, double length);
 QRectF zoneRect(const Gap& gap, bool horizontal);
 
-// Where a line `thickness` across, centred on `mid`, starts, moved by at most half a device pixel
-// so that its starting edge falls on a device pixel: a hairline centred on a pixel boundary would
-// otherwise light two pixel columns at half strength instead of one at full strength.
-double crispStart(double mid, double thickness, double devicePixelRatio);
-
 // The gaps whose edit zone lies at least partly on one of the screens: a Dock that slid off its
 // edge leaves no line hanging where it was, while one sliding in brings its lines. The primary
 // screen alone is not enough: a Dock on a screen below it or beside it keeps its gaps too.
