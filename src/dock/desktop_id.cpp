@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace kestrelle::DesktopId {
 namespace {
@@ -55,8 +56,15 @@ QStringList applicationDirs(const QString& dataHome, const QString& dataDirs, co
 }
 
 QStringList applicationDirs() {
-  return applicationDirs(qEnvironmentVariable("XDG_DATA_HOME"),
-                         qEnvironmentVariable("XDG_DATA_DIRS"), QDir::homePath());
+  // Qt's reading of the same variables, which the Dash-to-Dock host's scan of every entry uses
+  // too: the two must find the same path for an app, or its lines would not follow it.
+  QStringList out;
+  for (const QString& dir :
+       QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    const QString apps = QDir::cleanPath(dir + "/applications");
+    if (!out.contains(apps)) out.append(apps);
+  }
+  return out;
 }
 
 bool isValid(const QString& id) {

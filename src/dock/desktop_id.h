@@ -15,7 +15,7 @@ namespace kestrelle::DesktopId {
 // relative), then every absolute folder of $XDG_DATA_DIRS (/usr/local/share:/usr/share when
 // unset or empty), each once.
 QStringList applicationDirs(const QString& dataHome, const QString& dataDirs, const QString& home);
-// The same from this process's environment.
+// The same from this process's environment, as Qt reads it (QStandardPaths).
 QStringList applicationDirs();
 
 // Whether the string can be a desktop id at all: a file name ending in ".desktop", with no

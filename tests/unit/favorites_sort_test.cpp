@@ -34,6 +34,20 @@ TEST(DesktopId, DataFoldersFollowTheXdgRules) {
             (QStringList{"/h/.local/share/applications", "/usr/local/share/applications",
                          "/usr/share/applications"}));
   EXPECT_EQ(DesktopId::applicationDirs("rel", "", "/h").first(), "/h/.local/share/applications");
+
+  // The environment's, as Qt reads it for the host's scan of every entry, say the same.
+  TempEnv env;
+  const QByteArray dirs = QFile::encodeName(env.root() + "/a/:relative:" + env.root() + "/b");
+  const bool had = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+  const QByteArray saved = qgetenv("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_DIRS", dirs);
+  EXPECT_EQ(DesktopId::applicationDirs(),
+            DesktopId::applicationDirs(qEnvironmentVariable("XDG_DATA_HOME"), dirs, "/h"));
+  if (had) {
+    qputenv("XDG_DATA_DIRS", saved);
+  } else {
+    qunsetenv("XDG_DATA_DIRS");
+  }
 }
 
 TEST(DesktopId, ResolvesTheFirstFolderAndDashesAsSubfolders) {

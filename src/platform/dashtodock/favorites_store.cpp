@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/dashtodock/gnome_settings.h"
+#include "platform/dashtodock/settings_lookup.h"
 
 namespace kestrelle::DashToDock {
 namespace {
@@ -18,7 +18,7 @@ constexpr char kKey[] = "favorite-apps";
 }  // namespace
 
 FavoritesStore::FavoritesStore(const QString& schemaDir)
-    : settings_(GnomeSettings::open(kSchema, kKey, "as", schemaDir)) {}
+    : settings_(openSettings(kSchema, kKey, "as", schemaDir)) {}
 
 FavoritesStore::~FavoritesStore() {
   if (settings_) g_object_unref(settings_);

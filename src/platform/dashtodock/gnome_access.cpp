@@ -5,7 +5,7 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
-#include "platform/dashtodock/gnome_settings.h"
+#include "platform/dashtodock/settings_lookup.h"
 
 namespace kestrelle::DashToDock {
 namespace {
@@ -16,7 +16,7 @@ constexpr char kKey[] = "toolkit-accessibility";
 }  // namespace
 
 GnomeAccess::GnomeAccess(const QString& schemaDir, QObject* parent)
-    : QObject(parent), settings_(GnomeSettings::open(kSchema, kKey, "b", schemaDir)) {
+    : QObject(parent), settings_(openSettings(kSchema, kKey, "b", schemaDir)) {
   if (!settings_) return;
   handler_ = g_signal_connect(settings_, "changed::toolkit-accessibility",
                               G_CALLBACK(&GnomeAccess::onChanged), this);

@@ -1,4 +1,4 @@
-#include "platform/dashtodock/gnome_settings.h"
+#include "platform/dashtodock/settings_lookup.h"
 
 // Qt's `signals` keyword would rename a member of a GIO structure.
 #pragma push_macro("signals")
@@ -6,9 +6,10 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
-namespace kestrelle::DashToDock::GnomeSettings {
+namespace kestrelle::DashToDock {
 
-GSettings* open(const char* schemaId, const char* key, const char* type, const QString& schemaDir) {
+GSettings* openSettings(const char* schemaId, const char* key, const char* type,
+                        const QString& schemaDir) {
   GSettingsSchemaSource* source = nullptr;
   if (schemaDir.isEmpty()) {
     source = g_settings_schema_source_get_default();
@@ -32,4 +33,4 @@ GSettings* open(const char* schemaId, const char* key, const char* type, const Q
   return settings;
 }
 
-}  // namespace kestrelle::DashToDock::GnomeSettings
+}  // namespace kestrelle::DashToDock
