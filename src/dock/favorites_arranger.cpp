@@ -50,9 +50,10 @@ struct Read {
 
 // The favourites with their desktop files and categories. One whose file is not found, is too
 // large, cannot be opened or is not UTF-8 text keeps its place: GNOME Shell shows no such app
-// from it either. A FIFO, a folder or a device where an entry should be is refused by name, as
-// Plank's sort does.
-Read readFavorites(const QStringList& ids, const QStringList& dirs) {
+// from it either. A FIFO, a folder or a device where an entry should be is never waited on; with
+// `refuseNonFiles` the sort is refused naming it, as Plank's sort does, and otherwise (an undo,
+// which needs no category) it keeps its place too.
+Read readFavorites(const QStringList& ids, const QStringList& dirs, bool refuseNonFiles) {
   Read out;
   for (const QString& id : ids) {
     Favorite f{.id = id, .path = DesktopId::resolve(id, dirs), .group = {}};
@@ -60,8 +61,9 @@ Read readFavorites(const QStringList& ids, const QStringList& dirs) {
       RegularFile::Problem problem = RegularFile::Problem::none;
       const std::optional<QByteArray> bytes =
           RegularFile::read(*f.path, kMaxEntryBytes, 0, &problem);
-      if (problem == RegularFile::Problem::fifo || problem == RegularFile::Problem::folder ||
-          problem == RegularFile::Problem::special) {
+      if (refuseNonFiles &&
+          (problem == RegularFile::Problem::fifo || problem == RegularFile::Problem::folder ||
+           problem == RegularFile::Problem::special)) {
         out.refusal =
             failed(QStringLiteral("Couldn't read a favourite's desktop entry"),
                    QStringLiteral("%1 %2, so its category is unknown; nothing was changed.")
@@ -110,7 +112,7 @@ QString FavoritesArranger::undoKey() const {
 DockArranger::Outcome FavoritesArranger::sort(double) {
   const std::optional<QStringList> ids = store_.favorites();
   if (!ids) return unreadable();
-  const Read read = readFavorites(*ids, dirs_());
+  const Read read = readFavorites(*ids, dirs_(), /*refuseNonFiles=*/true);
   if (read.refusal) return *read.refusal;
 
   PrefsDomain& prefs = Preferences::standard();
@@ -147,8 +149,7 @@ DockArranger::Outcome FavoritesArranger::undo() {
   if (!snapshot.isValid()) return {};
   const std::optional<QStringList> ids = store_.favorites();
   if (!ids) return unreadable();
-  const Read read = readFavorites(*ids, dirs_());
-  if (read.refusal) return *read.refusal;
+  const Read read = readFavorites(*ids, dirs_(), /*refuseNonFiles=*/false);
 
   const QVariantMap stylesNow = prefs.dictionaryForKey(LineStyles::key).value_or(QVariantMap{});
   const std::optional<FavoritesSort::UndoPlan> plan =

@@ -357,6 +357,20 @@ TEST_F(FavoritesArrangerTest, FaultsKeepEverythingAsItWasAndSayWhy) {
   }
 }
 
+// Undo needs no category: an entry that became a FIFO since the sort neither blocks it nor stops
+// it from putting back the list as it was.
+TEST_F(FavoritesArrangerTest, AFifoSinceTheSortDoesNotStopTheUndo) {
+  const QStringList before = store_.list;
+  ASSERT_TRUE(arranger_.sort(48).changed);
+  const QString fifo = path("org.gnome.Chess.desktop");
+  QFile::remove(fifo);
+  ASSERT_TRUE(makeFifo(fifo));
+  DockArranger::Outcome undone;
+  ASSERT_TRUE(returnsWithoutBlocking(fifo, [&] { undone = arranger_.undo(); }));
+  EXPECT_TRUE(undone.changed) << undone.refusal.toStdString();
+  EXPECT_EQ(store_.list, before);
+}
+
 TEST_F(FavoritesArrangerTest, EntriesThatAreNotTextKeepTheirPlaces) {
   env_.writeRawFile(path("org.gnome.Evolution.desktop"),
                     "[Desktop Entry]\nName=\xff\xfe\nCategories=Network;WebBrowser;\n");
