@@ -7,10 +7,13 @@ using GSettings = struct _GSettings;
 
 namespace kestrelle::DashToDock {
 
-// GNOME's switch for the accessibility bus, org.gnome.desktop.interface "toolkit-accessibility":
-// with it off, GNOME Shell puts nothing on the bus and the Dock cannot be read. The access
-// prompt offers to turn it on; nothing here turns it off. Without the schema it reads as off and
-// cannot be turned on, instead of GIO aborting the process.
+// GNOME's switch for the accessibility bus, org.gnome.desktop.interface "toolkit-accessibility",
+// which the access prompt offers to turn on; nothing here turns it off. GNOME Shell 43 puts its
+// tree on the bus whichever way the switch stands, once the bus runs (checked with the switch
+// off and org.a11y.Status IsEnabled false: the dock's buttons were there); the switch is what
+// GNOME's own settings call accessibility and what the toolkits of other apps follow, so whether
+// the Dock can be read is told by the bus answering, not by this. Without the schema it reads as
+// off and cannot be turned on, instead of GIO aborting the process.
 class GnomeAccess : public QObject {
   Q_OBJECT
  public:
@@ -22,7 +25,6 @@ class GnomeAccess : public QObject {
   bool available() const { return settings_ != nullptr; }
   bool isOn() const;
   // Turns it on and waits until it is stored; false when it could not be (no schema, locked).
-  // GNOME Shell starts the bus's clients as it sees the change; no restart is needed.
   bool turnOn();
 
  signals:
