@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+// Sorting GNOME Shell's favourites (org.gnome.shell "favorite-apps", the order Dash-to-Dock shows)
+// by category, and undoing it, as plans over the list of desktop ids: the same grouping and lines
+// as Plank's launchers (category_sort.h, desktop_categories.h). A favourite whose desktop file is
+// not found or cannot be read keeps its place in the list; the others fill the remaining places
+// in their new order. Lines are keyed by the desktop file's path, as on Plank.
+namespace kestrelle::FavoritesSort {
+
+// The undo snapshot, in Kestrelle's own settings: never another Dock's.
+inline constexpr char undoKey[] = "favoritesSortUndo";
+inline constexpr char backupFileName[] = "favorite-apps-before-sort.plist";
+// The snapshot's fields beside CategorySort's: the whole list before the sort, and the list the
+// sort wrote (while the list is still that, undo restores the one before exactly).
+inline constexpr char favoritesField[] = "favorites";
+inline constexpr char sortedFavoritesField[] = "sortedFavorites";
+// The tile field that names a favourite's desktop id.
+inline constexpr char idField[] = "desktop-id";
+
+// What the setting and the system provide; the real one speaks GSettings, tests use a stand-in.
+class Store {
+ public:
+  virtual ~Store() = default;
+  // The favourites in order; absent when they cannot be read (no GNOME Shell schema).
+  virtual std::optional<QStringList> favorites() = 0;
+  // False when the list was not stored (it then keeps the one it had).
+  virtual bool setFavorites(const QStringList& ids) = 0;
+};
+
+// One favourite as the plans take it.
+struct Favorite {
+  QString id;
+  // Its desktop file; absent when it keeps its place (not found, or not readable as an entry).
+  std::optional<QString> path;
+  QString group;  // its category (DesktopCategories::groupFor), for one with a path
+};
+
+struct SortPlan {
+  QStringList favorites;  // the new list
+  QSet<QString> lines;    // the new line set
+  QVariantMap snapshot;   // what undo needs, to be stored under undoKey
+};
+
+// Regroups the favourites that have a path by category, keeping the user's order inside a group,
+// with a line after the last of every group but the last; lines after anything else stay.
+SortPlan planSort(const QList<Favorite>& favorites, const QSet<QString>& lines,
+                  const QVariantMap& styles);
+
+struct UndoPlan {
+  QStringList favorites;
+  QSet<QString> lines;
+  QVariantMap styles;
+};
+
+// The list, lines and styles before the sort. While the list is still the one the sort wrote, it
+// is put back exactly as it was. Otherwise favourites added since stay right after their
+// neighbour, favourites removed since stay removed, and the others take their order from before
+// the sort; lines added since are kept with their styles. Absent when the snapshot is missing or
+// damaged.
+std::optional<UndoPlan> planUndo(const QVariant& snapshot, const QList<Favorite>& now,
+                                 const QSet<QString>& linesNow, const QVariantMap& stylesNow);
+
+}  // namespace kestrelle::FavoritesSort

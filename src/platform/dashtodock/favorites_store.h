@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include "dock/favorites_sort.h"
+
+using GSettings = struct _GSettings;
+
+namespace kestrelle::DashToDock {
+
+// GNOME Shell's favourites, org.gnome.shell "favorite-apps": the order Dash-to-Dock shows, and
+// follows live when it is rewritten. Without GNOME Shell's schema (or with one that lacks the
+// key) the list does not read and is never written, instead of GIO aborting the process.
+class FavoritesStore : public FavoritesSort::Store {
+ public:
+  // `schemaDir`, when given, is a folder of compiled schemas to look in instead of the system's.
+  explicit FavoritesStore(const QString& schemaDir = {});
+  ~FavoritesStore() override;
+  FavoritesStore(const FavoritesStore&) = delete;
+  FavoritesStore& operator=(const FavoritesStore&) = delete;
+
+  bool available() const { return settings_ != nullptr; }
+  std::optional<QStringList> favorites() override;
+  // Writes the list and waits until it is stored, so that the shell (another process) takes it.
+  bool setFavorites(const QStringList& ids) override;
+  // For a watcher that connects to its "changed::favorite-apps" signal; null when not available.
+  GSettings* handle() const { return settings_; }
+
+ private:
+  GSettings* settings_ = nullptr;
+};
+
+}  // namespace kestrelle::DashToDock
