@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "overlay/ui/overlay_window.h"
+#include "panel/panel_placement.h"
 #include "panel/ui/symbols.h"
 
 namespace kestrelle {
@@ -77,8 +78,11 @@ StatusItem::StatusItem(QObject* parent) : QObject(parent) {
     emit clicked();
   });
   place();
-  if (QScreen* screen = QGuiApplication::primaryScreen())
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
     connect(screen, &QScreen::geometryChanged, this, &StatusItem::place);
+    // A top bar or a dock that reserves its strip after we started.
+    connect(screen, &QScreen::availableGeometryChanged, this, &StatusItem::place);
+  }
   connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &StatusItem::place);
   button_->show();
 }
@@ -88,8 +92,7 @@ StatusItem::~StatusItem() = default;
 void StatusItem::place() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen || !button_) return;
-  const QRect g = screen->geometry();
-  button_->move(g.right() - side - 8 + 1, g.top() + 2);
+  button_->move(statusButtonPosition({screen->geometry(), screen->availableGeometry()}, side, 8));
 }
 
 QRect StatusItem::anchor() const {

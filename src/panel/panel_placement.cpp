@@ -68,4 +68,11 @@ QPoint panelPosition(const QRect& icon, const QPoint& click, const QSize& panel,
   return {x, y};
 }
 
+QPoint statusButtonPosition(const ScreenArea& screen, int side, int margin) {
+  // A free area that is empty or lies off the screen (a workarea not yet set) says nothing.
+  const QRect free = screen.available.intersected(screen.geometry);
+  const QRect area = free.width() > side + margin && free.height() > side ? free : screen.geometry;
+  return {area.right() + 1 - side - margin, area.top() + 2};
+}
+
 }  // namespace kestrelle

@@ -22,4 +22,11 @@ struct ScreenArea {
 QPoint panelPosition(const QRect& icon, const QPoint& click, const QSize& panel,
                      const std::vector<ScreenArea>& screens);
 
+// Where our own status button goes where no tray exists (its top-left corner): in the top-right
+// corner of the part of the screen that the desktop's bars leave free, so that it covers none of
+// a top bar's own menus (GNOME's system menu at the right end) nor a dock that reserves the right
+// edge; on a bare screen, its own top-right corner. `side` is the button's size, `margin` its
+// distance from the free area's right edge.
+QPoint statusButtonPosition(const ScreenArea& screen, int side, int margin);
+
 }  // namespace kestrelle

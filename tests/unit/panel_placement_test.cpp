@@ -78,3 +78,29 @@ TEST(PanelPlacement, APanelLargerThanTheScreenKeepsItsTopLeftOnScreen) {
 }
 
 }  // namespace
+
+// Our own status button where no tray exists: at the top right of what the bars leave free, so
+// that GNOME's top bar keeps its system menu and a dock fixed at the right edge keeps its icons.
+TEST(PanelPlacement, TheStatusButtonStandsClearOfTheBarsMenusAndDocks) {
+  struct ButtonCase {
+    const char* name;
+    ScreenArea screen;
+    QPoint expected;
+  };
+  const ButtonCase cases[] = {
+      {"a bare screen: its own corner", {kPrimary, kPrimary}, {1440 - 24 - 8, 2}},
+      {"GNOME's top bar: under it", {kPrimary, kPrimary.adjusted(0, 32, 0, 0)}, {1408, 34}},
+      {"a dock fixed at the right: left of it",
+       {kPrimary, kPrimary.adjusted(0, 32, -64, 0)},
+       {1344, 34}},
+      {"a second screen, bar at its top",
+       {kSecond, kSecond.adjusted(0, 28, 0, 0)},
+       {1440 + 1280 - 32, 30}},
+      {"no free area known: the screen's corner", {kPrimary, QRect()}, {1408, 2}},
+      {"a free area off the screen: the screen's corner",
+       {kPrimary, QRect(3000, 0, 100, 100)},
+       {1408, 2}},
+  };
+  for (const ButtonCase& c : cases)
+    EXPECT_EQ(statusButtonPosition(c.screen, 24, 8), c.expected) << c.name;
+}
