@@ -79,6 +79,9 @@ void Shell::clickedAnywhere() {
 }
 
 void Shell::openAccessibility() {
+  // A host that can give access itself needs no prompt and no settings window: the user's press
+  // was the word.
+  if (!isTrusted() && host_.turnOnAccess()) return;
   if (!isTrusted()) {
     if (services_.promptForTrust) {
       services_.promptForTrust();

@@ -46,6 +46,10 @@ class DockHost : public QObject {
   virtual bool isTrusted() = 0;
   // How the prompt for the grant reads: the Mac's accessibility grant unless a host says else.
   virtual AccessPrompt accessPrompt() const;
+  // Where the host can give access itself at the user's word (a switch of the desktop's, such as
+  // GNOME's accessibility setting), it does so and says true; otherwise access is granted in the
+  // system's settings, which the shell opens.
+  virtual bool turnOnAccess() { return false; }
   // What may be done to the Dock's own list (sorting, spacer tiles); none when it may not be
   // rewritten.
   virtual DockArranger* arranger() { return nullptr; }

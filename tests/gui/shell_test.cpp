@@ -40,28 +40,47 @@ class ShellTest : public ::testing::Test {
   QStringList alerts_;
 };
 
-// The grant is asked for only where the host's Dock needs one and it is missing; the way to the
-// settings opens every time, so that a user who asked finds them.
+// The grant is asked for only where the host's Dock needs one and it is missing, and a host that
+// can give it itself (a desktop's accessibility switch) does so without a prompt; otherwise the way
+// to the settings opens every time, so that a user who asked finds them.
 TEST_F(ShellTest, AccessIsAskedForOnlyWhereTheDockNeedsAGrantThatIsMissing) {
+  enum class TurnOn { NotOffered, Done, Failed };
   struct Case {
     const char* what;
     bool needsGrant;
     bool trusted;
+    TurnOn turnOn;
     int prompts;
+    int settingsOpened;
+    int turnedOn;
   };
-  for (const Case& c : {Case{"grant needed and missing", true, false, 1},
-                        Case{"grant needed and given", true, true, 0},
-                        Case{"no grant needed, whatever the host answers", false, false, 0}}) {
+  for (const Case& c : {
+           Case{"grant needed and missing", true, false, TurnOn::NotOffered, 1, 1, 0},
+           Case{"grant needed and given", true, true, TurnOn::NotOffered, 0, 1, 0},
+           Case{"no grant needed, whatever the host answers", false, false, TurnOn::NotOffered, 0,
+                1, 0},
+           Case{"a host that turns access on itself", true, false, TurnOn::Done, 0, 0, 1},
+           Case{"a host whose switch would not turn", true, false, TurnOn::Failed, 1, 1, 1},
+           Case{"a host with a switch, access given", true, true, TurnOn::Done, 0, 1, 0},
+       }) {
     SCOPED_TRACE(c.what);
     prompts_ = 0;
     opened_.clear();
+    int turnedOn = 0;
     TestDockHost host(ax_, [&] { return c.trusted; });
     host.grantNeeded = c.needsGrant;
+    if (c.turnOn != TurnOn::NotOffered) {
+      host.turnOn = [&] {
+        ++turnedOn;
+        return c.turnOn == TurnOn::Done;
+      };
+    }
     const ControllerServices s = services();
     Shell shell(model_, host, s);
     shell.openAccessibility();
     EXPECT_EQ(prompts_, c.prompts);
-    EXPECT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened_.size(), c.settingsOpened);
+    EXPECT_EQ(turnedOn, c.turnedOn);
   }
 }
 

@@ -19,6 +19,7 @@ class TestDockHost : public kestrelle::DockHost {
   bool needsGrant() const override { return grantNeeded; }
   bool isTrusted() override { return trusted && trusted(); }
   AccessPrompt accessPrompt() const override { return prompt ? *prompt : DockHost::accessPrompt(); }
+  bool turnOnAccess() override { return turnOn && turnOn(); }
   kestrelle::DockArranger* arranger() override { return arranges; }
   Window window() const override { return {"Dock", {}}; }
   bool announcesChanges() const override { return announces; }
@@ -26,6 +27,8 @@ class TestDockHost : public kestrelle::DockHost {
 
   std::function<bool()> trusted;
   bool grantNeeded = true;
+  // Gives access itself when set (and says whether it could); the system's settings otherwise.
+  std::function<bool()> turnOn;
   bool announces = false;
   std::optional<AccessPrompt> prompt;  // the Mac's grant unless set
   kestrelle::DockListArranger dockList;
