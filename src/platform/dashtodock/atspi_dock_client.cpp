@@ -218,8 +218,8 @@ void DockClient::readContainers() {
 // something that does not decode, is left out: the next read sees the dock as it is.
 void DockClient::readButtons(std::vector<ObjectRef> buttons) {
   struct Partial {
-    std::vector<std::optional<QString>> names;
-    std::vector<std::optional<QRect>> extents;
+    std::vector<QVariantList> names;
+    std::vector<QVariantList> extents;
     std::size_t waiting = 0;
   };
   auto partial = std::make_shared<Partial>();
@@ -229,10 +229,11 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
   const auto complete = [this, partial] {
     if (--partial->waiting > 0) return;
     for (std::size_t i = 0; i < partial->names.size(); ++i) {
-      const std::optional<QString>& name = partial->names[i];
-      // Nameless buttons are the scroll view's bars, not apps.
-      if (name && !name->isEmpty() && partial->extents[i])
-        collected_.push_back({*name, *partial->extents[i]});
+      const QVariantList& name = partial->names[i];
+      if (std::optional<Button> button = decodeButton(name, partial->extents[i]))
+        collected_.push_back(std::move(*button));
+      else if (!name.isEmpty() && !decodeName(name))
+        logOnce(QStringLiteral("a button's name does not decode: ") + describe(name));
     }
     ++containerIndex_;
     readContainers();
@@ -247,16 +248,14 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
         b.service, b.path, kProperties, QStringLiteral("Get"),
         {QString::fromLatin1(kAccessible), QStringLiteral("Name")},
         [this, i, partial, complete](const QVariantList& reply) {
-          partial->names[i] = decodeName(reply);
-          if (!partial->names[i] && !reply.isEmpty())
-            logOnce(QStringLiteral("a button's name does not decode: ") + describe(reply));
+          partial->names[i] = reply;
           complete();
         },
         true);
     call(
         b.service, b.path, kComponent, QStringLiteral("GetExtents"), {uint(0)},
         [this, i, partial, complete](const QVariantList& reply) {
-          partial->extents[i] = decodeExtents(reply);
+          partial->extents[i] = reply;
           complete();
         },
         true);

@@ -32,11 +32,7 @@ namespace kestrelle::Atspi {
 class DockClient : public QObject {
   Q_OBJECT
  public:
-  struct Button {
-    QString name;
-    QRect extents;  // root-window pixels
-    bool operator==(const Button&) const = default;
-  };
+  using Button = Atspi::Button;
   struct ReadResult {
     enum class Kind { Buttons, Failed, OverBudget } kind = Kind::Failed;
     std::vector<Button> buttons;

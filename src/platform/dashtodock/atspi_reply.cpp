@@ -171,6 +171,14 @@ std::optional<QString> decodeName(const QVariantList& arguments) {
   return name;
 }
 
+std::optional<Button> decodeButton(const QVariantList& nameReply,
+                                   const QVariantList& extentsReply) {
+  const std::optional<QString> name = decodeName(nameReply);
+  const std::optional<QRect> extents = decodeExtents(extentsReply);
+  if (!name || name->isEmpty() || !extents) return std::nullopt;
+  return Button{*name, *extents};
+}
+
 std::optional<QString> decodeAddress(const QVariantList& arguments) {
   if (arguments.size() != 1 || !holds(arguments.front(), QMetaType::fromType<QString>()))
     return std::nullopt;

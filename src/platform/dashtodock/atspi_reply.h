@@ -46,6 +46,13 @@ struct ObjectRef {
   bool operator==(const ObjectRef&) const = default;
 };
 
+// One dock button as a read found it.
+struct Button {
+  QString name;
+  QRect extents;  // root-window pixels
+  bool operator==(const Button&) const = default;
+};
+
 // QDBusArgument (arrays, structures, variants) as nested QVariantLists, basic values as they are;
 // invalid when the argument nests deeper than a few levels, holds a map, or more than
 // kMaxElements values.
@@ -65,6 +72,9 @@ std::optional<QRect> decodeExtents(const QVariantList& arguments);
 // decode (as empty); a string that came from bytes that were not UTF-8 holds U+FFFD and is
 // refused.
 std::optional<QString> decodeName(const QVariantList& arguments);
+// A button from the replies to its Name and GetExtents: absent when either does not decode or the
+// name is empty (the dock's scroll bars are nameless push buttons).
+std::optional<Button> decodeButton(const QVariantList& nameReply, const QVariantList& extentsReply);
 // org.a11y.Bus.GetAddress: one non-empty string.
 std::optional<QString> decodeAddress(const QVariantList& arguments);
 

@@ -4,10 +4,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QUrl>
 #include <algorithm>
 
-#include "platform/dashtodock/dash_icon.h"
+#include "platform/dashtodock/dash_items.h"
 #include "platform/dashtodock/desktop_entries.h"
 
 namespace kestrelle::DashToDock {
@@ -254,32 +253,24 @@ std::vector<PresentedDock::Item> Host::itemsOf(const std::vector<DockClient::But
   QStringList names;
   for (const DockClient::Button& button : buttons) names << button.name;
   const QStringList favorites = settings_.favoriteApps();
+  const auto titled = [](const QStringList& keys) {
+    QStringList out;
+    for (const QString& key : keys)
+      if (key.startsWith(QLatin1String("title:"))) out << key;
+    return out;
+  };
   QStringList keys = DesktopAppKeys::keysFor(names, favorites, entries_);
   // A name not seen before that maps to no entry: an app installed since the last scan, maybe.
-  QStringList unmapped;
-  for (const QString& key : keys)
-    if (key.startsWith(QLatin1String("title:"))) unmapped << key;
+  // Names that never map ("Show Applications", "Trash", apps without an entry) cost one scan.
+  const QStringList unmapped = titled(keys);
   if (std::any_of(unmapped.cbegin(), unmapped.cend(),
                   [this](const QString& key) { return !unmapped_.contains(key); })) {
     entries_ = desktopEntries();
     keys = DesktopAppKeys::keysFor(names, favorites, entries_);
-    unmapped.clear();
-    for (const QString& key : keys)
-      if (key.startsWith(QLatin1String("title:"))) unmapped << key;
   }
-  unmapped_ = unmapped;
+  unmapped_ = titled(keys);
 
-  std::vector<PresentedDock::Item> items;
-  items.reserve(buttons.size());
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const QString& key = keys[qsizetype(i)];
-    items.push_back(
-        {.title = buttons[i].name,
-         .subrole = {},
-         .url = key.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(key).toString() : QString(),
-         .frame = iconFrame(buttons[i].extents)});
-  }
-  return items;
+  return presentedItems(buttons, keys);
 }
 
 }  // namespace kestrelle::DashToDock

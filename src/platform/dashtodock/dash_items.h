@@ -2,7 +2,11 @@
 
 #include <QRect>
 #include <QRectF>
-#include <algorithm>
+#include <QStringList>
+#include <vector>
+
+#include "platform/dashtodock/atspi_dock_client.h"
+#include "platform/presented_dock.h"
 
 namespace kestrelle::DashToDock {
 
@@ -13,10 +17,12 @@ inline constexpr int kIconPadding = 8;
 
 // The icon's square inside a button's screen extents: what the Dock reader takes for an item's
 // frame, as every other Dock reports its icons.
-inline QRectF iconFrame(const QRect& button) {
-  const int side = std::max(1, std::min(button.width(), button.height()) - 2 * kIconPadding);
-  return QRectF(button.x() + (button.width() - side) / 2.0,
-                button.y() + (button.height() - side) / 2.0, side, side);
-}
+QRectF iconFrame(const QRect& button);
+
+// The items the Dock reader is shown for one read: each button's title, its key's desktop file
+// as a file URL where the key is a path (none for a "title:" key, which the reader then makes
+// again from the title), and its icon's square. `keys` holds one key per button.
+std::vector<PresentedDock::Item> presentedItems(
+    const std::vector<Atspi::DockClient::Button>& buttons, const QStringList& keys);
 
 }  // namespace kestrelle::DashToDock
