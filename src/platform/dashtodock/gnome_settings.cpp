@@ -1,9 +1,6 @@
 #include "platform/dashtodock/gnome_settings.h"
 
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
+#include "platform/gsettings_value.h"
 
 namespace kestrelle::DashToDock {
 namespace {
@@ -19,25 +16,8 @@ GSettings* open(const char* id) {
   return settings;
 }
 
-// One key's value when the schema has it with the expected type; g_settings_get_* would abort
-// otherwise. The caller unrefs it.
-GVariant* valueOf(GSettings* settings, const char* key, const GVariantType* type) {
-  if (!settings) return nullptr;
-  GSettingsSchema* schema = nullptr;
-  g_object_get(settings, "settings-schema", &schema, nullptr);
-  const bool has = schema && g_settings_schema_has_key(schema, key);
-  if (schema) g_settings_schema_unref(schema);
-  if (!has) return nullptr;
-  GVariant* value = g_settings_get_value(settings, key);
-  if (value && !g_variant_is_of_type(value, type)) {
-    g_variant_unref(value);
-    return nullptr;
-  }
-  return value;
-}
-
 QStringList strings(GSettings* settings, const char* key) {
-  GVariant* value = valueOf(settings, key, G_VARIANT_TYPE_STRING_ARRAY);
+  GVariant* value = gsettingsValue(settings, key, G_VARIANT_TYPE_STRING_ARRAY);
   if (!value) return {};
   QStringList out;
   gsize n = 0;
@@ -49,7 +29,7 @@ QStringList strings(GSettings* settings, const char* key) {
 }
 
 bool flag(GSettings* settings, const char* key) {
-  GVariant* value = valueOf(settings, key, G_VARIANT_TYPE_BOOLEAN);
+  GVariant* value = gsettingsValue(settings, key, G_VARIANT_TYPE_BOOLEAN);
   if (!value) return false;
   const bool on = g_variant_get_boolean(value);
   g_variant_unref(value);
