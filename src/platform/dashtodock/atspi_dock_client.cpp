@@ -208,8 +208,10 @@ void DockClient::readContainers() {
     return finishRead({.kind = ReadResult::Kind::Buttons, .buttons = std::move(collected_)});
   matches(containers_[containerIndex_], {kRolePushButton, kRoleToggleButton},
           [this](std::vector<ObjectRef> buttons) {
-            if (buttons.size() > std::size_t(kMaxButtons))
-              return fail(QStringLiteral("a dock of %1 buttons, not read").arg(buttons.size()));
+            if (buttons.size() > std::size_t(kMaxButtons)) {
+              logOnce(QStringLiteral("a dock of %1 buttons: not read").arg(buttons.size()));
+              return fail(QStringLiteral("too many buttons"));
+            }
             readButtons(std::move(buttons));
           });
 }

@@ -143,6 +143,11 @@ void Host::connectBus() {
     client_ = std::make_unique<DockClient>(bus);
     connect(client_.get(), &DockClient::shellChanged, this, &Host::follow);
     registerEvents(true);
+    // The registry tells when an application joins or leaves the bus: a shell that restarts
+    // shows up there before it has a dock.
+    bus_->connect(QString::fromLatin1(Atspi::kRegistryService),
+                  QString::fromLatin1(Atspi::kRootPath), QString::fromLatin1(kEvents),
+                  QStringLiteral("ChildrenChanged"), this, SLOT(onRegistryEvent()));
     heard();
   });
 }
@@ -181,6 +186,10 @@ void Host::follow(const QString& shell) {
   }
   followed_ = shell;
   heard();
+}
+
+void Host::onRegistryEvent() {
+  if (followed_.isEmpty()) heard();
 }
 
 void Host::onEvent(const QDBusMessage& message) {

@@ -33,7 +33,8 @@ class Host : public DockHost {
   QString name() const override { return QStringLiteral("dash-to-dock"); }
   ax::Client& accessibility() override;
   bool needsGrant() const override { return true; }
-  bool isTrusted() override { return settings_.accessibilityOn(); }
+  // The switch, or a dock read all the same (a screen reader turns the bus on by other means).
+  bool isTrusted() override { return settings_.accessibilityOn() || presented_.hasItems(); }
   AccessPrompt accessPrompt() const override;
   // The shell draws the dock inside its own stage: there is no window of the dock's own to find,
   // so none is named, and its frames come from the accessibility bus alone.
@@ -49,6 +50,7 @@ class Host : public DockHost {
 
  private slots:
   void onEvent(const QDBusMessage& message);
+  void onRegistryEvent();
 
  private:
   class Tree;
