@@ -17,6 +17,7 @@ namespace {
 
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 constexpr char kShellName[] = "gnome-shell";
+constexpr int kCallSlackMs = 50;
 
 // Collection.GetMatches over everything below `scope` that is SHOWING and has one of the roles,
 // in the tree's order (canonical sort, traversing).
@@ -86,7 +87,10 @@ void DockClient::call(const QString& service, const QString& path, const char* i
       QDBusMessage::createMethodCall(service, path, QString::fromLatin1(interface), method);
   message.setArguments(arguments);
   ++calls_;
-  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, left()), reading_.get());
+  // A little past the read's end: a shell that does not answer runs the read over its budget
+  // (the tree kept, the shell read less often) rather than failing it.
+  auto* watcher =
+      new QDBusPendingCallWatcher(bus_.asyncCall(message, left() + kCallSlackMs), reading_.get());
   const std::shared_ptr<Current> current = current_;
   connect(watcher, &QDBusPendingCallWatcher::finished, reading_.get(),
           [current, method, tolerant, reply = std::move(reply)](QDBusPendingCallWatcher* w) {
@@ -164,7 +168,10 @@ void DockClient::matches(const ObjectRef& scope, QList<int> roles,
   call(scope.service, scope.path, kCollection, QStringLiteral("GetMatches"), matchArguments(roles),
        [this, found = std::move(found)](const QVariantList& reply) {
          std::optional<std::vector<ObjectRef>> refs = decodeRefs(reply);
-         if (!refs) return fail(QStringLiteral("GetMatches answered ") + describe(reply));
+         if (!refs) {
+           logOnce(QStringLiteral("GetMatches answered ") + describe(reply));
+           return fail(QStringLiteral("GetMatches does not decode"));
+         }
          found(std::move(*refs));
        });
 }

@@ -7,7 +7,8 @@
 
 namespace kestrelle::Atspi {
 
-Q_LOGGING_CATEGORY(lcAtspi, "kestrelle.dashtodock")
+// Debug lines (each failed call) only when asked for with QT_LOGGING_RULES.
+Q_LOGGING_CATEGORY(lcAtspi, "kestrelle.dashtodock", QtInfoMsg)
 
 namespace {
 

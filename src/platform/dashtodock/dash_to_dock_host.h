@@ -36,9 +36,10 @@ class Host : public DockHost {
   // The switch, or a dock read all the same (a screen reader turns the bus on by other means).
   bool isTrusted() override { return settings_.accessibilityOn() || presented_.hasItems(); }
   AccessPrompt accessPrompt() const override;
-  // The shell draws the dock inside its own stage: there is no window of the dock's own to find,
-  // so none is named, and its frames come from the accessibility bus alone.
-  Window window() const override { return {}; }
+  // The shell draws the dock inside its own stage: there is no window of the dock's own. The
+  // shell's class, asked of a window of the dock type, matches none, so that the watcher finds
+  // nothing (an empty match would take any panel's window) and frames come from the bus alone.
+  Window window() const override { return {{}, "gnome-shell"}; }
   bool announcesChanges() const override { return true; }
   bool readsInDesktopSpace() const override { return true; }
   // Dash-to-Dock's default plate: dark grey at 80 % over the desktop.
