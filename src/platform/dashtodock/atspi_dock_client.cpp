@@ -112,6 +112,7 @@ void DockClient::call(const QString& service, const QString& path, const char* i
 
 void DockClient::startRead(int budgetMs, std::function<void(ReadResult)> done) {
   dropRead();
+  probed_.reset();
   reading_ = std::make_unique<QObject>();
   current_ = std::make_shared<Current>(Current{this});
   done_ = std::move(done);
@@ -235,13 +236,14 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
   partial->names.resize(buttons.size());
   partial->extents.resize(buttons.size());
   partial->waiting = buttons.size() * 2;
-  const auto complete = [this, partial] {
+  const auto complete = [this, partial, buttons] {
     if (--partial->waiting > 0) return;
     for (std::size_t i = 0; i < partial->names.size(); ++i) {
       const QVariantList& name = partial->names[i];
-      if (std::optional<Button> button = decodeButton(name, partial->extents[i]))
+      if (std::optional<Button> button = decodeButton(name, partial->extents[i])) {
+        if (collected_.empty()) probed_ = buttons[i];
         collected_.push_back(std::move(*button));
-      else if (!name.isEmpty() && !decodeName(name))
+      } else if (!name.isEmpty() && !decodeName(name))
         logOnce(QStringLiteral("a button's name does not decode: ") + describe(name));
     }
     ++containerIndex_;
@@ -269,6 +271,23 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
         },
         true);
   }
+}
+
+void DockClient::probe(int timeoutMs, std::function<void(std::optional<QRect>)> done) {
+  if (!probed_ || probing_ || reading() || !bus_.isConnected()) return;
+  probing_ = true;
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(probed_->service, probed_->path,
+                                     QString::fromLatin1(kComponent), QStringLiteral("GetExtents"));
+  message.setArguments({uint(0)});
+  ++calls_;
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, timeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, done = std::move(done)](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            probing_ = false;
+            done(decodeExtents(plain(w->reply().arguments())));
+          });
 }
 
 void DockClient::fail(const QString& why, const QString& error) {

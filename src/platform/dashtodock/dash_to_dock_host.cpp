@@ -27,6 +27,10 @@ constexpr int kMaxBudgetMs = 32000;
 // A read that took longer than this is followed by a pause as long.
 constexpr qint64 kSlowMs = 100;
 constexpr int kAddressTimeoutMs = 500;
+// A dock that may slide away is asked where its first button is this often: the shell sends no
+// event when it slides, and a line must not stay behind. One call each time, and only while
+// auto-hide or intellihide is on.
+constexpr int kSlideProbeMs = 300;
 
 constexpr char kA11yService[] = "org.a11y.Bus";
 constexpr char kShellService[] = "org.gnome.Shell";
@@ -72,6 +76,13 @@ Host::Host(QDBusConnection session)
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, [this] { startRead(); });
   connect(&settings_, &GnomeSettings::changed, this, &Host::heard);
+  slide_.setInterval(kSlideProbeMs);
+  connect(&slide_, &QTimer::timeout, this, [this] {
+    if (!client_) return;
+    client_->probe(kSlideProbeMs, [this](std::optional<QRect> first) {
+      if (first != firstButton_) heard();
+    });
+  });
   // A shell that restarts takes its name on the session bus again before its tree is there:
   // the reads that follow keep trying until the dock shows.
   auto* shellWatcher = new QDBusServiceWatcher(QString::fromLatin1(kShellService), session_,
@@ -242,6 +253,10 @@ void Host::finished(DockClient::ReadResult result) {
     presented_.present(now);
     emit changed();
   }
+  firstButton_ =
+      result.buttons.empty() ? std::nullopt : std::optional<QRect>(result.buttons.front().extents);
+  const bool watchSlide = firstButton_ && settings_.dockMayHide();
+  if (watchSlide != slide_.isActive()) watchSlide ? slide_.start() : slide_.stop();
   if (settling_) {
     if (now && lastRead_ && *lastRead_ == *now) {
       settling_ = false;

@@ -77,6 +77,9 @@ class Host : public DockHost {
   int budgetMs_;
   QTimer backOff_;
   QTimer settle_;
+  // While the dock may slide away: its first button's extents, asked often.
+  QTimer slide_;
+  std::optional<QRect> firstButton_;
   int settleRounds_ = 0;
   std::optional<std::vector<PresentedDock::Item>> lastRead_;  // while settling
   bool settling_ = false;
