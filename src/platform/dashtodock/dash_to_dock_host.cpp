@@ -30,7 +30,7 @@ constexpr int kAddressTimeoutMs = 500;
 // A dock that may slide away is asked where its first button is this often: the shell sends no
 // event when it slides, and a line must not stay behind. One call each time, and only while
 // auto-hide or intellihide is on.
-constexpr int kSlideProbeMs = 300;
+constexpr int kSlideProbeMs = 500;
 
 constexpr char kA11yService[] = "org.a11y.Bus";
 constexpr char kShellService[] = "org.gnome.Shell";
