@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "dock/desktop_app_keys.h"
+#include "dock/favorites_arranger.h"
+#include "platform/dashtodock/atspi_dock_client.h"
+#include "platform/dashtodock/favorites_store.h"
+#include "platform/dashtodock/gnome_access.h"
+#include "platform/dashtodock/gnome_settings.h"
+#include "platform/dock_host.h"
+#include "platform/presented_dock.h"
+
+class QDBusMessage;
+
+namespace kestrelle::DashToDock {
+
+// GNOME Shell's Dash-to-Dock as the Dock, read over the accessibility bus. Reads run in the
+// background and the tree answers from the last complete one. The shell's events (children
+// changed, showing changed) and the settings' change signals start reads that repeat until two
+// in a row agree, since the dock animates and a rewrite of the favourites shows old and new
+// buttons side by side for a moment; otherwise only a slow safety net reads. Frames are the
+// shell's screen extents, in the desktop's space. Reading needs the desktop's accessibility
+// switch on, which the host turns on at the user's word; its arranger sorts the favourites.
+class Host : public DockHost {
+  Q_OBJECT
+ public:
+  explicit Host(QDBusConnection session);
+  ~Host() override;
+
+  QString name() const override { return QStringLiteral("dash-to-dock"); }
+  ax::Client& accessibility() override;
+  bool needsGrant() const override { return true; }
+  // The switch, or a dock read all the same (a screen reader turns the bus on by other means).
+  bool isTrusted() override { return settings_.accessibilityOn() || presented_.hasItems(); }
+  AccessPrompt accessPrompt() const override;
+  bool turnOnAccess() override { return access_.turnOn(); }
+  // Sorting rewrites the favourites, which the dock follows live; no spacer tiles.
+  DockArranger* arranger() override { return &arranger_; }
+  // The shell draws the dock inside its own stage: there is no window of the dock's own. The
+  // shell's class, asked of a window of the dock type, matches none, so that the watcher finds
+  // nothing (an empty match would take any panel's window) and frames come from the bus alone.
+  Window window() const override { return {{}, "gnome-shell"}; }
+  bool announcesChanges() const override { return true; }
+  bool readsInDesktopSpace() const override { return true; }
+  // Dash-to-Dock's default plate: dark grey at 80 % over the desktop.
+  quint32 backdrop() const override { return 0xff2e2e2e; }
+
+  // Whether the dock can be there: a session bus, the shell on it with Dash-to-Dock enabled and
+  // the accessibility bus's launcher running. Asks nothing that would start a service.
+  static bool present(const QDBusConnection& session);
+
+ private slots:
+  void onEvent(const QDBusMessage& message);
+  void onRegistryEvent();
+
+ private:
+  class Tree;
+  void connectBus();
+  void startRead();
+  void finished(Atspi::DockClient::ReadResult result);
+  std::vector<PresentedDock::Item> itemsOf(const std::vector<Atspi::DockClient::Button>& buttons);
+  void heard();
+  void follow(const QString& shell);
+  void registerEvents(bool on);
+
+  QDBusConnection session_;
+  GnomeSettings settings_;
+  GnomeAccess access_;
+  FavoritesStore favorites_;
+  FavoritesArranger arranger_{favorites_};
+  std::optional<QDBusConnection> bus_;
+  std::unique_ptr<Atspi::DockClient> client_;
+  std::unique_ptr<Tree> tree_;
+  PresentedDock presented_;
+  QString followed_;
+  bool asking_ = false;  // the accessibility bus's address asked for
+  bool stale_ = true;
+  QElapsedTimer readAt_;
+  QElapsedTimer took_;
+  int budgetMs_;
+  QTimer backOff_;
+  QTimer settle_;
+  // While the dock may slide away: its first button's extents, asked often.
+  QTimer slide_;
+  std::optional<QRect> firstButton_;
+  int settleRounds_ = 0;
+  std::optional<std::vector<PresentedDock::Item>> lastRead_;  // while settling
+  bool settling_ = false;
+  std::vector<DesktopAppKeys::Entry> entries_;
+  QStringList unmapped_;  // names the last scan of desktop entries did not find
+};
+
+}  // namespace kestrelle::DashToDock
