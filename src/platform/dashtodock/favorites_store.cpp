@@ -12,13 +12,13 @@
 namespace kestrelle::DashToDock {
 namespace {
 
-constexpr char kSchema[] = "org.gnome.shell";
-constexpr char kKey[] = "favorite-apps";
+constexpr char kShellSchema[] = "org.gnome.shell";
+constexpr char kFavoritesKey[] = "favorite-apps";
 
 }  // namespace
 
 FavoritesStore::FavoritesStore(const QString& schemaDir)
-    : settings_(openSettings(kSchema, kKey, "as", schemaDir)) {}
+    : settings_(openSettings(kShellSchema, kFavoritesKey, "as", schemaDir)) {}
 
 FavoritesStore::~FavoritesStore() {
   if (settings_) g_object_unref(settings_);
@@ -26,7 +26,7 @@ FavoritesStore::~FavoritesStore() {
 
 std::optional<QStringList> FavoritesStore::favorites() {
   if (!settings_) return std::nullopt;
-  GVariant* value = g_settings_get_value(settings_, kKey);
+  GVariant* value = g_settings_get_value(settings_, kFavoritesKey);
   QStringList ids;
   gsize n = 0;
   const gchar** strings = g_variant_get_strv(value, &n);
@@ -45,7 +45,7 @@ bool FavoritesStore::setFavorites(const QStringList& ids) {
   for (const QByteArray& b : utf8) strings.push_back(b.constData());
   strings.push_back(nullptr);
   // False when the key is locked down (or not writable in the backend): nothing is written.
-  const bool written = g_settings_set_strv(settings_, kKey, strings.data());
+  const bool written = g_settings_set_strv(settings_, kFavoritesKey, strings.data());
   g_settings_sync();
   return written && favorites() == ids;
 }

@@ -10,13 +10,13 @@
 namespace kestrelle::DashToDock {
 namespace {
 
-constexpr char kSchema[] = "org.gnome.desktop.interface";
-constexpr char kKey[] = "toolkit-accessibility";
+constexpr char kInterfaceSchema[] = "org.gnome.desktop.interface";
+constexpr char kAccessKey[] = "toolkit-accessibility";
 
 }  // namespace
 
 GnomeAccess::GnomeAccess(const QString& schemaDir, QObject* parent)
-    : QObject(parent), settings_(openSettings(kSchema, kKey, "b", schemaDir)) {
+    : QObject(parent), settings_(openSettings(kInterfaceSchema, kAccessKey, "b", schemaDir)) {
   if (!settings_) return;
   handler_ = g_signal_connect(settings_, "changed::toolkit-accessibility",
                               G_CALLBACK(&GnomeAccess::onChanged), this);
@@ -31,12 +31,12 @@ GnomeAccess::~GnomeAccess() {
 }
 
 bool GnomeAccess::isOn() const {
-  return settings_ && g_settings_get_boolean(settings_, kKey);
+  return settings_ && g_settings_get_boolean(settings_, kAccessKey);
 }
 
 bool GnomeAccess::turnOn() {
   if (!settings_) return false;
-  const bool written = g_settings_set_boolean(settings_, kKey, TRUE);
+  const bool written = g_settings_set_boolean(settings_, kAccessKey, TRUE);
   g_settings_sync();
   return written && isOn();
 }
