@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/dashtodock/dash_to_dock_host.h"
 #include "platform/dock_host_registry.h"
 #include "platform/plank/plank_dock_host.h"
 
@@ -49,11 +50,27 @@ DockHostEntry plank() {
           }};
 }
 
+DockHostEntry dashToDock() {
+  return {
+      .name = QStringLiteral("dash-to-dock"),
+      .description = QStringLiteral("GNOME Shell's Dash-to-Dock, read over the accessibility bus"),
+      .files = {},
+      .present =
+          [] {
+            return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+                   DashToDock::Host::present(QDBusConnection::sessionBus());
+          },
+      .make = []() -> std::unique_ptr<DockHost> {
+        return std::make_unique<DashToDock::Host>(QDBusConnection::sessionBus());
+      }};
+}
+
 }  // namespace
 
 void registerDockHosts() {
   DockHosts::add(simulated());
   DockHosts::add(plank());
+  DockHosts::add(dashToDock());
 }
 
 }  // namespace kestrelle

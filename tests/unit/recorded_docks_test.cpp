@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "dock/desktop_app_keys.h"
 #include "dock/dock_reader.h"
 #include "fake_ax.h"
 #include "overlay/geometry.h"
+#include "platform/dashtodock/atspi_reply.h"
+#include "platform/dashtodock/dash_items.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_layout.h"
 #include "platform/plank/plank_reply.h"
@@ -19,9 +22,10 @@
 // What the real Docks answered, recorded by tests/data/hosts/record.sh, run through the same
 // reading the app does on every refresh: the host's tree, DockReader::items, the move into the
 // desktop's space, then the gaps. Each recording carries the gaps a person sees on that Dock,
-// worked out when it was recorded from the Dock's own frames (the simulated Dock) or from the
-// icons found on a screenshot (Plank), so a reader change that misplaces a line fails the row of
-// the Dock it breaks.
+// worked out when it was recorded from the Dock's own frames (the simulated Dock), from the
+// icons found on a screenshot (Plank) or from the icon squares the shell draws (Dash-to-Dock,
+// recorded by tests/data/hosts/record_dash_to_dock.py), so a reader change that misplaces a line
+// fails the row of the Dock it breaks.
 using namespace kestrelle;
 
 namespace {
@@ -139,7 +143,41 @@ std::optional<std::vector<DockItem>> readPlank(const Recording& recording) {
   return DockReader::items(plank);
 }
 
-enum class Host { Simulated, Plank };
+QVariantList one(const QVariant& value) {
+  QVariantList arguments;
+  arguments.append(value);
+  return arguments;
+}
+
+// Dash-to-Dock's buttons as the accessibility bus answered them, decoded as they arrive, keyed
+// through the recorded favourites and desktop entries, and shown to the reader as the host does.
+std::optional<std::vector<DockItem>> readDashToDock(const Recording& recording) {
+  QStringList favorites;
+  std::vector<DesktopAppKeys::Entry> entries;
+  std::vector<Atspi::Button> buttons;
+  for (const QStringList& f : recording.lines) {
+    if (f[0] == QLatin1String("favorite") && f.size() == 2) {
+      favorites << f[1];
+    } else if (f[0] == QLatin1String("entry") && f.size() == 4) {
+      entries.push_back({f[1], f[2], f[3]});
+    } else if (f[0] == QLatin1String("button") && f.size() == 6) {
+      // The Name property arrives as a variant, which plain() leaves as a list of one.
+      const QVariantList name = one(one(f[1]));
+      const QVariantList extents =
+          one(QVariantList{f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt()});
+      if (std::optional<Atspi::Button> button = Atspi::decodeButton(name, extents))
+        buttons.push_back(*button);
+    }
+  }
+  QStringList names;
+  for (const Atspi::Button& button : buttons) names << button.name;
+  PresentedDock dock;
+  dock.present(
+      DashToDock::presentedItems(buttons, DesktopAppKeys::keysFor(names, favorites, entries)));
+  return DockReader::items(dock);
+}
+
+enum class Host { Simulated, Plank, DashToDock };
 
 struct Row {
   const char* file;
@@ -161,14 +199,16 @@ class RecordedDock : public ::testing::TestWithParam<Row> {};
 
 TEST_P(RecordedDock, GapsStandWhereTheDockShowsThem) {
   const Row& row = GetParam();
-  const bool simulated = row.host == Host::Simulated;
+  const bool plank = row.host == Host::Plank;
   const Recording recording =
-      load(QString::fromLatin1(row.file), simulated ? QLatin1Char('\t') : QLatin1Char(' '));
+      load(QString::fromLatin1(row.file), plank ? QLatin1Char(' ') : QLatin1Char('\t'));
   ASSERT_FALSE(recording.lines.empty()) << "no recording " << row.file;
   ASSERT_FALSE(recording.gaps.empty()) << "no expected gaps in " << row.file;
 
-  const std::optional<std::vector<DockItem>> read =
-      simulated ? readSimulated(recording) : readPlank(recording);
+  const std::optional<std::vector<DockItem>> read = row.host == Host::Simulated
+                                                        ? readSimulated(recording)
+                                                    : plank ? readPlank(recording)
+                                                            : readDashToDock(recording);
   ASSERT_TRUE(read);
   bool horizontal = true;
   // record.sh records every Dock on one 1440x900 screen.
@@ -190,17 +230,19 @@ TEST_P(RecordedDock, GapsStandWhereTheDockShowsThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, RecordedDock,
-                         ::testing::Values(Row{"simulated-bottom-48.tsv", Host::Simulated, true},
-                                           Row{"simulated-bottom-64.tsv", Host::Simulated, true},
-                                           Row{"simulated-left-48.tsv", Host::Simulated, false},
-                                           Row{"simulated-bottom-48-spacers.tsv", Host::Simulated,
-                                               true},
-                                           Row{"plank-bottom-48.txt", Host::Plank, true},
-                                           Row{"plank-bottom-32.txt", Host::Plank, true},
-                                           Row{"plank-left-48.txt", Host::Plank, false},
-                                           Row{"plank-left-32.txt", Host::Plank, false},
-                                           Row{"plank-bottom-48-zoom.txt", Host::Plank, true}),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, RecordedDock,
+    ::testing::Values(Row{"simulated-bottom-48.tsv", Host::Simulated, true},
+                      Row{"simulated-bottom-64.tsv", Host::Simulated, true},
+                      Row{"simulated-left-48.tsv", Host::Simulated, false},
+                      Row{"simulated-bottom-48-spacers.tsv", Host::Simulated, true},
+                      Row{"plank-bottom-48.txt", Host::Plank, true},
+                      Row{"plank-bottom-32.txt", Host::Plank, true},
+                      Row{"plank-left-48.txt", Host::Plank, false},
+                      Row{"plank-left-32.txt", Host::Plank, false},
+                      Row{"plank-bottom-48-zoom.txt", Host::Plank, true},
+                      Row{"dash-to-dock-bottom-48.tsv", Host::DashToDock, true},
+                      Row{"dash-to-dock-left-32.tsv", Host::DashToDock, false}),
+    rowName);
 
 }  // namespace

@@ -139,6 +139,11 @@ void AxClient::adopt(std::optional<std::vector<PlacedItem>> items, const QString
   hasItems_ = items.has_value();
   items_ = items ? std::move(*items) : std::vector<PlacedItem>{};
   readUris_ = hasItems_ ? uris : QStringList{};
+  std::vector<PresentedDock::Item> shown;
+  shown.reserve(items_.size());
+  for (const PlacedItem& item : items_)
+    shown.push_back({titleOf(item.uri), subroleOf(item.uri), item.uri, item.frame});
+  presented_.present(std::move(shown));
 }
 
 QDBusMessage AxClient::methodCall(const QString& method) const {
@@ -277,52 +282,17 @@ AxClient::~AxClient() {
   if (current_) current_->client = nullptr;
 }
 
-const PlacedItem* AxClient::itemOf(ax::Element element) const {
-  if (element < kFirstItem || element - kFirstItem >= items_.size()) return nullptr;
-  return &items_[element - kFirstItem];
-}
-
 std::optional<std::vector<ax::Element>> AxClient::children(ax::Element element) {
-  if (element == kApplication) return std::vector<ax::Element>{kList};
-  if (element != kList) return std::vector<ax::Element>{};
-  std::vector<ax::Element> kids(items_.size());
-  for (std::size_t i = 0; i < kids.size(); ++i) kids[i] = kFirstItem + i;
-  return kids;
+  return presented_.children(element);
 }
 
 std::optional<ax::Value> AxClient::attribute(ax::Element element, const QString& name) {
-  if (name == QLatin1String("AXRole")) {
-    if (element == kApplication) return ax::Value(QStringLiteral("AXApplication"));
-    if (element == kList) return ax::Value(QStringLiteral("AXList"));
-    if (itemOf(element)) return ax::Value(QStringLiteral("AXDockItem"));
-    return std::nullopt;
-  }
-  const std::optional<std::vector<ax::Value>> values = attributes(element, {name});
-  if (!values) return std::nullopt;
-  return values->front();
+  return presented_.attribute(element, name);
 }
 
 std::optional<std::vector<ax::Value>> AxClient::attributes(ax::Element element,
                                                            const QStringList& names) {
-  const PlacedItem* item = itemOf(element);
-  if (!item) return std::nullopt;
-  std::vector<ax::Value> values;
-  values.reserve(names.size());
-  for (const QString& name : names) {
-    if (name == QLatin1String("AXTitle"))
-      values.emplace_back(titleOf(item->uri));
-    else if (name == QLatin1String("AXSubrole"))
-      values.emplace_back(subroleOf(item->uri));
-    else if (name == QLatin1String("AXPosition"))
-      values.emplace_back(item->frame.topLeft());
-    else if (name == QLatin1String("AXSize"))
-      values.emplace_back(item->frame.size());
-    else if (name == QLatin1String("AXURL"))
-      values.emplace_back(ax::UrlValue{item->uri});
-    else
-      values.emplace_back(ax::ErrorValue{});
-  }
-  return values;
+  return presented_.attributes(element, names);
 }
 
 }  // namespace kestrelle::Plank

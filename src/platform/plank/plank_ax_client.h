@@ -11,6 +11,7 @@
 #include "dock/accessibility.h"
 #include "platform/plank/plank_layout.h"
 #include "platform/plank/plank_settings.h"
+#include "platform/presented_dock.h"
 
 class QDBusMessage;
 
@@ -69,14 +70,11 @@ class AxClient : public ax::Client {
   bool hasItems() const { return hasItems_; }
   const std::vector<PlacedItem>& items() const { return items_; }
 
-  static constexpr ax::Element kApplication = 1;
-  static constexpr ax::Element kList = 2;
-  static constexpr ax::Element kFirstItem = 16;
+  static constexpr ax::Element kApplication = PresentedDock::kApplication;
 
  private:
   std::optional<QVariantList> call(const QString& method, const QVariantList& arguments);
   void reportUndecodable(const QString& method, const QVariantList& arguments);
-  const PlacedItem* itemOf(ax::Element element) const;
   Look look() const;
   QDBusMessage methodCall(const QString& method) const;
   void askHoverPositions(QStringList uris, int budgetMs);
@@ -89,6 +87,8 @@ class AxClient : public ax::Client {
   int timeoutMs_;
   quint64 calls_ = 0;
   std::vector<PlacedItem> items_;
+  // The tree the items are shown as.
+  PresentedDock presented_;
   bool hasItems_ = false;
   QStringList readUris_;
   // The read under way: parent of its reply watchers and budget timer, so that dropping it drops

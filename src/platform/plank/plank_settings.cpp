@@ -1,34 +1,14 @@
 #include "platform/plank/plank_settings.h"
 
-// Qt's `signals` keyword would rename a member of a GIO structure.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
-
 #include <algorithm>
 #include <vector>
+
+#include "platform/gsettings_value.h"
 
 namespace kestrelle::Plank {
 namespace {
 
 constexpr char kSchema[] = "net.launchpad.plank.dock.settings";
-
-// One key's value when the schema has it with the expected type; g_settings_get_* would abort
-// on a missing key and a wrongly typed one.
-GVariant* valueOf(GSettings* settings, const char* key, const GVariantType* type) {
-  GSettingsSchema* schema = nullptr;
-  g_object_get(settings, "settings-schema", &schema, nullptr);
-  const bool has = schema && g_settings_schema_has_key(schema, key);
-  if (schema) g_settings_schema_unref(schema);
-  if (!has) return nullptr;
-  GVariant* value = g_settings_get_value(settings, key);
-  if (value && !g_variant_is_of_type(value, type)) {
-    g_variant_unref(value);
-    return nullptr;
-  }
-  return value;
-}
 
 }  // namespace
 
@@ -58,24 +38,24 @@ Settings::~Settings() {
 Settings::Values Settings::read() const {
   Values values;
   if (!settings_) return values;
-  if (GVariant* v = valueOf(settings_, "icon-size", G_VARIANT_TYPE_INT32)) {
+  if (GVariant* v = gsettingsValue(settings_, "icon-size", G_VARIANT_TYPE_INT32)) {
     values.iconSize = std::clamp(int(g_variant_get_int32(v)), 24, 128);
     g_variant_unref(v);
   }
-  if (GVariant* v = valueOf(settings_, "position", G_VARIANT_TYPE_STRING)) {
+  if (GVariant* v = gsettingsValue(settings_, "position", G_VARIANT_TYPE_STRING)) {
     values.edge =
         edgeFromName(QString::fromUtf8(g_variant_get_string(v, nullptr))).value_or(Edge::Bottom);
     g_variant_unref(v);
   }
-  if (GVariant* v = valueOf(settings_, "hide-mode", G_VARIANT_TYPE_STRING)) {
+  if (GVariant* v = gsettingsValue(settings_, "hide-mode", G_VARIANT_TYPE_STRING)) {
     values.hideMode = QString::fromUtf8(g_variant_get_string(v, nullptr));
     g_variant_unref(v);
   }
-  if (GVariant* v = valueOf(settings_, "zoom-enabled", G_VARIANT_TYPE_BOOLEAN)) {
+  if (GVariant* v = gsettingsValue(settings_, "zoom-enabled", G_VARIANT_TYPE_BOOLEAN)) {
     values.zoomEnabled = g_variant_get_boolean(v);
     g_variant_unref(v);
   }
-  if (GVariant* v = valueOf(settings_, "zoom-percent", G_VARIANT_TYPE_INT32)) {
+  if (GVariant* v = gsettingsValue(settings_, "zoom-percent", G_VARIANT_TYPE_INT32)) {
     values.zoomPercent = std::clamp(int(g_variant_get_int32(v)), 100, 200);
     g_variant_unref(v);
   }
@@ -84,7 +64,7 @@ Settings::Values Settings::read() const {
 
 std::optional<QStringList> Settings::dockItems() const {
   if (!settings_) return std::nullopt;
-  GVariant* v = valueOf(settings_, "dock-items", G_VARIANT_TYPE_STRING_ARRAY);
+  GVariant* v = gsettingsValue(settings_, "dock-items", G_VARIANT_TYPE_STRING_ARRAY);
   if (!v) return std::nullopt;
   QStringList names;
   gsize n = 0;

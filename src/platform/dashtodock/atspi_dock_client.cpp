@@ -1,0 +1,287 @@
+#include "platform/dashtodock/atspi_dock_client.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QTimer>
+#include <algorithm>
+
+namespace kestrelle::Atspi {
+
+struct DockClient::Current {
+  DockClient* client;
+};
+
+namespace {
+
+constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
+constexpr char kShellName[] = "gnome-shell";
+
+// Collection.GetMatches over everything below `scope` that is SHOWING and has one of the roles,
+// in the tree's order (canonical sort, traversing).
+QVariantList matchArguments(const QList<int>& roles) {
+  QList<int> roleBits(4, 0);
+  for (int role : roles) roleBits[role / 32] |= int(1u << (role % 32));
+  const QList<int> stateBits{int(1u << kStateShowing), 0};
+  constexpr int kAll = 1;
+  constexpr int kAny = 2;
+  QDBusArgument rule;
+  rule.beginStructure();
+  rule << stateBits << kAll;
+  rule.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+  rule.endMap();
+  rule << kAll << roleBits << kAny << QStringList{} << kAll << false;
+  rule.endStructure();
+  constexpr uint kCanonical = 1;
+  return {QVariant::fromValue(rule), kCanonical, 0, true};
+}
+
+bool shellGone(const QString& error) {
+  return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+         error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
+}  // namespace
+
+DockClient::DockClient(QDBusConnection bus, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)) {
+  shellWatcher_.setConnection(bus_);
+  shellWatcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+  connect(&shellWatcher_, &QDBusServiceWatcher::serviceUnregistered, this,
+          [this] { setShell({}); });
+}
+
+DockClient::~DockClient() {
+  if (current_) current_->client = nullptr;
+}
+
+QDBusConnection DockClient::connectTo(const QString& address) {
+  static int serial = 0;
+  return QDBusConnection::connectToBus(address, QStringLiteral("kestrelle-a11y-%1").arg(++serial));
+}
+
+int DockClient::left() const {
+  return int(std::max<qint64>(1, budgetMs_ - started_.elapsed()));
+}
+
+void DockClient::setShell(const QString& shell) {
+  containers_.clear();
+  if (shell == shell_) return;
+  shell_ = shell;
+  shellWatcher_.setWatchedServices(shell.isEmpty() ? QStringList{} : QStringList{shell});
+  emit shellChanged(shell_);
+}
+
+void DockClient::logOnce(const QString& problem) {
+  if (problem == lastProblem_) return;
+  lastProblem_ = problem;
+  qCWarning(lcAtspi).noquote() << problem;
+}
+
+void DockClient::call(const QString& service, const QString& path, const char* interface,
+                      const QString& method, const QVariantList& arguments, Reply reply,
+                      bool tolerant) {
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(service, path, QString::fromLatin1(interface), method);
+  message.setArguments(arguments);
+  ++calls_;
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, left()), reading_.get());
+  const std::shared_ptr<Current> current = current_;
+  connect(watcher, &QDBusPendingCallWatcher::finished, reading_.get(),
+          [current, method, tolerant, reply = std::move(reply)](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            DockClient* self = current->client;
+            if (!self) return;
+            const QDBusMessage answer = w->reply();
+            if (answer.type() != QDBusMessage::ReplyMessage) {
+              // An object gone between the list and now answers nothing, which a tolerant
+              // caller takes as a reply that does not decode; a shell gone fails the read.
+              if (tolerant && !shellGone(answer.errorName())) return reply({});
+              self->fail(method + QLatin1String(" failed: ") + answer.errorName(),
+                         answer.errorName());
+              return;
+            }
+            reply(plain(answer.arguments()));
+          });
+}
+
+void DockClient::startRead(int budgetMs, std::function<void(ReadResult)> done) {
+  dropRead();
+  reading_ = std::make_unique<QObject>();
+  current_ = std::make_shared<Current>(Current{this});
+  done_ = std::move(done);
+  budgetMs_ = std::max(1, budgetMs);
+  started_.start();
+  collected_.clear();
+  containerIndex_ = 0;
+  const std::shared_ptr<Current> current = current_;
+  if (!bus_.isConnected()) {
+    QTimer::singleShot(0, reading_.get(), [current] {
+      if (current->client) current->client->finishRead({});
+    });
+    return;
+  }
+  QTimer::singleShot(budgetMs_, reading_.get(), [current] {
+    if (current->client) current->client->finishRead({.kind = ReadResult::Kind::OverBudget});
+  });
+  if (shell_.isEmpty())
+    findShell();
+  else if (containers_.empty())
+    findContainers();
+  else
+    readContainers();
+}
+
+void DockClient::findShell() {
+  call(QString::fromLatin1(kRegistryService), QString::fromLatin1(kRootPath), kAccessible,
+       QStringLiteral("GetChildren"), {}, [this](const QVariantList& reply) {
+         const std::optional<std::vector<ObjectRef>> apps = decodeRefs(reply);
+         if (!apps || apps->empty()) return fail(QStringLiteral("no application on the bus"));
+         auto names = std::make_shared<std::vector<QString>>(apps->size());
+         auto waiting = std::make_shared<std::size_t>(apps->size());
+         for (std::size_t i = 0; i < apps->size(); ++i) {
+           const ObjectRef app = (*apps)[i];
+           call(app.service, app.path, kProperties, QStringLiteral("Get"),
+                {QString::fromLatin1(kAccessible), QStringLiteral("Name")},
+                [this, i, names, waiting, apps](const QVariantList& name) {
+                  (*names)[i] = decodeName(name).value_or(QString());
+                  if (--*waiting > 0) return;
+                  for (std::size_t k = 0; k < apps->size(); ++k) {
+                    if ((*names)[k] == QLatin1String(kShellName)) {
+                      setShell((*apps)[k].service);
+                      return findContainers();
+                    }
+                  }
+                  fail(QStringLiteral("no gnome-shell on the accessibility bus"));
+                });
+         }
+       });
+}
+
+void DockClient::matches(const ObjectRef& scope, QList<int> roles,
+                         std::function<void(std::vector<ObjectRef>)> found) {
+  call(scope.service, scope.path, kCollection, QStringLiteral("GetMatches"), matchArguments(roles),
+       [this, found = std::move(found)](const QVariantList& reply) {
+         std::optional<std::vector<ObjectRef>> refs = decodeRefs(reply);
+         if (!refs) return fail(QStringLiteral("GetMatches answered ") + describe(reply));
+         found(std::move(*refs));
+       });
+}
+
+void DockClient::findContainers() {
+  matches({shell_, QString::fromLatin1(kRootPath)}, {kRoleToggleButton},
+          [this](std::vector<ObjectRef> toggles) { tryCandidate(std::move(toggles), 0); });
+}
+
+// One toggle at a time: its grandparent is a dock when push buttons show below it. A shell has a
+// few toggles at most (Activities, and Show Applications per dock).
+void DockClient::tryCandidate(std::vector<ObjectRef> toggles, std::size_t index) {
+  if (index >= toggles.size() || index >= 16) {
+    if (containers_.empty()) return fail(QStringLiteral("no dock showing in the shell"));
+    return readContainers();
+  }
+  const ObjectRef toggle = toggles[index];
+  const auto parentOf = [this](const ObjectRef& of, std::function<void(ObjectRef)> next) {
+    call(of.service, of.path, kProperties, QStringLiteral("Get"),
+         {QString::fromLatin1(kAccessible), QStringLiteral("Parent")},
+         [this, next = std::move(next)](const QVariantList& reply) {
+           const std::optional<ObjectRef> parent = decodeParent(reply);
+           if (!parent) return fail(QStringLiteral("Parent answered ") + describe(reply));
+           next(*parent);
+         });
+  };
+  parentOf(toggle, [=, this](ObjectRef parent) {
+    parentOf(parent, [=, this](ObjectRef grandparent) {
+      matches(grandparent, {kRolePushButton}, [=, this](std::vector<ObjectRef> buttons) {
+        if (!buttons.empty() &&
+            std::find(containers_.begin(), containers_.end(), grandparent) == containers_.end())
+          containers_.push_back(grandparent);
+        tryCandidate(toggles, index + 1);
+      });
+    });
+  });
+}
+
+void DockClient::readContainers() {
+  if (containerIndex_ >= containers_.size())
+    return finishRead({.kind = ReadResult::Kind::Buttons, .buttons = std::move(collected_)});
+  matches(containers_[containerIndex_], {kRolePushButton, kRoleToggleButton},
+          [this](std::vector<ObjectRef> buttons) {
+            if (buttons.size() > std::size_t(kMaxButtons))
+              return fail(QStringLiteral("a dock of %1 buttons, not read").arg(buttons.size()));
+            readButtons(std::move(buttons));
+          });
+}
+
+// Every button's name and extents asked at once. A button that went away meanwhile, or answers
+// something that does not decode, is left out: the next read sees the dock as it is.
+void DockClient::readButtons(std::vector<ObjectRef> buttons) {
+  struct Partial {
+    std::vector<QVariantList> names;
+    std::vector<QVariantList> extents;
+    std::size_t waiting = 0;
+  };
+  auto partial = std::make_shared<Partial>();
+  partial->names.resize(buttons.size());
+  partial->extents.resize(buttons.size());
+  partial->waiting = buttons.size() * 2;
+  const auto complete = [this, partial] {
+    if (--partial->waiting > 0) return;
+    for (std::size_t i = 0; i < partial->names.size(); ++i) {
+      const QVariantList& name = partial->names[i];
+      if (std::optional<Button> button = decodeButton(name, partial->extents[i]))
+        collected_.push_back(std::move(*button));
+      else if (!name.isEmpty() && !decodeName(name))
+        logOnce(QStringLiteral("a button's name does not decode: ") + describe(name));
+    }
+    ++containerIndex_;
+    readContainers();
+  };
+  if (buttons.empty()) {
+    ++containerIndex_;
+    return readContainers();
+  }
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const ObjectRef& b = buttons[i];
+    call(
+        b.service, b.path, kProperties, QStringLiteral("Get"),
+        {QString::fromLatin1(kAccessible), QStringLiteral("Name")},
+        [this, i, partial, complete](const QVariantList& reply) {
+          partial->names[i] = reply;
+          complete();
+        },
+        true);
+    call(
+        b.service, b.path, kComponent, QStringLiteral("GetExtents"), {uint(0)},
+        [this, i, partial, complete](const QVariantList& reply) {
+          partial->extents[i] = reply;
+          complete();
+        },
+        true);
+  }
+}
+
+void DockClient::fail(const QString& why, const QString& error) {
+  qCDebug(lcAtspi).noquote() << why;
+  if (shellGone(error))
+    setShell({});
+  else
+    containers_.clear();
+  finishRead({});
+}
+
+void DockClient::dropRead() {
+  if (current_) current_->client = nullptr;
+  current_.reset();
+  if (reading_) reading_.release()->deleteLater();
+}
+
+void DockClient::finishRead(ReadResult result) {
+  dropRead();
+  std::function<void(ReadResult)> done = std::move(done_);
+  done_ = nullptr;
+  if (done) done(std::move(result));
+}
+
+}  // namespace kestrelle::Atspi

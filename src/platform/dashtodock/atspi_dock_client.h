@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/dashtodock/atspi_reply.h"
+
+class QDBusMessage;
+
+namespace kestrelle::Atspi {
+
+// Reads GNOME Shell's dock buttons over the accessibility bus, never waiting: every call is
+// asynchronous with the time left of the read's budget, and a read answers once, from the event
+// loop.
+//
+// The shell is found once (the registry's application named "gnome-shell"), and so is each dock
+// container: the grandparent of a SHOWING toggle button ("Show Applications") under which the
+// SHOWING push buttons have names. That anchor holds in every position and size, carries no
+// translated text, and leaves out the top bar, whose one toggle (Activities) is nameless. Each
+// read is then one GetMatches per container (push and toggle buttons that are SHOWING: the
+// overview's hidden copies are not) and a name and screen extents per button, all sent at once.
+// A read that fails forgets the containers, and one that finds the shell gone forgets the shell:
+// the next read looks again, so a restarted shell is found by the read after it.
+class DockClient : public QObject {
+  Q_OBJECT
+ public:
+  using Button = Atspi::Button;
+  struct ReadResult {
+    enum class Kind { Buttons, Failed, OverBudget } kind = Kind::Failed;
+    std::vector<Button> buttons;
+  };
+
+  // `bus` is the accessibility bus (see connectAccessibilityBus()).
+  explicit DockClient(QDBusConnection bus, QObject* parent = nullptr);
+  ~DockClient() override;
+
+  void startRead(int budgetMs, std::function<void(ReadResult)> done);
+  bool reading() const { return current_ != nullptr; }
+  // The shell's name on the accessibility bus while known: events are taken from it only.
+  QString shell() const { return shell_; }
+  quint64 callCount() const { return calls_; }
+
+  // A connection of its own to the accessibility bus at `address` (org.a11y.Bus's GetAddress).
+  static QDBusConnection connectTo(const QString& address);
+
+ signals:
+  // The shell on the bus changed (found, gone or replaced): events may need registering again.
+  void shellChanged(const QString& shell);
+
+ private:
+  struct Current;
+  using Reply = std::function<void(const QVariantList&)>;
+  void call(const QString& service, const QString& path, const char* interface,
+            const QString& method, const QVariantList& arguments, Reply reply,
+            bool tolerant = false);
+  void findShell();
+  void findContainers();
+  void tryCandidate(std::vector<ObjectRef> toggles, std::size_t index);
+  void readContainers();
+  void readButtons(std::vector<ObjectRef> buttons);
+  void matches(const ObjectRef& scope, QList<int> roles,
+               std::function<void(std::vector<ObjectRef>)> found);
+  void fail(const QString& why, const QString& error = {});
+  void logOnce(const QString& problem);
+  void finishRead(ReadResult result);
+  void dropRead();
+  void setShell(const QString& shell);
+  int left() const;
+
+  QDBusConnection bus_;
+  quint64 calls_ = 0;
+  QString shell_;
+  std::vector<ObjectRef> containers_;
+  std::vector<Button> collected_;
+  std::size_t containerIndex_ = 0;
+  std::unique_ptr<QObject> reading_;
+  std::shared_ptr<Current> current_;
+  std::function<void(ReadResult)> done_;
+  QElapsedTimer started_;
+  int budgetMs_ = 0;
+  QDBusServiceWatcher shellWatcher_;
+  QString lastProblem_;
+};
+
+}  // namespace kestrelle::Atspi

@@ -1,0 +1,276 @@
+#include "platform/dashtodock/dash_to_dock_host.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <algorithm>
+
+#include "platform/dashtodock/dash_items.h"
+#include "platform/dashtodock/desktop_entries.h"
+
+namespace kestrelle::DashToDock {
+namespace {
+
+using Atspi::DockClient;
+
+// With nothing heard from the shell, it is read again no more often than this, in case a change
+// went unannounced. The controller's resting poll, slower than this, sets the pace.
+constexpr qint64 kSafetyNetMs = 3000;
+// Rereads after a change, until two agree; failing reads (a shell starting, a dock not yet
+// built) keep trying that long too, then the safety net takes over.
+constexpr int kSettleMs = 120;
+constexpr int kMaxSettleRounds = 40;
+// A whole read gets this long at first, twice as long after each read that ran past it.
+constexpr int kBudgetMs = 1000;
+constexpr int kMaxBudgetMs = 32000;
+// A read that took longer than this is followed by a pause as long.
+constexpr qint64 kSlowMs = 100;
+constexpr int kAddressTimeoutMs = 500;
+
+constexpr char kA11yService[] = "org.a11y.Bus";
+constexpr char kShellService[] = "org.gnome.Shell";
+constexpr char kEvents[] = "org.a11y.atspi.Event.Object";
+// The shell sends no bounds-changed: a button added or removed, and a dock shown or hidden, are
+// what move the others.
+const char* const kEventNames[] = {"object:children-changed", "object:state-changed:showing"};
+
+}  // namespace
+
+// The accessibility tree as the last complete read left it; asking for it starts a read when one
+// is due, and never waits for it.
+class Host::Tree : public ax::Client {
+ public:
+  explicit Tree(Host& host) : host_(host) {}
+  std::optional<ax::Element> dockApplication() override {
+    if (host_.stale_ || !host_.readAt_.isValid() || host_.readAt_.elapsed() >= kSafetyNetMs)
+      host_.startRead();
+    return host_.presented_.dockApplication();
+  }
+  std::optional<std::vector<ax::Element>> children(ax::Element element) override {
+    return host_.presented_.children(element);
+  }
+  std::optional<ax::Value> attribute(ax::Element element, const QString& name) override {
+    return host_.presented_.attribute(element, name);
+  }
+  std::optional<std::vector<ax::Value>> attributes(ax::Element element,
+                                                   const QStringList& names) override {
+    return host_.presented_.attributes(element, names);
+  }
+
+ private:
+  Host& host_;
+};
+
+Host::Host(QDBusConnection session)
+    : session_(std::move(session)), tree_(std::make_unique<Tree>(*this)), budgetMs_(kBudgetMs) {
+  backOff_.setSingleShot(true);
+  connect(&backOff_, &QTimer::timeout, this, [this] {
+    if (stale_) startRead();
+  });
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  connect(&settle_, &QTimer::timeout, this, [this] { startRead(); });
+  connect(&settings_, &GnomeSettings::changed, this, &Host::heard);
+  // A shell that restarts takes its name on the session bus again before its tree is there:
+  // the reads that follow keep trying until the dock shows.
+  auto* shellWatcher = new QDBusServiceWatcher(QString::fromLatin1(kShellService), session_,
+                                               QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(shellWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &Host::heard);
+  connectBus();
+}
+
+Host::~Host() {
+  registerEvents(false);
+}
+
+ax::Client& Host::accessibility() {
+  return *tree_;
+}
+
+DockHost::AccessPrompt Host::accessPrompt() const {
+  AccessPrompt prompt;
+  prompt.title = QStringLiteral("Accessibility Is Off");
+  prompt.text = QStringLiteral(
+      "Kestrelle reads where Dash-to-Dock\u2019s icons are through GNOME\u2019s accessibility "
+      "bus, which is turned off.");
+  prompt.informative = QStringLiteral(
+      "Turn it on to let Kestrelle draw its lines: Kestrelle can switch on GNOME\u2019s "
+      "accessibility setting (toolkit-accessibility) for you. Log out and back in if the dock "
+      "still cannot be read.");
+  prompt.welcome.stepTitle = QStringLiteral("Turn On Accessibility");
+  prompt.welcome.stepDetail = QStringLiteral(
+      "GNOME\u2019s accessibility bus is off. Kestrelle turns it on to see where your dock "
+      "icons are.");
+  prompt.welcome.needed = QStringLiteral(
+      "Kestrelle needs GNOME\u2019s accessibility bus to see where your dock icons are.");
+  return prompt;
+}
+
+bool Host::present(const QDBusConnection& session) {
+  const QDBusConnectionInterface* names = session.interface();
+  if (!session.isConnected() || !names) return false;
+  return names->isServiceRegistered(QString::fromLatin1(kShellService)).value() &&
+         names->isServiceRegistered(QString::fromLatin1(kA11yService)).value() &&
+         GnomeSettings().dashToDockEnabled();
+}
+
+// The accessibility bus's address, asked without waiting; a connection of our own to it then.
+void Host::connectBus() {
+  if (asking_ || !session_.isConnected()) return;
+  asking_ = true;
+  const QDBusMessage message = QDBusMessage::createMethodCall(
+      QString::fromLatin1(kA11yService), QStringLiteral("/org/a11y/bus"),
+      QString::fromLatin1(kA11yService), QStringLiteral("GetAddress"));
+  // No activation: a session without the bus's launcher is one without accessibility.
+  QDBusMessage noStart = message;
+  noStart.setAutoStartService(false);
+  auto* watcher = new QDBusPendingCallWatcher(session_.asyncCall(noStart, kAddressTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    asking_ = false;
+    const std::optional<QString> address = Atspi::decodeAddress(w->reply().arguments());
+    if (!address) {
+      qCDebug(Atspi::lcAtspi) << "no accessibility bus:" << w->reply().errorName();
+      return;
+    }
+    QDBusConnection bus = DockClient::connectTo(*address);
+    if (!bus.isConnected()) {
+      qCWarning(Atspi::lcAtspi).noquote() << "the accessibility bus does not answer at" << *address;
+      return;
+    }
+    bus_ = bus;
+    client_ = std::make_unique<DockClient>(bus);
+    connect(client_.get(), &DockClient::shellChanged, this, &Host::follow);
+    registerEvents(true);
+    heard();
+  });
+}
+
+void Host::registerEvents(bool on) {
+  if (!bus_ || !bus_->isConnected()) return;
+  const QString registry = QString::fromLatin1(Atspi::kRegistryService);
+  const QString path = QString::fromLatin1(Atspi::kRegistryPath);
+  const QString interface = QStringLiteral("org.a11y.atspi.Registry");
+  for (const char* event : kEventNames) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        registry, path, interface,
+        on ? QStringLiteral("RegisterEvent") : QStringLiteral("DeregisterEvent"));
+    // at-spi2-core 2.46 takes the event, properties and a bus name; older ones the event alone,
+    // and answer the longer form with an error, which is harmless.
+    message.setArguments(on ? QVariantList{QString::fromLatin1(event), QStringList{}, QString()}
+                            : QVariantList{QString::fromLatin1(event)});
+    bus_->call(message, QDBus::NoBlock);
+    if (on) {
+      message.setArguments({QString::fromLatin1(event)});
+      bus_->call(message, QDBus::NoBlock);
+    }
+  }
+}
+
+void Host::follow(const QString& shell) {
+  if (shell == followed_ || !bus_) return;
+  const QString interface = QString::fromLatin1(kEvents);
+  for (const char* member : {"ChildrenChanged", "StateChanged"}) {
+    if (!followed_.isEmpty())
+      bus_->disconnect(followed_, {}, interface, QString::fromLatin1(member), this,
+                       SLOT(onEvent(QDBusMessage)));
+    if (!shell.isEmpty())
+      bus_->connect(shell, {}, interface, QString::fromLatin1(member), this,
+                    SLOT(onEvent(QDBusMessage)));
+  }
+  followed_ = shell;
+  heard();
+}
+
+void Host::onEvent(const QDBusMessage& message) {
+  if (message.service() != followed_) return;
+  if (message.member() == QLatin1String("StateChanged")) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.isEmpty() || arguments.front().toString() != QLatin1String("showing")) return;
+  }
+  heard();
+}
+
+void Host::heard() {
+  stale_ = true;
+  settling_ = true;
+  settleRounds_ = 0;
+  lastRead_.reset();
+  backOff_.stop();
+  // A burst of events (a pin sends over a hundred) costs one read.
+  if (!settle_.isActive()) settle_.start();
+}
+
+void Host::startRead() {
+  if (!client_ || !bus_ || !bus_->isConnected()) {
+    client_.reset();
+    connectBus();
+    return;
+  }
+  if (client_->reading() || backOff_.isActive()) return;
+  stale_ = false;
+  readAt_.start();
+  took_.start();
+  client_->startRead(budgetMs_,
+                     [this](DockClient::ReadResult result) { finished(std::move(result)); });
+}
+
+void Host::finished(DockClient::ReadResult result) {
+  const qint64 took = took_.elapsed();
+  if (result.kind == DockClient::ReadResult::Kind::OverBudget) {
+    budgetMs_ = std::min(budgetMs_ * 2, kMaxBudgetMs);
+    stale_ = true;
+    backOff_.start(budgetMs_);
+    return;
+  }
+  budgetMs_ = kBudgetMs;
+  std::optional<std::vector<PresentedDock::Item>> now;
+  if (result.kind == DockClient::ReadResult::Kind::Buttons) now = itemsOf(result.buttons);
+  const bool differs =
+      now.has_value() != presented_.hasItems() || (now && *now != presented_.items());
+  if (differs) {
+    presented_.present(now);
+    emit changed();
+  }
+  if (settling_) {
+    if (now && lastRead_ && *lastRead_ == *now) {
+      settling_ = false;
+    } else if (++settleRounds_ >= kMaxSettleRounds) {
+      settling_ = false;
+    } else {
+      lastRead_ = now;
+      settle_.start();
+    }
+  }
+  // The shell slow to answer is read at most half the time.
+  if (took > kSlowMs) backOff_.start(int(took));
+  // A change heard while the read was under way may not show in it.
+  if (stale_ && !settle_.isActive() && !backOff_.isActive()) startRead();
+}
+
+std::vector<PresentedDock::Item> Host::itemsOf(const std::vector<DockClient::Button>& buttons) {
+  QStringList names;
+  for (const DockClient::Button& button : buttons) names << button.name;
+  const QStringList favorites = settings_.favoriteApps();
+  const auto titled = [](const QStringList& keys) {
+    QStringList out;
+    for (const QString& key : keys)
+      if (key.startsWith(QLatin1String("title:"))) out << key;
+    return out;
+  };
+  QStringList keys = DesktopAppKeys::keysFor(names, favorites, entries_);
+  // A name not seen before that maps to no entry: an app installed since the last scan, maybe.
+  // Names that never map ("Show Applications", "Trash", apps without an entry) cost one scan.
+  const QStringList unmapped = titled(keys);
+  if (std::any_of(unmapped.cbegin(), unmapped.cend(),
+                  [this](const QString& key) { return !unmapped_.contains(key); })) {
+    entries_ = desktopEntries();
+    keys = DesktopAppKeys::keysFor(names, favorites, entries_);
+  }
+  unmapped_ = titled(keys);
+
+  return presentedItems(buttons, keys);
+}
+
+}  // namespace kestrelle::DashToDock

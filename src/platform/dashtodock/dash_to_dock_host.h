@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "dock/desktop_app_keys.h"
+#include "platform/dashtodock/atspi_dock_client.h"
+#include "platform/dashtodock/gnome_settings.h"
+#include "platform/dock_host.h"
+#include "platform/presented_dock.h"
+
+class QDBusMessage;
+
+namespace kestrelle::DashToDock {
+
+// GNOME Shell's Dash-to-Dock as the Dock, read over the accessibility bus. Reads run in the
+// background and the tree answers from the last complete one. The shell's events (children
+// changed, showing changed) and the settings' change signals start reads that repeat until two
+// in a row agree, since the dock animates and a rewrite of the favourites shows old and new
+// buttons side by side for a moment; otherwise only a slow safety net reads. Frames are the
+// shell's screen extents, in the desktop's space. Reading needs the desktop's accessibility
+// switch on; the favourites could be sorted, which this host leaves to an arranger of its own.
+class Host : public DockHost {
+  Q_OBJECT
+ public:
+  explicit Host(QDBusConnection session);
+  ~Host() override;
+
+  QString name() const override { return QStringLiteral("dash-to-dock"); }
+  ax::Client& accessibility() override;
+  bool needsGrant() const override { return true; }
+  bool isTrusted() override { return settings_.accessibilityOn(); }
+  AccessPrompt accessPrompt() const override;
+  // The shell draws the dock inside its own stage: there is no window of the dock's own to find,
+  // so none is named, and its frames come from the accessibility bus alone.
+  Window window() const override { return {}; }
+  bool announcesChanges() const override { return true; }
+  bool readsInDesktopSpace() const override { return true; }
+  // Dash-to-Dock's default plate: dark grey at 80 % over the desktop.
+  quint32 backdrop() const override { return 0xff2e2e2e; }
+
+  // Whether the dock can be there: a session bus, the shell on it with Dash-to-Dock enabled and
+  // the accessibility bus's launcher running. Asks nothing that would start a service.
+  static bool present(const QDBusConnection& session);
+
+ private slots:
+  void onEvent(const QDBusMessage& message);
+
+ private:
+  class Tree;
+  void connectBus();
+  void startRead();
+  void finished(Atspi::DockClient::ReadResult result);
+  std::vector<PresentedDock::Item> itemsOf(const std::vector<Atspi::DockClient::Button>& buttons);
+  void heard();
+  void follow(const QString& shell);
+  void registerEvents(bool on);
+
+  QDBusConnection session_;
+  GnomeSettings settings_;
+  std::optional<QDBusConnection> bus_;
+  std::unique_ptr<Atspi::DockClient> client_;
+  std::unique_ptr<Tree> tree_;
+  PresentedDock presented_;
+  QString followed_;
+  bool asking_ = false;  // the accessibility bus's address asked for
+  bool stale_ = true;
+  QElapsedTimer readAt_;
+  QElapsedTimer took_;
+  int budgetMs_;
+  QTimer backOff_;
+  QTimer settle_;
+  int settleRounds_ = 0;
+  std::optional<std::vector<PresentedDock::Item>> lastRead_;  // while settling
+  bool settling_ = false;
+  std::vector<DesktopAppKeys::Entry> entries_;
+  QStringList unmapped_;  // names the last scan of desktop entries did not find
+};
+
+}  // namespace kestrelle::DashToDock

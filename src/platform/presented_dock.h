@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "dock/accessibility.h"
+
+namespace kestrelle {
+
+// A Dock read by other means, presented as the accessibility tree the Dock reader walks: an
+// application element whose one child is the item list, and under it one element per item with
+// its title, subrole, frame and URL. It answers from the items last set, without a round trip.
+class PresentedDock : public ax::Client {
+ public:
+  struct Item {
+    QString title;
+    QString subrole;  // empty: none
+    QString url;      // empty: none, and the reader keys the item by its title
+    QRectF frame;
+    bool operator==(const Item&) const = default;
+  };
+
+  static constexpr ax::Element kApplication = 1;
+  static constexpr ax::Element kList = 2;
+  static constexpr ax::Element kFirstItem = 16;
+
+  // The tree answers with these items from now on; absent: there is no Dock.
+  void present(std::optional<std::vector<Item>> items);
+  bool hasItems() const { return items_.has_value(); }
+  const std::vector<Item>& items() const;
+
+  std::optional<ax::Element> dockApplication() override;
+  std::optional<std::vector<ax::Element>> children(ax::Element element) override;
+  std::optional<ax::Value> attribute(ax::Element element, const QString& name) override;
+  std::optional<std::vector<ax::Value>> attributes(ax::Element element,
+                                                   const QStringList& names) override;
+
+ private:
+  const Item* itemOf(ax::Element element) const;
+  std::optional<std::vector<Item>> items_;
+};
+
+}  // namespace kestrelle
