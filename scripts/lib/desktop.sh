@@ -149,7 +149,11 @@ desktop_gnome_start() {
   gsettings set org.gnome.desktop.interface toolkit-accessibility true
   gsettings set org.gnome.shell enabled-extensions "['dash-to-dock@micxgx.gmail.com']"
   gsettings set org.gnome.shell favorite-apps "[$(IFS=,; echo "${desktop_gnome_apps[*]}")]"
+  # No welcome tour, and no notice that locking the screen needs GNOME's display manager (the
+  # shell gives it once, and marks it given with this file).
   gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
+  mkdir -p "$XDG_DATA_HOME/gnome-shell"
+  touch "$XDG_DATA_HOME/gnome-shell/lock-warning-shown"
   gsettings set $dock dock-fixed true
   gsettings set $dock intellihide false
   gsettings set $dock autohide false

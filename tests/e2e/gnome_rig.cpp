@@ -96,6 +96,10 @@ GnomeDesktop::GnomeDesktop(const QList<App>& apps) : desktop_(false), apps_(apps
   env_.insert("DBUS_SYSTEM_BUS_ADDRESS", system_);
   // Kestrelle, started by the Desktop, finds the shell and the accessibility bus there.
   qputenv("DBUS_SESSION_BUS_ADDRESS", session_.toUtf8());
+  // The shell's notice that locking the screen needs GNOME's display manager, marked as given:
+  // it would cover the middle of the top of the screen.
+  desktop_.env().writeRawFile(
+      qEnvironmentVariable("XDG_DATA_HOME") + "/gnome-shell/lock-warning-shown", {});
   for (const App& app : apps_) {
     writeApp(app, "Utility;");
     pinned_ << app.id + ".desktop";
