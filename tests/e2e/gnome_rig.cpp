@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 
 #include "settings/paths.h"
 
@@ -245,11 +246,24 @@ void GnomeDesktop::startKestrelle(const QStringList& lineIds, bool nameTheDock) 
 }
 
 void GnomeDesktop::stopKestrelle() {
-  if (!desktop_.appRunning()) return;
+  const qint64 pid = desktop_.appPid();
+  if (pid <= 1) return;
+  // QProcess learns of the end only in an event loop, which none runs here: the process is gone
+  // once the kernel holds nothing of it but its exit status.
+  auto ended = [pid] {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+  };
+  if (ended()) return;
   desktop_.signalApp(SIGTERM);
-  if (!Desktop::waitFor([&] { return !desktop_.appRunning(); }, std::chrono::seconds(5)))
+  if (!Desktop::waitFor(ended, std::chrono::seconds(5))) {
+    std::fprintf(stderr, "kestrelle did not end within 5 s of SIGTERM\n");
     desktop_.signalApp(SIGKILL);
-  Desktop::waitFor([&] { return !desktop_.appRunning(); }, std::chrono::seconds(2));
+    Desktop::waitFor(ended, std::chrono::seconds(2));
+  }
 }
 
 bool GnomeDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why) const {
