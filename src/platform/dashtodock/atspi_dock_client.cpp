@@ -17,6 +17,7 @@ namespace {
 
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 constexpr char kShellName[] = "gnome-shell";
+constexpr int kCallSlackMs = 50;
 
 // Collection.GetMatches over everything below `scope` that is SHOWING and has one of the roles,
 // in the tree's order (canonical sort, traversing).
@@ -86,7 +87,10 @@ void DockClient::call(const QString& service, const QString& path, const char* i
       QDBusMessage::createMethodCall(service, path, QString::fromLatin1(interface), method);
   message.setArguments(arguments);
   ++calls_;
-  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, left()), reading_.get());
+  // A little past the read's end: a shell that does not answer runs the read over its budget
+  // (the tree kept, the shell read less often) rather than failing it.
+  auto* watcher =
+      new QDBusPendingCallWatcher(bus_.asyncCall(message, left() + kCallSlackMs), reading_.get());
   const std::shared_ptr<Current> current = current_;
   connect(watcher, &QDBusPendingCallWatcher::finished, reading_.get(),
           [current, method, tolerant, reply = std::move(reply)](QDBusPendingCallWatcher* w) {
@@ -108,6 +112,7 @@ void DockClient::call(const QString& service, const QString& path, const char* i
 
 void DockClient::startRead(int budgetMs, std::function<void(ReadResult)> done) {
   dropRead();
+  probed_.reset();
   reading_ = std::make_unique<QObject>();
   current_ = std::make_shared<Current>(Current{this});
   done_ = std::move(done);
@@ -164,7 +169,10 @@ void DockClient::matches(const ObjectRef& scope, QList<int> roles,
   call(scope.service, scope.path, kCollection, QStringLiteral("GetMatches"), matchArguments(roles),
        [this, found = std::move(found)](const QVariantList& reply) {
          std::optional<std::vector<ObjectRef>> refs = decodeRefs(reply);
-         if (!refs) return fail(QStringLiteral("GetMatches answered ") + describe(reply));
+         if (!refs) {
+           logOnce(QStringLiteral("GetMatches answered ") + describe(reply));
+           return fail(QStringLiteral("GetMatches does not decode"));
+         }
          found(std::move(*refs));
        });
 }
@@ -208,8 +216,10 @@ void DockClient::readContainers() {
     return finishRead({.kind = ReadResult::Kind::Buttons, .buttons = std::move(collected_)});
   matches(containers_[containerIndex_], {kRolePushButton, kRoleToggleButton},
           [this](std::vector<ObjectRef> buttons) {
-            if (buttons.size() > std::size_t(kMaxButtons))
-              return fail(QStringLiteral("a dock of %1 buttons, not read").arg(buttons.size()));
+            if (buttons.size() > std::size_t(kMaxButtons)) {
+              logOnce(QStringLiteral("a dock of %1 buttons: not read").arg(buttons.size()));
+              return fail(QStringLiteral("too many buttons"));
+            }
             readButtons(std::move(buttons));
           });
 }
@@ -226,13 +236,14 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
   partial->names.resize(buttons.size());
   partial->extents.resize(buttons.size());
   partial->waiting = buttons.size() * 2;
-  const auto complete = [this, partial] {
+  const auto complete = [this, partial, buttons] {
     if (--partial->waiting > 0) return;
     for (std::size_t i = 0; i < partial->names.size(); ++i) {
       const QVariantList& name = partial->names[i];
-      if (std::optional<Button> button = decodeButton(name, partial->extents[i]))
+      if (std::optional<Button> button = decodeButton(name, partial->extents[i])) {
+        if (collected_.empty()) probed_ = buttons[i];
         collected_.push_back(std::move(*button));
-      else if (!name.isEmpty() && !decodeName(name))
+      } else if (!name.isEmpty() && !decodeName(name))
         logOnce(QStringLiteral("a button's name does not decode: ") + describe(name));
     }
     ++containerIndex_;
@@ -260,6 +271,23 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
         },
         true);
   }
+}
+
+void DockClient::probe(int timeoutMs, std::function<void(std::optional<QRect>)> done) {
+  if (!probed_ || probing_ || reading() || !bus_.isConnected()) return;
+  probing_ = true;
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(probed_->service, probed_->path,
+                                     QString::fromLatin1(kComponent), QStringLiteral("GetExtents"));
+  message.setArguments({uint(0)});
+  ++calls_;
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, timeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, done = std::move(done)](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            probing_ = false;
+            done(decodeExtents(plain(w->reply().arguments())));
+          });
 }
 
 void DockClient::fail(const QString& why, const QString& error) {

@@ -44,6 +44,12 @@ class DockClient : public QObject {
 
   void startRead(int budgetMs, std::function<void(ReadResult)> done);
   bool reading() const { return current_ != nullptr; }
+  // The first button of the last read asked for its extents alone: one call, for telling that the
+  // dock slid away or back, which the shell announces with no event. `done` gets them (absent
+  // when the call fails); nothing is asked while a read or another probe is under way, or before
+  // a read found a button.
+  void probe(int timeoutMs, std::function<void(std::optional<QRect>)> done);
+
   // The shell's name on the accessibility bus while known: events are taken from it only.
   QString shell() const { return shell_; }
   quint64 callCount() const { return calls_; }
@@ -84,6 +90,8 @@ class DockClient : public QObject {
   std::unique_ptr<QObject> reading_;
   std::shared_ptr<Current> current_;
   std::function<void(ReadResult)> done_;
+  std::optional<ObjectRef> probed_;
+  bool probing_ = false;
   QElapsedTimer started_;
   int budgetMs_ = 0;
   QDBusServiceWatcher shellWatcher_;

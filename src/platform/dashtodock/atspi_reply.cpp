@@ -7,7 +7,8 @@
 
 namespace kestrelle::Atspi {
 
-Q_LOGGING_CATEGORY(lcAtspi, "kestrelle.dashtodock")
+// Debug lines (each failed call) only when asked for with QT_LOGGING_RULES.
+Q_LOGGING_CATEGORY(lcAtspi, "kestrelle.dashtodock", QtInfoMsg)
 
 namespace {
 
@@ -28,23 +29,17 @@ QVariant plainOfArgument(const QDBusArgument& argument, int depth, Budget& budge
     case QDBusArgument::VariantType:
       return plainOf(argument.asVariant(), depth, budget);
     case QDBusArgument::ArrayType:
-      argument.beginArray();
+    case QDBusArgument::StructureType: {
+      const bool array = argument.currentType() == QDBusArgument::ArrayType;
+      array ? argument.beginArray() : argument.beginStructure();
       while (!argument.atEnd()) {
         const QVariant element = plainOf(argument.asVariant(), depth + 1, budget);
         if (!element.isValid()) return {};
         out.append(element);
       }
-      argument.endArray();
+      array ? argument.endArray() : argument.endStructure();
       return out;
-    case QDBusArgument::StructureType:
-      argument.beginStructure();
-      while (!argument.atEnd()) {
-        const QVariant element = plainOf(argument.asVariant(), depth + 1, budget);
-        if (!element.isValid()) return {};
-        out.append(element);
-      }
-      argument.endStructure();
-      return out;
+    }
     default:  // maps, and anything QtDBus could not read
       return {};
   }

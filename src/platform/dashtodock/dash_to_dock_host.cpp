@@ -27,6 +27,10 @@ constexpr int kMaxBudgetMs = 32000;
 // A read that took longer than this is followed by a pause as long.
 constexpr qint64 kSlowMs = 100;
 constexpr int kAddressTimeoutMs = 500;
+// A dock that may slide away is asked where its first button is this often: the shell sends no
+// event when it slides, and a line must not stay behind. One call each time, and only while
+// auto-hide or intellihide is on.
+constexpr int kSlideProbeMs = 500;
 
 constexpr char kA11yService[] = "org.a11y.Bus";
 constexpr char kShellService[] = "org.gnome.Shell";
@@ -72,6 +76,13 @@ Host::Host(QDBusConnection session)
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, [this] { startRead(); });
   connect(&settings_, &GnomeSettings::changed, this, &Host::heard);
+  slide_.setInterval(kSlideProbeMs);
+  connect(&slide_, &QTimer::timeout, this, [this] {
+    if (!client_) return;
+    client_->probe(kSlideProbeMs, [this](std::optional<QRect> first) {
+      if (first != firstButton_) heard();
+    });
+  });
   // A shell that restarts takes its name on the session bus again before its tree is there:
   // the reads that follow keep trying until the dock shows.
   auto* shellWatcher = new QDBusServiceWatcher(QString::fromLatin1(kShellService), session_,
@@ -143,6 +154,11 @@ void Host::connectBus() {
     client_ = std::make_unique<DockClient>(bus);
     connect(client_.get(), &DockClient::shellChanged, this, &Host::follow);
     registerEvents(true);
+    // The registry tells when an application joins or leaves the bus: a shell that restarts
+    // shows up there before it has a dock.
+    bus_->connect(QString::fromLatin1(Atspi::kRegistryService),
+                  QString::fromLatin1(Atspi::kRootPath), QString::fromLatin1(kEvents),
+                  QStringLiteral("ChildrenChanged"), this, SLOT(onRegistryEvent()));
     heard();
   });
 }
@@ -181,6 +197,10 @@ void Host::follow(const QString& shell) {
   }
   followed_ = shell;
   heard();
+}
+
+void Host::onRegistryEvent() {
+  if (followed_.isEmpty()) heard();
 }
 
 void Host::onEvent(const QDBusMessage& message) {
@@ -233,6 +253,10 @@ void Host::finished(DockClient::ReadResult result) {
     presented_.present(now);
     emit changed();
   }
+  firstButton_ =
+      result.buttons.empty() ? std::nullopt : std::optional<QRect>(result.buttons.front().extents);
+  const bool watchSlide = firstButton_ && settings_.dockMayHide();
+  if (watchSlide != slide_.isActive()) watchSlide ? slide_.start() : slide_.stop();
   if (settling_) {
     if (now && lastRead_ && *lastRead_ == *now) {
       settling_ = false;

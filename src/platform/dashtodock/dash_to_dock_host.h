@@ -33,11 +33,13 @@ class Host : public DockHost {
   QString name() const override { return QStringLiteral("dash-to-dock"); }
   ax::Client& accessibility() override;
   bool needsGrant() const override { return true; }
-  bool isTrusted() override { return settings_.accessibilityOn(); }
+  // The switch, or a dock read all the same (a screen reader turns the bus on by other means).
+  bool isTrusted() override { return settings_.accessibilityOn() || presented_.hasItems(); }
   AccessPrompt accessPrompt() const override;
-  // The shell draws the dock inside its own stage: there is no window of the dock's own to find,
-  // so none is named, and its frames come from the accessibility bus alone.
-  Window window() const override { return {}; }
+  // The shell draws the dock inside its own stage: there is no window of the dock's own. The
+  // shell's class, asked of a window of the dock type, matches none, so that the watcher finds
+  // nothing (an empty match would take any panel's window) and frames come from the bus alone.
+  Window window() const override { return {{}, "gnome-shell"}; }
   bool announcesChanges() const override { return true; }
   bool readsInDesktopSpace() const override { return true; }
   // Dash-to-Dock's default plate: dark grey at 80 % over the desktop.
@@ -49,6 +51,7 @@ class Host : public DockHost {
 
  private slots:
   void onEvent(const QDBusMessage& message);
+  void onRegistryEvent();
 
  private:
   class Tree;
@@ -74,6 +77,9 @@ class Host : public DockHost {
   int budgetMs_;
   QTimer backOff_;
   QTimer settle_;
+  // While the dock may slide away: its first button's extents, asked often.
+  QTimer slide_;
+  std::optional<QRect> firstButton_;
   int settleRounds_ = 0;
   std::optional<std::vector<PresentedDock::Item>> lastRead_;  // while settling
   bool settling_ = false;

@@ -69,6 +69,10 @@ bool GnomeSettings::dashToDockEnabled() const {
          strings(shell_, "enabled-extensions").contains(QLatin1String(kExtensionUuid));
 }
 
+bool GnomeSettings::dockMayHide() const {
+  return !flag(dock_, "dock-fixed") && (flag(dock_, "autohide") || flag(dock_, "intellihide"));
+}
+
 bool GnomeSettings::accessibilityOn() const {
   return flag(interface_, "toolkit-accessibility");
 }

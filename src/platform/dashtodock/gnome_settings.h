@@ -29,6 +29,8 @@ class GnomeSettings : public QObject {
   // org.gnome.desktop.interface toolkit-accessibility: whether the shell puts its tree on the
   // accessibility bus.
   bool accessibilityOn() const;
+  // Dash-to-Dock slides its dock away at times: not fixed, and auto-hide or intellihide on.
+  bool dockMayHide() const;
 
  signals:
   void changed();

@@ -1,0 +1,230 @@
+// The Dash-to-Dock reader against a stand-in shell on a private bus that answers as GNOME Shell
+// does on the accessibility bus (a registry naming it, a top bar with a nameless toggle, a dock
+// whose grandparent holds the buttons) or as a broken one might: ten thousand buttons, a button
+// gone in the middle of a read, extents of the wrong type, no answer at all. Nothing may crash or
+// hang, and the event loop keeps running while a read is under way.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+
+#include "platform/dashtodock/atspi_dock_client.h"
+#include "private_bus.h"
+
+using namespace kestrelle;
+using Atspi::DockClient;
+
+namespace {
+
+struct Ref {
+  QString service;
+  QDBusObjectPath path;
+};
+QDBusArgument& operator<<(QDBusArgument& a, const Ref& r) {
+  a.beginStructure();
+  a << r.service << r.path;
+  a.endStructure();
+  return a;
+}
+const QDBusArgument& operator>>(const QDBusArgument& a, Ref& r) {
+  a.beginStructure();
+  a >> r.service >> r.path;
+  a.endStructure();
+  return a;
+}
+struct Box {
+  int x, y, w, h;
+};
+QDBusArgument& operator<<(QDBusArgument& a, const Box& b) {
+  a.beginStructure();
+  a << b.x << b.y << b.w << b.h;
+  a.endStructure();
+  return a;
+}
+const QDBusArgument& operator>>(const QDBusArgument& a, Box& b) {
+  a.beginStructure();
+  a >> b.x >> b.y >> b.w >> b.h;
+  a.endStructure();
+  return a;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Ref)
+Q_DECLARE_METATYPE(Box)
+
+namespace {
+
+enum class Mode { Good, TenThousand, OneGone, ExtentsOfDoubles, Silent };
+
+// The shell's tree: /root (the application, also the registry's root), /t1 under /p1 under /bar
+// (the top bar's Activities toggle, no push buttons), /t2 under /p2 under /dash (Show
+// Applications), and the dock's buttons /b0.. below /dash, after a nameless scroll bar /sb.
+class FakeShell : public QDBusVirtualObject {
+ public:
+  Mode mode = Mode::Good;
+  int buttons = 3;
+  QString self;
+
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& m, const QDBusConnection& bus) override {
+    if (mode == Mode::Silent) return true;
+    const QString path = m.path().section(QLatin1Char('/'), -1);
+    const QString member = m.member();
+    QDBusMessage reply = m.createReply();
+    if (member == QLatin1String("GetChildren")) {
+      reply << QVariant::fromValue(QList<Ref>{ref("root")});
+    } else if (member == QLatin1String("Get") && m.arguments().value(1) == "Name") {
+      reply << QVariant::fromValue(QDBusVariant(nameOf(path)));
+    } else if (member == QLatin1String("Get") && m.arguments().value(1) == "Parent") {
+      const QString parent = path == "t1"   ? "p1"
+                             : path == "p1" ? "bar"
+                             : path == "t2" ? "p2"
+                                            : "dash";
+      reply << QVariant::fromValue(QDBusVariant(QVariant::fromValue(ref(parent))));
+    } else if (member == QLatin1String("GetMatches")) {
+      reply << QVariant::fromValue(matches(path));
+    } else if (member == QLatin1String("GetExtents")) {
+      if (mode == Mode::OneGone && path == "b1") {
+        reply = m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"), {});
+      } else if (mode == Mode::ExtentsOfDoubles && path == "b0") {
+        reply << QVariant::fromValue(QList<double>{1, 2, 3, 4});
+      } else {
+        const int i = path.mid(1).toInt();
+        reply << QVariant::fromValue(path == "t2" ? Box{100 + 64 * buttons, 808, 64, 92}
+                                                  : Box{100 + 64 * i, 808, 64, 92});
+      }
+    } else {
+      return false;
+    }
+    bus.send(reply);
+    return true;
+  }
+
+ private:
+  Ref ref(const QString& name) const {
+    return {self, QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/") + name)};
+  }
+  QString nameOf(const QString& path) const {
+    if (path == "root") return QStringLiteral("gnome-shell");
+    if (path == "t2") return QStringLiteral("Show Applications");
+    if (path.startsWith('b')) return QStringLiteral("App ") + path.mid(1);
+    return {};
+  }
+  QList<Ref> matches(const QString& scope) const {
+    if (scope == "root") return {ref("t1"), ref("t2")};
+    if (scope != "dash") return {};
+    QList<Ref> found{ref("sb")};
+    const int n = mode == Mode::TenThousand ? 10000 : buttons;
+    for (int i = 0; i < n; ++i) found << ref(QStringLiteral("b%1").arg(i));
+    found << ref("t2");
+    return found;
+  }
+};
+
+class AtspiBus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qDBusRegisterMetaType<Ref>();
+    qDBusRegisterMetaType<QList<Ref>>();
+    qDBusRegisterMetaType<Box>();
+    ASSERT_FALSE(bus_.address().isEmpty()) << "dbus-daemon did not start";
+    shellBus_.emplace(QDBusConnection::connectToBus(bus_.address(), QStringLiteral("fake-shell")));
+    ASSERT_TRUE(shellBus_->registerService(QString::fromLatin1(Atspi::kRegistryService)));
+    shell_.self = shellBus_->baseService();
+    ASSERT_TRUE(shellBus_->registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"),
+                                                 &shell_, QDBusConnection::SubPath));
+    client_ = std::make_unique<DockClient>(DockClient::connectTo(bus_.address()));
+  }
+  void TearDown() override {
+    client_.reset();
+    shellBus_.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-shell"));
+  }
+
+  // One read, the event loop running meanwhile; `ticks` counts a 10 ms timer during it.
+  DockClient::ReadResult read(int budgetMs = 2000, int* ticks = nullptr) {
+    std::optional<DockClient::ReadResult> result;
+    QTimer tick;
+    int n = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&n] { ++n; });
+    tick.start(10);
+    client_->startRead(budgetMs, [&result](DockClient::ReadResult r) { result = std::move(r); });
+    EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 10000));
+    if (ticks) *ticks = n;
+    return result.value_or(DockClient::ReadResult{});
+  }
+
+  PrivateBus bus_;
+  std::optional<QDBusConnection> shellBus_;
+  FakeShell shell_;
+  std::unique_ptr<DockClient> client_;
+};
+
+using Kind = DockClient::ReadResult::Kind;
+
+TEST_F(AtspiBus, FindsTheDockOnceThenReadsOnlyItsButtons) {
+  const DockClient::ReadResult first = read();
+  ASSERT_EQ(first.kind, Kind::Buttons);
+  ASSERT_EQ(first.buttons.size(), 4u);  // the nameless scroll bar left out
+  EXPECT_EQ(first.buttons[0].name, QStringLiteral("App 0"));
+  EXPECT_EQ(first.buttons[0].extents, QRect(100, 808, 64, 92));
+  EXPECT_EQ(first.buttons[3].name, QStringLiteral("Show Applications"));
+  EXPECT_EQ(client_->shell(), shell_.self);
+
+  const quint64 before = client_->callCount();
+  EXPECT_EQ(read().buttons, first.buttons);
+  // One GetMatches on the dock, then a name and extents per button (the scroll bar's too).
+  EXPECT_EQ(client_->callCount() - before, 1u + 2u * 5u);
+}
+
+TEST_F(AtspiBus, DamagedButtonsAreDroppedAndHugeDocksRefused) {
+  shell_.mode = Mode::OneGone;
+  DockClient::ReadResult r = read();
+  ASSERT_EQ(r.kind, Kind::Buttons);
+  EXPECT_EQ(r.buttons.size(), 3u);
+  EXPECT_EQ(r.buttons[1].name, QStringLiteral("App 2"));
+
+  shell_.mode = Mode::ExtentsOfDoubles;
+  r = read();
+  ASSERT_EQ(r.kind, Kind::Buttons);
+  EXPECT_EQ(r.buttons.front().name, QStringLiteral("App 1"));
+
+  shell_.mode = Mode::TenThousand;
+  EXPECT_EQ(read().kind, Kind::Failed);
+  // The dock is looked for again, and found once it is sane.
+  shell_.mode = Mode::Good;
+  EXPECT_EQ(read().buttons.size(), 4u);
+}
+
+TEST_F(AtspiBus, AShellThatHangsCostsOneBudgetAndNeverTheEventLoop) {
+  ASSERT_EQ(read().kind, Kind::Buttons);
+  shell_.mode = Mode::Silent;
+  QElapsedTimer took;
+  took.start();
+  int ticks = 0;
+  EXPECT_EQ(read(300, &ticks).kind, Kind::OverBudget);
+  EXPECT_LT(took.elapsed(), 2000);
+  EXPECT_GT(ticks, 5);  // the loop ran all along
+  shell_.mode = Mode::Good;
+  EXPECT_EQ(read().buttons.size(), 4u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
