@@ -196,14 +196,13 @@ TEST_F(DashToDockE2E, LinesFollowTheirAppsWhenAFavouriteIsPinned) {
 // Alt shows a zone on every boundary; a click on the one after Web stores a line under Web's
 // desktop file.
 TEST_F(DashToDockE2E, AltAndAClickAddALineUnderTheDesktopFile) {
-  // GNOME Shell on X11 gives the composite overlay window the input shape of its own chrome, the
-  // dock among it: the overlay stands above every window, override-redirect ones too, so a click
-  // over the dock reaches the shell and never a zone drawn there. Checked: the zones show, the
-  // pointer over one finds no window of Kestrelle's (xdotool getmouselocation: WINDOW=0), and the
-  // click stores nothing.
+  // On GNOME Shell's X11 session the zones show under Alt where they belong, yet a click on one
+  // never reaches Kestrelle (its zone hears no press, with or without XInput 2), while a GTK
+  // override-redirect window at the same place over the dock hears it, Alt held or not. Until
+  // that is found and fixed this runs only when asked.
   if (qEnvironmentVariableIsEmpty("KESTRELLE_E2E_GNOME_CLICKS"))
-    GTEST_SKIP() << "zones over Dash-to-Dock get no clicks on GNOME's X11 session yet (the shell's "
-                    "input region); KESTRELLE_E2E_GNOME_CLICKS=1 runs it";
+    GTEST_SKIP() << "zones over Dash-to-Dock hear no click on GNOME's X11 session yet; "
+                    "KESTRELLE_E2E_GNOME_CLICKS=1 runs it";
   gnome().startKestrelle({"mail"});
   QString why;
   ASSERT_TRUE(centred({"mail"}, 10s, &why)) << why.toStdString();
@@ -212,7 +211,10 @@ TEST_F(DashToDockE2E, AltAndAClickAddALineUnderTheDesktopFile) {
   const bool zonesShown =
       Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 5s);
   const std::optional<QRect> zone = d().windowGeometry("kestrelle-zone " + web);
-  if (zone) click(d(), zone->center());
+  if (zone)
+    d().xdotool({"mousemove", QString::number(zone->center().x()),
+                 QString::number(zone->center().y()), "sleep", "0.5", "mousedown", "1", "sleep",
+                 "0.2", "mouseup", "1"});
   saveShot(gnome().screenshot(), "dash-to-dock-alt.png");
   std::string windows;
   for (const Desktop::Window& w : d().visibleWindows())
