@@ -197,9 +197,10 @@ TEST_F(DashToDockE2E, LinesFollowTheirAppsWhenAFavouriteIsPinned) {
 // desktop file.
 TEST_F(DashToDockE2E, AltAndAClickAddALineUnderTheDesktopFile) {
   // On GNOME Shell's X11 session the zones show under Alt where they belong, yet a click on one
-  // never reaches Kestrelle (its zone hears no press, with or without XInput 2), while a GTK
-  // override-redirect window at the same place over the dock hears it, Alt held or not. Until
-  // that is found and fixed this runs only when asked.
+  // never reaches Kestrelle's zone: Kestrelle hears the raw press on the root window but neither
+  // the release nor a press on its window (so another client's grab took the click), with or
+  // without XInput 2, while a GTK override-redirect window at the same place over the dock hears
+  // it, Alt held or not. Until that is fixed this runs only when asked.
   if (qEnvironmentVariableIsEmpty("KESTRELLE_E2E_GNOME_CLICKS"))
     GTEST_SKIP() << "zones over Dash-to-Dock hear no click on GNOME's X11 session yet; "
                     "KESTRELLE_E2E_GNOME_CLICKS=1 runs it";
