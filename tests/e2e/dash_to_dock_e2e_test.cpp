@@ -272,12 +272,12 @@ TEST_F(DashToDockE2E, SortGroupsTheFavouritesAndUndoRestoresTheExactList) {
   ASSERT_TRUE(gnome().setFavorites(original));
   ASSERT_TRUE(Desktop::waitFor([&] { return gnome().buttons().size() == 7; }, 10s));
   gnome().startKestrelle({});
-  std::optional<QRect> item;
-  ASSERT_TRUE(
-      Desktop::waitFor([&] { return bool(item = d().windowGeometry("kestrelle-status")); }, 10s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d().windowGeometry("kestrelle-status")); }, 10s));
+  // A second launch opens the panel: the status item stands in GNOME's top bar, where the shell
+  // takes every click for itself.
   auto openPanel = [&] {
     std::optional<QRect> panel = d().windowGeometry("kestrelle-panel");
-    if (!panel) click(d(), item->center());
+    if (!panel) d().launchAppAgain();
     Desktop::waitFor([&] { return bool(panel = d().windowGeometry("kestrelle-panel")); }, 3s);
     return panel;
   };
