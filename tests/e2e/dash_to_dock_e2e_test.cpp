@@ -197,13 +197,14 @@ TEST_F(DashToDockE2E, LinesFollowTheirAppsWhenAFavouriteIsPinned) {
 // desktop file.
 TEST_F(DashToDockE2E, AltAndAClickAddALineUnderTheDesktopFile) {
   // On GNOME Shell's X11 session the zones show under Alt where they belong, yet a click on one
-  // never reaches Kestrelle's zone: Kestrelle hears the raw press on the root window but neither
-  // the release nor a press on its window (so another client's grab took the click), with or
-  // without XInput 2, while a GTK override-redirect window at the same place over the dock hears
-  // it, Alt held or not. Until that is fixed this runs only when asked.
+  // never reaches Kestrelle: the shell gives its overlay window (above every window, override-
+  // redirect ones too) the input shape of its chrome, the dock and the top bar among it, so the
+  // click over the dock is the shell's. Checked with a GTK popup window: over the dock it hears no
+  // click, Alt held or not; beside the dock it does. Taking the pointer while Alt is held would
+  // get the click to Kestrelle. Until then this runs only when asked.
   if (qEnvironmentVariableIsEmpty("KESTRELLE_E2E_GNOME_CLICKS"))
-    GTEST_SKIP() << "zones over Dash-to-Dock hear no click on GNOME's X11 session yet; "
-                    "KESTRELLE_E2E_GNOME_CLICKS=1 runs it";
+    GTEST_SKIP() << "on GNOME's X11 session the shell takes the clicks over its dock, zones "
+                    "and all; KESTRELLE_E2E_GNOME_CLICKS=1 runs this";
   gnome().startKestrelle({"mail"});
   QString why;
   ASSERT_TRUE(centred({"mail"}, 10s, &why)) << why.toStdString();
