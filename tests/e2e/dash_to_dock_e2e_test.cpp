@@ -15,12 +15,6 @@
 #include "settings/paths.h"
 #include "shots.h"
 
-#if __has_include("dock/favorites_arranger.h")
-#define KESTRELLE_HAS_FAVORITES_ARRANGER 1
-#else
-#define KESTRELLE_HAS_FAVORITES_ARRANGER 0
-#endif
-
 using namespace std::chrono_literals;
 
 namespace {
@@ -260,9 +254,6 @@ TEST_F(DashToDockE2E, LinesComeBackAfterTheShellRestarts) {
 // Sort from the panel: the favourites grouped by their desktop entries' categories with a line
 // after each group but the last; Undo brings back the exact list and no line.
 TEST_F(DashToDockE2E, SortGroupsTheFavouritesAndUndoRestoresTheExactList) {
-#if !KESTRELLE_HAS_FAVORITES_ARRANGER
-  GTEST_SKIP() << "the favourites' arranger is not built yet";
-#endif
   // Where the panel's Sort and Undo buttons stand from its top-left corner.
   const QPoint sortButton(60, 255);
   const QPoint undoButton(215, 255);
@@ -274,12 +265,20 @@ TEST_F(DashToDockE2E, SortGroupsTheFavouritesAndUndoRestoresTheExactList) {
   ASSERT_TRUE(Desktop::waitFor([&] { return gnome().buttons().size() == 7; }, 10s));
   gnome().startKestrelle({});
   ASSERT_TRUE(Desktop::waitFor([&] { return bool(d().windowGeometry("kestrelle-status")); }, 10s));
-  // A second launch opens the panel: the status item stands in GNOME's top bar, where the shell
-  // takes every click for itself.
+  // Without a tray the status item stands under GNOME's top bar, clear of its menus (the shell
+  // takes every click on the bar for itself), and a click on it opens the panel beside it.
+  const std::optional<QRect> item = d().windowGeometry("kestrelle-status");
+  ASSERT_TRUE(item);
+  const std::optional<QRect> free = d().workArea();
+  ASSERT_TRUE(free);
+  EXPECT_GE(item->top(), free->top()) << "the status item covers the top bar";
   auto openPanel = [&] {
     std::optional<QRect> panel = d().windowGeometry("kestrelle-panel");
-    if (!panel) d().launchAppAgain();
+    if (!panel) click(d(), item->center());
     Desktop::waitFor([&] { return bool(panel = d().windowGeometry("kestrelle-panel")); }, 3s);
+    if (panel) {
+      EXPECT_TRUE(QRect(0, 0, 1440, 900).contains(*panel)) << "the panel leaves the screen";
+    }
     return panel;
   };
   std::optional<QRect> panel = openPanel();

@@ -352,3 +352,15 @@ bool Desktop::waitFor(const std::function<bool()>& predicate, std::chrono::milli
     QThread::msleep(50);
   }
 }
+
+std::optional<QRect> Desktop::workArea() const {
+  int status = -1;
+  // "_NET_WORKAREA(CARDINAL) = 0, 32, 1440, 868, ..."
+  const QString out = run("xprop", {"-root", "_NET_WORKAREA"}, &status);
+  const qsizetype equals = out.indexOf('=');
+  if (status != 0 || equals < 0) return std::nullopt;
+  const QStringList fields = out.mid(equals + 1).split(',', Qt::SkipEmptyParts);
+  if (fields.size() < 4) return std::nullopt;
+  return QRect(fields[0].trimmed().toInt(), fields[1].trimmed().toInt(),
+               fields[2].trimmed().toInt(), fields[3].trimmed().toInt());
+}

@@ -77,6 +77,9 @@ class Desktop {
   std::vector<Window> visibleWindows() const;
   // Runs xrandr with these arguments on this display: true when it succeeded.
   bool xrandr(const QStringList& args) const;
+  // The part of the first desktop that the bars leave free (_NET_WORKAREA), absent when none is
+  // set.
+  std::optional<QRect> workArea() const;
   // Drives the pointer and the keyboard as a user would: xdotool with these arguments.
   void xdotool(const QStringList& args) const;
   // Runs another kestrelle to its end: its exit code, -1 when it did not end in time.
