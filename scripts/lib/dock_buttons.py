@@ -3,7 +3,8 @@
 
 One line per showing button, in the dock's order: name, x, y, width, height in screen pixels,
 tab-separated; with --json, the tree as recorded for the tests (name, showing, extents per
-button). Exit status 1 when no dock is found.
+button). Exit status 1 when no dock is found. With --top-bar, the same lines for the named menus of
+the top bar (the app menu, tray icons, the system menu), from left to right.
 
 The shell's hidden overview holds copies of the dock's buttons; only the SHOWING subtree is
 walked, which also keeps the walk short (the whole shell is about 1,600 objects). The dock is the
@@ -51,7 +52,33 @@ def dock():
     return None
 
 
+def top_bar():
+    """The showing named menus along the top edge, where the top bar holds them."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    found = []
+
+    def walk(node, depth):
+        if depth > 40 or node is None or (depth and not showing(node)):
+            return
+        if node.getRole() == pyatspi.ROLE_MENU and node.name:
+            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if e.y == 0:
+                found.append({"name": node.name, "x": e.x, "y": e.y,
+                              "width": e.width, "height": e.height})
+        for child in node:
+            walk(child, depth + 1)
+
+    for app in desktop:
+        if app is not None and app.name == "gnome-shell":
+            walk(app, 0)
+    return sorted(found, key=lambda r: r["x"])
+
+
 def main():
+    if "--top-bar" in sys.argv[1:]:
+        for r in top_bar():
+            print(f"{r['name']}\t{r['x']}\t{r['y']}\t{r['width']}\t{r['height']}")
+        return 0
     found = dock()
     if not found:
         return 1

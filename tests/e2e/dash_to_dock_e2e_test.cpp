@@ -231,6 +231,36 @@ TEST_F(DashToDockE2E, AltAndAClickAddALineUnderTheDesktopFile) {
   EXPECT_TRUE(centred({"mail", "web"}, 5s, &why)) << why.toStdString();
 }
 
+// Where GNOME shows tray icons (the AppIndicator extension, as Ubuntu has it on), the status item
+// is one, in the top bar, and a click on it opens the panel beside it, under the bar and wholly on
+// the screen; Kestrelle shows no button of its own.
+TEST_F(DashToDockE2E, WithAppIndicatorsTheStatusItemIsATrayIconInTheTopBar) {
+  ASSERT_TRUE(gnome().set("org.gnome.shell", "enabled-extensions",
+                          "['dash-to-dock@micxgx.gmail.com', 'ubuntu-appindicators@ubuntu.com']"));
+  gnome().startKestrelle({});
+  std::optional<QRect> icon;
+  const bool shown = Desktop::waitFor(
+      [&] {
+        // The app menu at the left carries the app's name too; the tray sits at the right.
+        for (const GnomeDesktop::Button& menu : gnome().topBarMenus())
+          if (menu.name == "Kestrelle" && menu.frame.center().x() > 720) icon = menu.frame;
+        return bool(icon);
+      },
+      15s);
+  ASSERT_TRUE(shown) << "no Kestrelle icon in the top bar";
+  EXPECT_FALSE(d().windowGeometry("kestrelle-status")) << "a button of our own beside the tray";
+
+  click(d(), icon->center());
+  std::optional<QRect> panel;
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return bool(panel = d().windowGeometry("kestrelle-panel")); }, 5s));
+  saveShot(gnome().screenshot(), "dash-to-dock-tray.png");
+  EXPECT_GE(panel->top(), icon->bottom()) << "the panel covers the top bar";
+  EXPECT_TRUE(QRect(0, 0, 1440, 900).contains(*panel)) << "the panel leaves the screen";
+  EXPECT_TRUE(panel->left() <= icon->right() && panel->right() >= icon->left())
+      << "the panel is not beside its icon";
+}
+
 // The shell restarted (ended and started again, as after a crash or an update): the lines stand
 // on the new dock's boundaries again soon after its buttons are back (the time is recorded).
 TEST_F(DashToDockE2E, LinesComeBackAfterTheShellRestarts) {

@@ -218,9 +218,17 @@ bool GnomeDesktop::shellRunning() const {
 }
 
 std::vector<GnomeDesktop::Button> GnomeDesktop::buttons() const {
+  return buttonsOf({buttonsScript()});
+}
+
+std::vector<GnomeDesktop::Button> GnomeDesktop::topBarMenus() const {
+  return buttonsOf({buttonsScript(), "--top-bar"});
+}
+
+std::vector<GnomeDesktop::Button> GnomeDesktop::buttonsOf(const QStringList& script) const {
   std::vector<Button> found;
   int code = -1;
-  const QString out = run(kPython, {buttonsScript()}, &code);
+  const QString out = run(kPython, script, &code);
   if (code != 0) return found;
   for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
     const QStringList f = line.split('\t');

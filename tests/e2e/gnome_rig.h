@@ -73,6 +73,8 @@ class GnomeDesktop {
   // The dock's showing buttons in its order, with their frames as AT-SPI reports them in screen
   // pixels; empty when there is no dock.
   std::vector<Button> buttons() const;
+  // The top bar's named menus (the app menu, tray icons, the system menu), left to right.
+  std::vector<Button> topBarMenus() const;
   // The tree as recorded for the tests (JSON), empty when there is no dock.
   QByteArray recordedTree() const;
 
@@ -89,6 +91,8 @@ class GnomeDesktop {
   QString shellLog() const;
 
  private:
+  // Buttons as the script prints them: name and frame, one a line.
+  std::vector<Button> buttonsOf(const QStringList& script) const;
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) const;
   void writeApp(const App& app, const QString& categories);
 
