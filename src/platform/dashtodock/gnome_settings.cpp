@@ -5,11 +5,8 @@
 namespace kestrelle::DashToDock {
 namespace {
 
-// g_settings_new() aborts the process when the schema is not installed: look it up first.
 GSettings* open(const char* id) {
-  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-  if (!source) return nullptr;
-  GSettingsSchema* schema = g_settings_schema_source_lookup(source, id, TRUE);
+  GSettingsSchema* schema = findSchema(id);
   if (!schema) return nullptr;
   GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
   g_settings_schema_unref(schema);

@@ -1,26 +1,12 @@
 #include "platform/dashtodock/settings_lookup.h"
 
-// Qt's `signals` keyword would rename a member of a GIO structure.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
+#include "platform/gsettings_value.h"
 
 namespace kestrelle::DashToDock {
 
 GSettings* openSettings(const char* schemaId, const char* key, const char* type,
                         const QString& schemaDir) {
-  GSettingsSchemaSource* source = nullptr;
-  if (schemaDir.isEmpty()) {
-    source = g_settings_schema_source_get_default();
-    if (source) g_settings_schema_source_ref(source);
-  } else {
-    source = g_settings_schema_source_new_from_directory(schemaDir.toLocal8Bit().constData(),
-                                                         nullptr, FALSE, nullptr);
-  }
-  if (!source) return nullptr;  // no schema installed at all
-  GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId, TRUE);
-  g_settings_schema_source_unref(source);
+  GSettingsSchema* schema = findSchema(schemaId, schemaDir);
   if (!schema) return nullptr;
   bool fits = false;
   if (g_settings_schema_has_key(schema, key)) {

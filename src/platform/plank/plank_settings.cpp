@@ -13,18 +13,7 @@ constexpr char kSchema[] = "net.launchpad.plank.dock.settings";
 }  // namespace
 
 Settings::Settings(const QString& dockName, const QString& schemaDir) {
-  // g_settings_new() aborts the process when the schema is not installed: look it up first.
-  GSettingsSchemaSource* source = nullptr;
-  if (schemaDir.isEmpty()) {
-    source = g_settings_schema_source_get_default();
-    if (source) g_settings_schema_source_ref(source);
-  } else {
-    source = g_settings_schema_source_new_from_directory(schemaDir.toLocal8Bit().constData(),
-                                                         nullptr, FALSE, nullptr);
-  }
-  if (!source) return;  // no schema installed at all
-  GSettingsSchema* schema = g_settings_schema_source_lookup(source, kSchema, TRUE);
-  g_settings_schema_source_unref(source);
+  GSettingsSchema* schema = findSchema(kSchema, schemaDir);
   if (!schema) return;
   const QByteArray path = "/net/launchpad/plank/docks/" + dockName.toUtf8() + '/';
   settings_ = g_settings_new_full(schema, nullptr, path.constData());
