@@ -29,6 +29,24 @@ bash scripts/build.sh run
 bin=build/run
 source scripts/lib/desktop.sh
 
+# Kestrelle's settings for a demo on a Linux dock: past its welcome, two-point lines after the
+# launchers whose desktop files are given.
+demo_lines_after() {
+  local file
+  mkdir -p "$XDG_CONFIG_HOME/kestrelle/Preferences"
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">'
+    echo '<plist version="1.0"><dict>'
+    echo -n '  <key>lineAfter</key><array>'
+    for file in "$@"; do echo -n "<string>$file</string>"; done
+    echo '</array>'
+    echo '  <key>lineThickness</key><real>2</real>'
+    echo '  <key>welcomeShown</key><true/>'
+    echo '</dict></plist>'
+  } >"$XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist"
+}
+
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   if [ "$demo_dock" != simulated ]; then
     # Your own Plank or GNOME Shell on your own session bus, with your own settings.
@@ -63,15 +81,7 @@ if [ "$demo_dock" = dash-to-dock ]; then
   done
   desktop_gnome_start
   apps="$XDG_DATA_HOME/applications"
-  cat > "$XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-  <key>lineAfter</key><array><string>$apps/files.desktop</string><string>$apps/terminal.desktop</string></array>
-  <key>lineThickness</key><real>2</real>
-  <key>welcomeShown</key><true/>
-</dict></plist>
-PLIST
+  demo_lines_after "$apps/files.desktop" "$apps/terminal.desktop"
   desktop_spawn "$bin/kestrelle" --dock dash-to-dock
   sleep 3
   shot="$demo/screenshot.png"
@@ -104,16 +114,7 @@ if [ "$demo_dock" = plank ]; then
   done
   desktop_plank_start
 
-  mkdir -p "$XDG_CONFIG_HOME/kestrelle/Preferences"
-  cat > "$XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-  <key>lineAfter</key><array><string>$apps/files.desktop</string><string>$apps/terminal.desktop</string></array>
-  <key>lineThickness</key><real>2</real>
-  <key>welcomeShown</key><true/>
-</dict></plist>
-PLIST
+  demo_lines_after "$apps/files.desktop" "$apps/terminal.desktop"
   desktop_spawn "$bin/kestrelle" --dock plank
   # The pointer away from the dock, where it would hide an icon.
   xdotool mousemove 720 300
