@@ -168,6 +168,7 @@ desktop_gnome_start() {
   desktop_gnome_pid=$desktop_last_pid
   local _
   for _ in $(seq 120); do
+    # shellcheck disable=SC2119
     desktop_gnome_buttons | grep -q . && return 0
     sleep 0.5
   done
@@ -175,9 +176,11 @@ desktop_gnome_start() {
   return 1
 }
 
-# desktop_gnome_buttons: the dock's showing buttons as the accessibility bus tells them, one a
-# line in the dock's order: name, x, y, width, height in screen pixels. The system's Python, which
-# holds pyatspi, whatever python3 comes first on the path.
+# desktop_gnome_buttons [--json]: the dock's showing buttons as the accessibility bus tells them,
+# one a line in the dock's order: name, x, y, width, height in screen pixels (with --json, the
+# tree as recorded for the tests). The system's Python, which holds pyatspi, whatever python3
+# comes first on the path.
+# shellcheck disable=SC2120
 desktop_gnome_buttons() {
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/dock_buttons.py" "$@" 2>/dev/null
 }
