@@ -14,13 +14,18 @@
 #   IDLE_COMPOSITOR=1 scripts/idle-cost.sh   # only the row with (1) or without (0) a compositor
 #   IDLE_DOCK=plank scripts/idle-cost.sh # beside the real Plank (20 launchers, 6 lines) on a
 #                                        # private session bus instead of the simulated Dock
+#   IDLE_DOCK=dash-to-dock scripts/idle-cost.sh  # beside GNOME Shell with Dash-to-Dock (20
+#                                        # favourites, 6 lines), fixed; the shell is the compositor,
+#                                        # so there is one row. With IDLE_AUTOHIDE=1 the dock may
+#                                        # slide away (auto-hide and intellihide on), measured shown
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${IDLE_SECONDS:-30}"
 case "${IDLE_DOCK:-simulated}" in
   simulated) ;;
-  plank) [ "${IDLE_AUTOHIDE:-}" != 1 ] || { echo "IDLE_AUTOHIDE is for the simulated Dock" >&2; exit 2; } ;;
-  *) echo "IDLE_DOCK is simulated or plank" >&2; exit 2 ;;
+  plank) [ "${IDLE_AUTOHIDE:-}" != 1 ] || { echo "IDLE_AUTOHIDE is not for Plank" >&2; exit 2; } ;;
+  dash-to-dock) ;;
+  *) echo "IDLE_DOCK is simulated, plank or dash-to-dock" >&2; exit 2 ;;
 esac
 
 bash scripts/setup.sh >/dev/null
@@ -98,26 +103,56 @@ start_plank() {
   app_pid=$desktop_last_pid
 }
 
+# start_gnome PREFS: GNOME Shell with Dash-to-Dock at the bottom, 20 favourites and no window
+# open, on private session and system buses; kestrelle on it with lines after six of them. With
+# IDLE_AUTOHIDE=1 the dock may slide away: with no window to dodge it stays shown, and kestrelle
+# keeps asking where it is.
+start_gnome() {
+  local prefs=$1 apps="$XDG_DATA_HOME/applications" i
+  desktop_bus_start
+  for i in $(seq 1 20); do desktop_gnome_app "idle$i" "Idle App $i" '#3584e4'; done
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<plist version="1.0"><dict><key>welcomeShown</key><true/><key>lineAfter</key><array>'
+    for i in 2 5 8 11 14 17; do echo "<string>$apps/idle$i.desktop</string>"; done
+    echo '</array></dict></plist>'
+  } >"$prefs/org.kestrelle.Kestrelle.plist"
+  if [ "${IDLE_AUTOHIDE:-}" = 1 ]; then
+    desktop_gnome_start dock-fixed false autohide true intellihide true
+  else
+    desktop_gnome_start
+  fi
+  desktop_spawn "$bin/kestrelle" --dock dash-to-dock >/dev/null 2>&1
+  app_pid=$desktop_last_pid
+}
+
 # measure COMPOSITOR: one line of figures on a display of its own, with xcompmgr when 1.
 measure() {
   local compositor=$1
   desktop_folders "$(mktemp -d /tmp/kestrelle-idle.XXXXXX)"
   unset KESTRELLE_FORCE_EDIT
   export QT_QPA_PLATFORM=xcb
-  if [ "$compositor" = 1 ]; then desktop_start --compositor; else desktop_start; fi
+  # GNOME Shell composites itself: no xcompmgr beside it.
+  if [ "$compositor" = 1 ] && [ "${IDLE_DOCK:-}" != dash-to-dock ]; then
+    desktop_start --compositor
+  else
+    desktop_start
+  fi
 
   local prefs="$XDG_CONFIG_HOME/kestrelle/Preferences"
-  if [ "${IDLE_DOCK:-simulated}" = plank ]; then
-    start_plank "$prefs"
-  else
-    start_simulated "$prefs"
-  fi
+  case "${IDLE_DOCK:-simulated}" in
+    plank) start_plank "$prefs" ;;
+    dash-to-dock) start_gnome "$prefs" ;;
+    *) start_simulated "$prefs" ;;
+  esac
   desktop_spawn "$floor" >/dev/null 2>&1
   local base=$desktop_last_pid
   local app=$app_pid
 
   # A Dock that hides itself shows its lines only while the pointer is at the bottom edge.
-  [ "${IDLE_AUTOHIDE:-}" = 1 ] && xdotool mousemove 200 "$(( $(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[2]}') - 1 ))"
+  local simulated_hides=0
+  [ "${IDLE_AUTOHIDE:-}" = 1 ] && [ "${IDLE_DOCK:-simulated}" = simulated ] && simulated_hides=1
+  [ "$simulated_hides" = 1 ] && xdotool mousemove 200 "$(( $(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[2]}') - 1 ))"
   local lines=0
   for _ in $(seq 100); do
     lines=$(xdotool search --onlyvisible --name '^kestrelle-line ' 2>/dev/null | wc -l || true)
@@ -125,7 +160,7 @@ measure() {
     sleep 0.1
   done
   [ "$lines" -eq 6 ] || { echo "expected 6 line windows, found $lines" >&2; exit 1; }
-  if [ "${IDLE_AUTOHIDE:-}" = 1 ]; then
+  if [ "$simulated_hides" = 1 ]; then
     # Then away: the Dock slides off and is measured hidden, with no line left on screen.
     xdotool mousemove 200 200
     sleep 2
@@ -136,16 +171,18 @@ measure() {
   sleep 5
 
   local app0 appm0 base0 t0 app1 appm1 base1 t1 dock0=0 dock1=0
+  local dock_pid=${desktop_plank_pid:-$desktop_gnome_pid} dock_name
+  dock_name=$([ -n "$desktop_plank_pid" ] && echo plank || echo gnome-shell)
   app0=$(cpu_ns "$app")
   appm0=$(main_ns "$app")
   base0=$(cpu_ns "$base")
-  [ -z "$desktop_plank_pid" ] || dock0=$(cpu_ns "$desktop_plank_pid")
+  [ -z "$dock_pid" ] || dock0=$(cpu_ns "$dock_pid")
   t0=$(date +%s%N)
   sleep "$seconds"
   app1=$(cpu_ns "$app")
   appm1=$(main_ns "$app")
   base1=$(cpu_ns "$base")
-  [ -z "$desktop_plank_pid" ] || dock1=$(cpu_ns "$desktop_plank_pid")
+  [ -z "$dock_pid" ] || dock1=$(cpu_ns "$dock_pid")
   t1=$(date +%s%N)
   local app_rss base_rss load label
   app_rss=$(rss_kb "$app")
@@ -153,18 +190,23 @@ measure() {
   load=$(cut -d' ' -f1-3 /proc/loadavg)
   label=$([ "$compositor" = 1 ] && echo "xcompmgr" || echo "no compositor")
   [ -z "$desktop_plank_pid" ] || label="$label, plank"
+  if [ -n "$desktop_gnome_pid" ]; then
+    label="gnome-shell, $([ "${IDLE_AUTOHIDE:-}" = 1 ] && echo "dock may hide" || echo "dock fixed")"
+  fi
 
   awk -v a="$((app1 - app0))" -v m="$((appm1 - appm0))" -v b="$((base1 - base0))" \
     -v t="$((t1 - t0))" -v ar="$app_rss" -v br="$base_rss" -v s="$seconds" -v load="$load" \
-    -v label="$label" -v d="$((dock1 - dock0))" -v plank="$desktop_plank_pid" 'BEGIN {
+    -v label="$label" -v d="$((dock1 - dock0))" -v dock="$dock_pid" -v dn="$dock_name" 'BEGIN {
     printf "idle %ds, %-13s: kestrelle cpu %.3f%% (main thread %.3f%%) rss %.1f MB | floor cpu %.3f%% rss %.1f MB | rss %.2fx floor",
       s, label, 100 * a / t, 100 * m / t, ar / 1024, 100 * b / t, br / 1024, ar / br
-    if (plank != "") printf " | plank itself cpu %.3f%%", 100 * d / t
+    if (dock != "") printf " | %s itself cpu %.3f%%", dn, 100 * d / t
     printf " | load %s\n", load
   }'
   stop_all
 }
 
+# Dash-to-Dock runs inside the shell, which always composites: one row.
+[ "${IDLE_DOCK:-}" != dash-to-dock ] || IDLE_COMPOSITOR=1
 case "${IDLE_COMPOSITOR:-both}" in
   1) measure 1 ;;
   0) measure 0 ;;
