@@ -14,9 +14,12 @@ namespace {
 
 using Atspi::DockClient;
 
-// With nothing heard from the shell, it is read again no more often than this, in case a change
-// went unannounced. The controller's resting poll, slower than this, sets the pace.
+// With nothing heard from the shell, it is looked at again no more often than this, in case a
+// change went unannounced (the controller's resting poll, slower than this, sets the pace): one
+// call that asks where the first button stands, which any move or resize of the dock shifts
+// (buttons come and go with an event); a whole read only when it moved, or once in a while.
 constexpr qint64 kSafetyNetMs = 3000;
+constexpr qint64 kWholeReadNetMs = 30000;
 // Rereads after a change, until two agree; failing reads (a shell starting, a dock not yet
 // built) keep trying that long too, then the safety net takes over.
 constexpr int kSettleMs = 120;
@@ -47,8 +50,7 @@ class Host::Tree : public ax::Client {
  public:
   explicit Tree(Host& host) : host_(host) {}
   std::optional<ax::Element> dockApplication() override {
-    if (host_.stale_ || !host_.readAt_.isValid() || host_.readAt_.elapsed() >= kSafetyNetMs)
-      host_.startRead();
+    host_.readIfDue();
     return host_.presented_.dockApplication();
   }
   std::optional<std::vector<ax::Element>> children(ax::Element element) override {
@@ -222,6 +224,18 @@ void Host::heard() {
   if (!settle_.isActive()) settle_.start();
 }
 
+void Host::readIfDue() {
+  if (stale_ || !readAt_.isValid() || !firstButton_ || readAt_.elapsed() >= kWholeReadNetMs) {
+    startRead();
+    return;
+  }
+  if (checkedAt_.elapsed() < kSafetyNetMs || !client_ || slide_.isActive()) return;
+  checkedAt_.start();
+  client_->probe(kSlideProbeMs, [this](std::optional<QRect> first) {
+    if (first != firstButton_) heard();
+  });
+}
+
 void Host::startRead() {
   if (!client_ || !bus_ || !bus_->isConnected()) {
     client_.reset();
@@ -231,6 +245,7 @@ void Host::startRead() {
   if (client_->reading() || backOff_.isActive()) return;
   stale_ = false;
   readAt_.start();
+  checkedAt_.start();
   took_.start();
   client_->startRead(budgetMs_,
                      [this](DockClient::ReadResult result) { finished(std::move(result)); });

@@ -62,6 +62,8 @@ class Host : public DockHost {
  private:
   class Tree;
   void connectBus();
+  // A whole read when one is due, the safety net's one-call look when that is.
+  void readIfDue();
   void startRead();
   void finished(Atspi::DockClient::ReadResult result);
   std::vector<PresentedDock::Item> itemsOf(const std::vector<Atspi::DockClient::Button>& buttons);
@@ -81,7 +83,8 @@ class Host : public DockHost {
   QString followed_;
   bool asking_ = false;  // the accessibility bus's address asked for
   bool stale_ = true;
-  QElapsedTimer readAt_;
+  QElapsedTimer readAt_;     // the last whole read
+  QElapsedTimer checkedAt_;  // the last whole read or look at the first button
   QElapsedTimer took_;
   int budgetMs_;
   QTimer backOff_;
