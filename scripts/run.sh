@@ -12,22 +12,27 @@
 # KESTRELLE_DEMO_DOCK=plank runs on Plank instead (installing it first): with a display, on the
 # Plank of your session; without one, the demo starts Plank on a private session bus with its
 # settings in the temporary folder, a few launchers and lines after two of them.
+# KESTRELLE_DEMO_DOCK=dash-to-dock runs on GNOME Shell's Dash-to-Dock (installing them first):
+# with a display, on the shell of your session; without one, the demo starts GNOME Shell on the
+# private Xvfb with two private buses (session and system), its settings in the temporary folder,
+# the dock fixed at the bottom with a few favourites and lines after two of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo_dock="${KESTRELLE_DEMO_DOCK:-simulated}"
 case "$demo_dock" in
   simulated) ;;
   plank) bash scripts/setup.sh run-plank ;;
-  *) echo "KESTRELLE_DEMO_DOCK is simulated or plank, not $demo_dock" >&2; exit 2 ;;
+  dash-to-dock) bash scripts/setup.sh run-gnome ;;
+  *) echo "KESTRELLE_DEMO_DOCK is simulated, plank or dash-to-dock, not $demo_dock" >&2; exit 2 ;;
 esac
 bash scripts/build.sh run
 bin=build/run
 source scripts/lib/desktop.sh
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  if [ "$demo_dock" = plank ]; then
-    # Your own Plank on your own session bus, with your own settings.
-    desktop_spawn "$bin/kestrelle" --dock plank
+  if [ "$demo_dock" != simulated ]; then
+    # Your own Plank or GNOME Shell on your own session bus, with your own settings.
+    desktop_spawn "$bin/kestrelle" --dock "$demo_dock"
     wait "$desktop_last_pid"
     exit 0
   fi
@@ -47,6 +52,35 @@ fi
 
 demo=$(mktemp -d /tmp/kestrelle-demo.XXXXXX)
 desktop_folders "$demo"
+if [ "$demo_dock" = dash-to-dock ]; then
+  # GNOME Shell composites by itself.
+  desktop_start
+  desktop_bus_start
+  for entry in files:Files:#3584e4 mail:Mail:#e5a50a web:Web:#2ec27e terminal:Terminal:#5e5c64 \
+    editor:Editor:#9141ac photos:Photos:#e66100 music:Music:#c01c28; do
+    IFS=: read -r app name colour <<<"$entry"
+    desktop_gnome_app "$app" "$name" "$colour"
+  done
+  desktop_gnome_start
+  apps="$XDG_DATA_HOME/applications"
+  cat > "$XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+  <key>lineAfter</key><array><string>$apps/files.desktop</string><string>$apps/terminal.desktop</string></array>
+  <key>lineThickness</key><real>2</real>
+  <key>welcomeShown</key><true/>
+</dict></plist>
+PLIST
+  desktop_spawn "$bin/kestrelle" --dock dash-to-dock
+  sleep 3
+  shot="$demo/screenshot.png"
+  import -display "$DISPLAY" -window root "$shot"
+  echo "Kestrelle runs on GNOME Shell's Dash-to-Dock on display $DISPLAY with its settings in $demo"
+  echo "Screenshot: $shot"
+  sleep "${KESTRELLE_RUN_SECONDS:-60}"
+  exit 0
+fi
 desktop_start --compositor
 
 if [ "$demo_dock" = plank ]; then

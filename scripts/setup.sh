@@ -4,6 +4,8 @@
 #
 #   scripts/setup.sh run    # building and running kestrelle and kestrelle-dock (scripts/run.sh)
 #   scripts/setup.sh run-plank  # that, and Plank for KESTRELLE_DEMO_DOCK=plank scripts/run.sh
+#   scripts/setup.sh run-gnome  # that, and GNOME Shell with Dash-to-Dock for
+#                               # KESTRELLE_DEMO_DOCK=dash-to-dock scripts/run.sh
 #   scripts/setup.sh        # that, and everything the tests, benchmarks, fuzzing and tools need
 set -euo pipefail
 set_name="${1:-test}"
@@ -22,6 +24,15 @@ run_packages=(
 )
 # the demo of scripts/run.sh on the real Plank dock, on a private session bus
 plank_packages=(plank dbus dbus-daemon dconf-gsettings-backend libglib2.0-bin)
+# GNOME Shell with Dash-to-Dock as an X11 session on Xvfb (its GLX from Mesa's software renderer),
+# on a private session bus and a second one standing in for the system bus, its settings in dconf;
+# the accessibility bus it tells its dock's buttons on, and pyatspi that reads them for the scripts
+# and the end-to-end tests; the AppIndicator extension for a tray icon on GNOME
+gnome_packages=(
+  gnome-shell gnome-shell-extension-dashtodock gnome-shell-extension-appindicator
+  at-spi2-core dbus-daemon dconf-gsettings-backend libglib2.0-bin python3-pyatspi
+  libgl1-mesa-dri gsettings-desktop-schemas
+)
 test_packages=(
   clang-format
   # tests and benchmarks; valgrind for scripts/profile-tick.sh
@@ -43,8 +54,12 @@ test_packages=(
 case "$set_name" in
   run) packages=("${run_packages[@]}") ;;
   run-plank) packages=("${run_packages[@]}" "${plank_packages[@]}") ;;
-  test | all) packages=("${run_packages[@]}" "${plank_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [run|run-plank|test]" >&2; exit 2 ;;
+  run-gnome) packages=("${run_packages[@]}" "${gnome_packages[@]}") ;;
+  test | all)
+    packages=("${run_packages[@]}" "${plank_packages[@]}" "${gnome_packages[@]}"
+      "${test_packages[@]}")
+    ;;
+  *) echo "usage: $0 [run|run-plank|run-gnome|test]" >&2; exit 2 ;;
 esac
 
 missing=()

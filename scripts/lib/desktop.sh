@@ -11,11 +11,15 @@
 #   desktop_spawn "$bin/kestrelle-dock"  # any program, ended with the desktop
 #   desktop_bus_start                    # a session bus, with HOME in the folders
 #   desktop_plank_launcher mail Mail "$icon"; desktop_plank_start icon-size 48
+#   desktop_gnome_app mail Mail '#e5a50a'; desktop_gnome_start dash-max-icon-size 32
+#                                        # GNOME Shell with Dash-to-Dock, after desktop_bus_start
 
 desktop_pids=()
 desktop_root=
 desktop_plank_items=()
 desktop_plank_pid=
+desktop_gnome_apps=()
+desktop_gnome_pid=
 
 desktop_cleanup() {
   local i
@@ -26,6 +30,8 @@ desktop_cleanup() {
   desktop_pids=()
   desktop_plank_items=()
   desktop_plank_pid=
+  desktop_gnome_apps=()
+  desktop_gnome_pid=
 }
 trap desktop_cleanup EXIT INT TERM
 
@@ -113,4 +119,68 @@ desktop_plank_start() {
       --method net.launchpad.plank.Items.GetPersistentApplications >/dev/null 2>&1 && break
     sleep 0.2
   done
+}
+
+# desktop_gnome_app ID NAME COLOUR: an application ID.desktop with a square icon of one colour
+# (found again on a screenshot), pinned to Dash-to-Dock in the order of the calls.
+desktop_gnome_app() {
+  local id=$1 name=$2 colour=$3
+  local apps="$XDG_DATA_HOME/applications" icons="$desktop_root/icons"
+  mkdir -p "$apps" "$icons"
+  convert -size 128x128 "xc:$colour" "$icons/$id.png"
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=/bin/true\nIcon=%s\n' \
+    "$name" "$icons/$id.png" >"$apps/$id.desktop"
+  desktop_gnome_apps+=("'$id.desktop'")
+}
+
+# desktop_gnome_start [KEY VALUE]...: GNOME Shell as an X11 window manager on the display, with
+# Dash-to-Dock fixed at the bottom and the apps given as its favourites, and the further keys of
+# Dash-to-Dock's settings; waits until the dock's buttons are on the accessibility bus. The shell
+# asks the login manager on the system bus for its seat: a second private bus stands in for it.
+# Its pid in desktop_gnome_pid.
+desktop_gnome_start() {
+  local busfd dock=org.gnome.shell.extensions.dash-to-dock
+  exec {busfd}< <(exec dbus-daemon --session --print-address --nofork)
+  desktop_pids+=($!)
+  read -r -t 10 DBUS_SYSTEM_BUS_ADDRESS <&"$busfd" || { echo "no system bus" >&2; exit 1; }
+  export DBUS_SYSTEM_BUS_ADDRESS
+  # The shell and the dock speak on the accessibility bus only with the toolkit's bridge on.
+  unset NO_AT_BRIDGE
+  gsettings set org.gnome.desktop.interface toolkit-accessibility true
+  gsettings set org.gnome.shell enabled-extensions "['dash-to-dock@micxgx.gmail.com']"
+  gsettings set org.gnome.shell favorite-apps "[$(IFS=,; echo "${desktop_gnome_apps[*]}")]"
+  # No welcome tour, and no notice that locking the screen needs GNOME's display manager (the
+  # shell gives it once, and marks it given with this file).
+  gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
+  mkdir -p "$XDG_DATA_HOME/gnome-shell"
+  touch "$XDG_DATA_HOME/gnome-shell/lock-warning-shown"
+  gsettings set $dock dock-fixed true
+  gsettings set $dock intellihide false
+  gsettings set $dock autohide false
+  gsettings set $dock disable-overview-on-startup true
+  gsettings set $dock dock-position "'BOTTOM'"
+  gsettings set $dock dash-max-icon-size 48
+  while [ $# -ge 2 ]; do
+    gsettings set $dock "$1" "$2"
+    shift 2
+  done
+  XDG_SESSION_TYPE=x11 desktop_spawn gnome-shell --x11 --replace >"$desktop_root/gnome-shell.log" 2>&1
+  desktop_gnome_pid=$desktop_last_pid
+  local _
+  for _ in $(seq 120); do
+    # shellcheck disable=SC2119
+    desktop_gnome_buttons | grep -q . && return 0
+    sleep 0.5
+  done
+  echo "GNOME Shell's dock did not show (log: $desktop_root/gnome-shell.log)" >&2
+  return 1
+}
+
+# desktop_gnome_buttons [--json]: the dock's showing buttons as the accessibility bus tells them,
+# one a line in the dock's order: name, x, y, width, height in screen pixels (with --json, the
+# tree as recorded for the tests). The system's Python, which holds pyatspi, whatever python3
+# comes first on the path.
+# shellcheck disable=SC2120
+desktop_gnome_buttons() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/dock_buttons.py" "$@" 2>/dev/null
 }

@@ -157,7 +157,7 @@ QProcessEnvironment Desktop::environment() const {
   return e;
 }
 
-QProcess* Desktop::launch(const QString& program, int fdLimit) {
+QProcess* Desktop::launch(const QString& program, int fdLimit, const QStringList& args) {
   auto process = std::make_unique<QProcess>();
   process->setProcessEnvironment(environment());
   if (fdLimit > 0) {
@@ -169,7 +169,7 @@ QProcess* Desktop::launch(const QString& program, int fdLimit) {
     });
   }
   process->setProcessChannelMode(QProcess::ForwardedChannels);
-  process->start(program, {});
+  process->start(program, args);
   process->waitForStarted(5000);
   processes_.push_back(std::move(process));
   return processes_.back().get();
@@ -180,8 +180,8 @@ void Desktop::startDock() {
   waitFor([&] { return !listDock().empty(); }, std::chrono::milliseconds(10000));
 }
 
-void Desktop::startApp(int fdLimit) {
-  app_ = launch(KESTRELLE_BIN, fdLimit);
+void Desktop::startApp(int fdLimit, const QStringList& args) {
+  app_ = launch(KESTRELLE_BIN, fdLimit, args);
 }
 
 bool Desktop::appRunning() const {

@@ -33,7 +33,8 @@ class Desktop {
 
   void startDock();
   // fdLimit > 0: the app may hold at most that many descriptors, so that a test can use them up.
-  void startApp(int fdLimit = 0);
+  // `args`: its command line (--dock ...).
+  void startApp(int fdLimit = 0, const QStringList& args = {});
   bool appRunning() const;
   bool signalApp(int signal) const;
   // The running kestrelle's pid; 0 when none runs.
@@ -92,7 +93,7 @@ class Desktop {
   static constexpr std::chrono::seconds appStart{10};
 
  private:
-  QProcess* launch(const QString& program, int fdLimit = 0);
+  QProcess* launch(const QString& program, int fdLimit = 0, const QStringList& args = {});
   // Starts the X server on display n: true once it listens.
   bool startServer(int n, QSize screen, int monitors);
   QRect geometryOf(const QString& windowId) const;

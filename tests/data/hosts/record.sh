@@ -192,3 +192,36 @@ record_plank bottom 32
 record_plank left 48
 record_plank left 32
 record_plank bottom 48 175
+
+# --- Dash-to-Dock -------------------------------------------------------------------------------
+# GNOME Shell in a session of its own (scripts/lib/desktop.sh: its Xvfb, two private buses and
+# folders), with Vim and three red, green and blue apps as favourites, one of them in a subfolder
+# of applications (its desktop id kest-blue); recorded by record_dash_to_dock.py at the bottom with
+# 48-pixel icons and at the left with 32.
+(
+  unset DISPLAY
+  # shellcheck source=../../../scripts/lib/desktop.sh
+  source "$repo/scripts/lib/desktop.sh"
+  desktop_folders "$root/gnome"
+  desktop_start
+  desktop_bus_start
+  apps=$XDG_DATA_HOME/applications
+  mkdir -p "$apps/kest" "$root/gnome/icons"
+  for entry in red:applications/kest-red green:applications/kest-green blue:applications/kest/blue; do
+    colour=${entry%%:*}
+    convert -size 128x128 "xc:$colour" "$root/gnome/icons/$colour.png"
+    printf '[Desktop Entry]\nType=Application\nName=Kest %s\nExec=/bin/true\nIcon=%s\n' \
+      "${colour^}" "$root/gnome/icons/$colour.png" >"$XDG_DATA_HOME/${entry#*:}.desktop"
+  done
+  desktop_gnome_apps=("'vim.desktop'" "'kest-red.desktop'" "'kest-green.desktop'" "'kest-blue.desktop'")
+  desktop_gnome_start
+  record_dash() {  # POSITION SIZE
+    gsettings set org.gnome.shell.extensions.dash-to-dock dock-position "'$1'"
+    gsettings set org.gnome.shell.extensions.dash-to-dock dash-max-icon-size "$2"
+    sleep 3  # the dock moves and resizes with an animation
+    /usr/bin/python3 "$here/record_dash_to_dock.py" | sed "s|$root/gnome|/recorded|g" \
+      >"$here/dash-to-dock-${1,,}-$2.tsv"
+  }
+  record_dash BOTTOM 48
+  record_dash LEFT 32
+)

@@ -1,0 +1,332 @@
+#include "gnome_rig.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointF>
+#include <QRectF>
+#include <QStandardPaths>
+#include <QVariantMap>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include "settings/paths.h"
+
+namespace {
+
+const char kDock[] = "org.gnome.shell.extensions.dash-to-dock";
+const char kShell[] = "org.gnome.shell";
+// The system's Python holds pyatspi, whatever python3 comes first on the path.
+const char kPython[] = "/usr/bin/python3";
+const char kExtension[] = "/usr/share/gnome-shell/extensions/dash-to-dock@micxgx.gmail.com";
+
+QString buttonsScript() {
+  return QStringLiteral(KESTRELLE_SCRIPTS_DIR) + "/lib/dock_buttons.py";
+}
+
+// A session of its own, so that a signal to the test's process group (a terminal's Ctrl-C) is
+// not also the shell's or a bus's, and an end with the test however the test ends.
+void detach() {
+  ::setsid();
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+QString startBus(QProcess& bus, const QProcessEnvironment& env) {
+  bus.setProcessEnvironment(env);
+  bus.setChildProcessModifier(detach);
+  bus.setStandardErrorFile(QProcess::nullDevice());
+  bus.start("dbus-daemon", {"--session", "--print-address", "--nofork"});
+  if (!bus.waitForStarted(5000)) return {};
+  while (!bus.canReadLine() && bus.waitForReadyRead(5000)) {
+  }
+  return QString::fromUtf8(bus.readLine()).trimmed();
+}
+
+void end(QProcess& p) {
+  if (p.state() == QProcess::NotRunning) return;
+  p.terminate();
+  if (!p.waitForFinished(5000)) {
+    p.kill();
+    p.waitForFinished(2000);
+  }
+}
+
+}  // namespace
+
+bool GnomeDesktop::available(QString* missing) {
+  QStringList lacking;
+  if (QStandardPaths::findExecutable("gnome-shell").isEmpty()) lacking << "gnome-shell";
+  if (!QFile::exists(QString::fromLatin1(kExtension))) lacking << "Dash-to-Dock";
+  if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) lacking << "dbus-daemon";
+  if (QStandardPaths::findExecutable("gsettings").isEmpty()) lacking << "gsettings";
+  if (lacking.isEmpty()) {
+    QProcess p;
+    p.start(kPython, {"-c", "import pyatspi"});
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+      lacking << "python3-pyatspi";
+  }
+  if (missing) *missing = lacking.join(", ");
+  return lacking.isEmpty();
+}
+
+const QList<GnomeDesktop::App>& GnomeDesktop::defaultApps() {
+  static const QList<App> apps = {
+      {"mail", "Mail"}, {"web", "Web"}, {"files", "Files"}, {"term", "Term"}, {"notes", "Notes"}};
+  return apps;
+}
+
+GnomeDesktop::GnomeDesktop(const QList<App>& apps) : desktop_(false), apps_(apps) {
+  if (!desktop_.ok()) return;
+  env_ = desktop_.environment();
+  root_ = desktop_.env().root();
+  const QString& root = root_;
+  QDir().mkpath(root + "/home/.cache");
+  env_.insert("HOME", root + "/home");
+  env_.insert("XDG_CACHE_HOME", root + "/home/.cache");
+  env_.remove("GSETTINGS_BACKEND");
+  env_.remove("NO_AT_BRIDGE");
+  env_.remove("DBUS_SYSTEM_BUS_ADDRESS");
+  session_ = startBus(sessionBus_, env_);
+  system_ = startBus(systemBus_, env_);
+  if (session_.isEmpty() || system_.isEmpty()) return;
+  env_.insert("DBUS_SESSION_BUS_ADDRESS", session_);
+  env_.insert("DBUS_SYSTEM_BUS_ADDRESS", system_);
+  // Kestrelle, started by the Desktop, finds the shell and the accessibility bus there.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", session_.toUtf8());
+  // The shell's notice that locking the screen needs GNOME's display manager, marked as given:
+  // it would cover the middle of the top of the screen.
+  desktop_.env().writeRawFile(
+      qEnvironmentVariable("XDG_DATA_HOME") + "/gnome-shell/lock-warning-shown", {});
+  for (const App& app : apps_) {
+    writeApp(app, "Utility;");
+    pinned_ << app.id + ".desktop";
+  }
+  if (!resetSettings()) session_.clear();
+}
+
+GnomeDesktop::~GnomeDesktop() {
+  stopKestrelle();
+  stopShell();
+  // The services the session bus started (dconf, the accessibility bus) end with it.
+  end(systemBus_);
+  end(sessionBus_);
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+QString GnomeDesktop::desktopFile(const QString& id) const {
+  return qEnvironmentVariable("XDG_DATA_HOME") + "/applications/" + id + ".desktop";
+}
+
+QStringList GnomeDesktop::appIds() const {
+  QStringList ids;
+  for (const App& app : apps_) ids << app.id;
+  return ids;
+}
+
+QString GnomeDesktop::nameOf(const QString& id) const {
+  for (const App& app : apps_) {
+    if (app.id == id) return app.name;
+  }
+  return {};
+}
+
+void GnomeDesktop::writeApp(const App& app, const QString& categories) {
+  QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
+  const QString icon = desktop_.env().root() + '/' + app.id + ".png";
+  QImage square(128, 128, QImage::Format_RGB32);
+  square.fill(QColor(255, 0, 0));
+  square.save(icon);
+  desktop_.env().writeRawFile(
+      desktopFile(app.id), ("[Desktop Entry]\nType=Application\nName=" + app.name +
+                            "\nExec=/bin/true\nIcon=" + icon + "\nCategories=" + categories + "\n")
+                               .toUtf8());
+}
+
+void GnomeDesktop::addApp(const App& app, const QString& categories) {
+  writeApp(app, categories);
+  apps_.append(app);
+}
+
+bool GnomeDesktop::resetSettings() {
+  return set("org.gnome.desktop.interface", "toolkit-accessibility", "true") &&
+         set(kShell, "enabled-extensions", "['dash-to-dock@micxgx.gmail.com']") &&
+         set(kShell, "welcome-dialog-last-shown-version", "'999'") && setFavorites(pinned_) &&
+         setDock("dock-fixed", "true") && setDock("intellihide", "false") &&
+         setDock("autohide", "false") && setDock("disable-overview-on-startup", "true") &&
+         setDock("dock-position", "'BOTTOM'") && setDock("dash-max-icon-size", "48");
+}
+
+bool GnomeDesktop::set(const QString& schema, const QString& key, const QString& value) const {
+  int code = -1;
+  run("gsettings", {"set", schema, key, value}, &code);
+  return code == 0;
+}
+
+QString GnomeDesktop::get(const QString& schema, const QString& key) const {
+  return run("gsettings", {"get", schema, key}).trimmed();
+}
+
+bool GnomeDesktop::setDock(const QString& key, const QString& value) const {
+  return set(kDock, key, value);
+}
+
+bool GnomeDesktop::setFavorites(const QStringList& desktopIds) const {
+  QStringList quoted;
+  for (const QString& id : desktopIds) quoted << '\'' + id + '\'';
+  return set(kShell, "favorite-apps", '[' + quoted.join(", ") + ']');
+}
+
+QStringList GnomeDesktop::favorites() const {
+  QString list = get(kShell, "favorite-apps");
+  list.remove('[').remove(']').remove('\'');
+  QStringList ids;
+  for (const QString& id : list.split(',', Qt::SkipEmptyParts)) ids << id.trimmed();
+  return ids;
+}
+
+bool GnomeDesktop::startShell(std::chrono::milliseconds timeout) {
+  stopShell();
+  QElapsedTimer clock;
+  clock.start();
+  shell_ = std::make_unique<QProcess>();
+  QProcessEnvironment env = env_;
+  env.insert("XDG_SESSION_TYPE", "x11");
+  shell_->setProcessEnvironment(env);
+  shell_->setChildProcessModifier(detach);
+  shell_->setStandardOutputFile(QProcess::nullDevice());
+  shell_->setStandardErrorFile(desktop_.env().root() + "/gnome-shell.log", QIODevice::Append);
+  shell_->start("gnome-shell", {"--x11", "--replace"});
+  if (!shell_->waitForStarted(5000)) return false;
+  const bool up = Desktop::waitFor(
+      [&] { return shellRunning() && buttons().size() >= std::size_t(favorites().size()); },
+      timeout);
+  lastStartMs_ = clock.elapsed();
+  return up;
+}
+
+void GnomeDesktop::stopShell() {
+  if (shell_) end(*shell_);
+  shell_.reset();
+}
+
+bool GnomeDesktop::shellRunning() const {
+  return shell_ && shell_->state() == QProcess::Running;
+}
+
+std::vector<GnomeDesktop::Button> GnomeDesktop::buttons() const {
+  std::vector<Button> found;
+  int code = -1;
+  const QString out = run(kPython, {buttonsScript()}, &code);
+  if (code != 0) return found;
+  for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+    const QStringList f = line.split('\t');
+    if (f.size() != 5) continue;
+    found.push_back({f[0], QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt())});
+  }
+  return found;
+}
+
+QByteArray GnomeDesktop::recordedTree() const {
+  int code = -1;
+  const QString out = run(kPython, {buttonsScript(), "--json"}, &code);
+  return code == 0 ? out.toUtf8() : QByteArray();
+}
+
+void GnomeDesktop::startKestrelle(const QStringList& lineIds, bool nameTheDock) {
+  QVariantMap prefs{{"welcomeShown", true}};
+  QStringList keys;
+  for (const QString& id : lineIds) keys << desktopFile(id);
+  if (!keys.isEmpty()) prefs.insert("lineAfter", keys);
+  desktop_.env().writeDomainFile(kestrelle::kBundleIdentifier, prefs);
+  desktop_.startApp(0, nameTheDock ? QStringList{"--dock", "dash-to-dock"} : QStringList{});
+}
+
+void GnomeDesktop::stopKestrelle() {
+  const qint64 pid = desktop_.appPid();
+  if (pid <= 1) return;
+  // QProcess learns of the end only in an event loop, which none runs here: the process is gone
+  // once the kernel holds nothing of it but its exit status.
+  auto ended = [pid] {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+  };
+  if (ended()) return;
+  desktop_.signalApp(SIGTERM);
+  if (!Desktop::waitFor(ended, std::chrono::seconds(5))) {
+    std::fprintf(stderr, "kestrelle did not end within 5 s of SIGTERM\n");
+    desktop_.signalApp(SIGKILL);
+    Desktop::waitFor(ended, std::chrono::seconds(2));
+  }
+}
+
+bool GnomeDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why) const {
+  auto fail = [&](const QString& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  const std::vector<Button> now = buttons();
+  if (now.size() < 2) return fail("no dock");
+  const bool alongX = now[0].frame.center().y() == now[1].frame.center().y();
+  for (const QString& id : lineIds) {
+    const std::optional<QRect> line = desktop_.windowGeometry("kestrelle-line " + desktopFile(id));
+    if (!line) return fail("no line after " + id);
+    const QPointF middle = QRectF(*line).center();
+    std::size_t i = 0;
+    while (i + 1 < now.size() && now[i].name != nameOf(id)) ++i;
+    if (i + 1 >= now.size()) return fail("no button after " + id);
+    // Buttons side by side with a small gap: the boundary is the gap's middle. QRect's right()
+    // is the last pixel inside, the frame ends one further.
+    const QRectF a = now[i].frame;
+    const QRectF b = now[i + 1].frame;
+    const double boundary =
+        alongX ? (a.x() + a.width() + b.x()) / 2 : (a.y() + a.height() + b.y()) / 2;
+    const double along = alongX ? middle.x() : middle.y();
+    const double across = alongX ? middle.y() - a.center().y() : middle.x() - a.center().x();
+    if (std::abs(along - boundary) > 1.0 || std::abs(across) > 1.5) {
+      return fail(QStringLiteral("the line after %1 at %2,%3 %4x%5, the boundary at %6")
+                      .arg(id)
+                      .arg(line->x())
+                      .arg(line->y())
+                      .arg(line->width())
+                      .arg(line->height())
+                      .arg(boundary));
+    }
+  }
+  return true;
+}
+
+QStringList GnomeDesktop::storedLines() {
+  QStringList lines = desktop_.env()
+                          .readDomainFile(kestrelle::kBundleIdentifier)
+                          .toMap()
+                          .value("lineAfter")
+                          .toStringList();
+  lines.sort();
+  return lines;
+}
+
+QString GnomeDesktop::shellLog() const {
+  QFile log(root_ + "/gnome-shell.log");
+  return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll().right(4000)) : QString();
+}
+
+QString GnomeDesktop::run(const QString& program, const QStringList& args, int* exitCode) const {
+  QProcess p;
+  p.setProcessEnvironment(env_);
+  p.start(program, args);
+  if (!p.waitForFinished(20000)) {
+    p.kill();
+    p.waitForFinished(1000);
+    if (exitCode) *exitCode = -1;
+    return {};
+  }
+  if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return QString::fromUtf8(p.readAllStandardOutput());
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "desktop.h"
+
+// GNOME Shell with Dash-to-Dock as an X11 session on a Desktop's display: a private session bus
+// (with the Desktop's folders and a home of its own, so that dconf and the accessibility bus it
+// starts keep everything there), a second private bus standing in for the system bus that the
+// shell asks for its seat, and test apps with red square icons pinned as the dock's favourites.
+// The dock is read as the accessibility bus tells it, by scripts/lib/dock_buttons.py (pyatspi),
+// the same reader the scripts use. Every process is ended by its pid.
+class GnomeDesktop {
+ public:
+  // Whether the programs the session needs are installed: gnome-shell, Dash-to-Dock and the
+  // system's Python with pyatspi. A test skips without them.
+  static bool available(QString* missing = nullptr);
+
+  // Desktop ids (file names without ".desktop") and names, in the favourites' order.
+  struct App {
+    QString id;
+    QString name;
+  };
+  static const QList<App>& defaultApps();
+
+  explicit GnomeDesktop(const QList<App>& apps = defaultApps());
+  ~GnomeDesktop();
+  GnomeDesktop(const GnomeDesktop&) = delete;
+  GnomeDesktop& operator=(const GnomeDesktop&) = delete;
+
+  bool ok() const { return desktop_.ok() && !session_.isEmpty() && !system_.isEmpty(); }
+  Desktop& desktop() { return desktop_; }
+  QProcessEnvironment environment() const { return env_; }
+  QString desktopFile(const QString& id) const;
+  QStringList appIds() const;
+  // One more app with a red icon (not pinned), its desktop entry in the given categories.
+  void addApp(const App& app, const QString& categories);
+  // The dock's button name of an app id ("mail" -> "Mail").
+  QString nameOf(const QString& id) const;
+
+  // Starts the shell with the settings as they are: true once the dock's buttons are on the
+  // accessibility bus. How long the last start took, in milliseconds.
+  bool startShell(std::chrono::milliseconds timeout = std::chrono::seconds(90));
+  void stopShell();
+  bool shellRunning() const;
+  qint64 lastStartMs() const { return lastStartMs_; }
+
+  // The settings a test starts from: the dock fixed at the bottom with 48-pixel icons, no
+  // intellihide or auto-hide, the overview not shown at start, the apps given as favourites.
+  bool resetSettings();
+  // A key of Dash-to-Dock's settings, in gsettings' syntax.
+  bool setDock(const QString& key, const QString& value) const;
+  // org.gnome.shell favorite-apps, as desktop ids with ".desktop".
+  bool setFavorites(const QStringList& desktopIds) const;
+  QStringList favorites() const;
+  // Any key of any schema, in gsettings' syntax.
+  bool set(const QString& schema, const QString& key, const QString& value) const;
+  QString get(const QString& schema, const QString& key) const;
+
+  struct Button {
+    QString name;
+    QRect frame;
+  };
+  // The dock's showing buttons in its order, with their frames as AT-SPI reports them in screen
+  // pixels; empty when there is no dock.
+  std::vector<Button> buttons() const;
+  // The tree as recorded for the tests (JSON), empty when there is no dock.
+  QByteArray recordedTree() const;
+
+  // Kestrelle started past its welcome with lines stored after these apps' desktop files (the
+  // keys), on Dash-to-Dock named (--dock dash-to-dock) or found by itself.
+  void startKestrelle(const QStringList& lineIds, bool nameTheDock = true);
+  void stopKestrelle();
+  // Each line of these apps stands centred (±1 px) on the boundary between its button and the
+  // next, as the accessibility bus reports them now; across the dock on the buttons' middle.
+  bool centredOnBoundaries(const QStringList& lineIds, QString* why = nullptr) const;
+  // The stored lines' keys, sorted.
+  QStringList storedLines();
+  QImage screenshot() const { return desktop_.screenshot(); }
+  QString shellLog() const;
+
+ private:
+  QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) const;
+  void writeApp(const App& app, const QString& categories);
+
+  Desktop desktop_;
+  QString root_;
+  QList<App> apps_;
+  QStringList pinned_;  // the favourites a test starts from
+  QProcessEnvironment env_;
+  QProcess sessionBus_;
+  QProcess systemBus_;
+  QString session_;
+  QString system_;
+  std::unique_ptr<QProcess> shell_;
+  qint64 lastStartMs_ = 0;
+};
