@@ -13,6 +13,7 @@
 #include "platform/windowing/dock_watcher.h"
 #include "platform/windowing/input_monitor.h"
 #include "platform/windowing/window_system.h"
+#include "platform/windowing/zone_button_grab.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
@@ -98,6 +99,25 @@ void AppController::applicationDidFinishLaunching() {
   modifierMonitor_ =
       std::make_unique<windowing::InputMonitor>([this] { updateEditing(currentModifiers()); });
   modifierMonitor_->setOnButtonPress([this] { shell_.clickedAnywhere(); });
+  if (host_.takesPointerOverDock()) {
+    using Take = windowing::ZoneButtonGrab::Take;
+    windowing::ZoneButtonGrab::Handlers zoneButtons;
+    zoneButtons.pressed = [this](int button, QPointF pos) {
+      switch (presenter_.buttonPressedAt(button, pos)) {
+        case ZonePress::Action::PassOn:
+          return Take::PassOn;
+        case ZonePress::Action::Gesture:
+          return Take::Follow;
+        case ZonePress::Action::Menu:
+        case ZonePress::Action::Swallow:
+          return Take::Once;
+      }
+      return Take::PassOn;
+    };
+    zoneButtons.moved = [this](QPointF pos) { edit_.drag(pos); };
+    zoneButtons.released = [this](int, QPointF pos) { edit_.release(pos); };
+    zoneButtons_ = std::make_unique<windowing::ZoneButtonGrab>(std::move(zoneButtons));
+  }
   dockSettle_.setSingleShot(true);
   connect(&dockSettle_, &QTimer::timeout, this, &AppController::dockSettled);
   dockWatcher_ = std::make_unique<windowing::DockWatcher>(
@@ -221,6 +241,7 @@ void AppController::applyEditing(Qt::KeyboardModifiers flags, bool trusted) {
   // Never in the middle of a gesture: releasing Option mid-drag keeps the zones until the release.
   if (wanted == editing_ || edit_.active()) return;
   editing_ = wanted;
+  if (zoneButtons_) zoneButtons_->setEnabled(editing_);
   // A zone may have left its cursor behind.
   if (!editing_) presenter_.resetZoneCursors();
   render();

@@ -196,14 +196,8 @@ TEST_F(DashToDockE2E, LinesFollowTheirAppsWhenAFavouriteIsPinned) {
 // Alt shows a zone on every boundary; a click on the one after Web stores a line under Web's
 // desktop file.
 TEST_F(DashToDockE2E, AltAndAClickAddALineUnderTheDesktopFile) {
-  // On GNOME Shell's X11 session the zones show under Alt where they belong, yet a click on one
-  // never reaches Kestrelle's zone: Kestrelle hears the raw press on the root window but neither
-  // the release nor a press on its window (so another client's grab took the click), with or
-  // without XInput 2, while a GTK override-redirect window at the same place over the dock hears
-  // it, Alt held or not. Until that is fixed this runs only when asked.
-  if (qEnvironmentVariableIsEmpty("KESTRELLE_E2E_GNOME_CLICKS"))
-    GTEST_SKIP() << "zones over Dash-to-Dock hear no click on GNOME's X11 session yet; "
-                    "KESTRELLE_E2E_GNOME_CLICKS=1 runs it";
+  // GNOME Shell's stage takes the pointer over the dock: no X window there hears a click of its
+  // own, and Kestrelle holds Alt's clicks for its zones while Alt is down.
   gnome().startKestrelle({"mail"});
   QString why;
   ASSERT_TRUE(centred({"mail"}, 10s, &why)) << why.toStdString();

@@ -11,6 +11,7 @@
 
 #include "overlay/render_plan.h"
 #include "overlay/stacking.h"
+#include "overlay/zone_press.h"
 
 namespace kestrelle {
 
@@ -51,6 +52,11 @@ class OverlayPresenter : public QObject {
   // fading alpha. Absent, and nothing moved, while the line has no window.
   std::optional<QRectF> lineFrame(const QString& key) const;
   void moveLine(const QString& key, QPointF topLeft, double alpha);
+
+  // A button pressed with Alt where the zones' windows hear no click of their own (the Dock's
+  // shell takes the pointer there): the same gesture or menu as a press in the zone under it
+  // would bring, or nothing where no zone is shown. The menu opens once the press is handled.
+  ZonePress::Action buttonPressedAt(int button, QPointF globalPos);
 
   // Puts the arrow back on every zone: a zone may leave its cursor behind when edit mode ends.
   void resetZoneCursors();
