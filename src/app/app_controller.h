@@ -167,6 +167,8 @@ class AppController : public QObject {
   // Alt's clicks held for the zones while editing, where the Dock's shell takes the pointer over
   // the Dock; none elsewhere.
   std::unique_ptr<windowing::ZoneButtonGrab> zoneButtons_;
+  // With it, the pointer's place read while editing: the zones hear no entering there either.
+  QTimer zoneHover_;
   OverlayPresenter presenter_;
   EditSession edit_;
   // After the model: its windows observe the model and go first.

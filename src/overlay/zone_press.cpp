@@ -11,14 +11,19 @@ bool holds(const QRectF& frame, QPointF pos) {
 
 }  // namespace
 
-Decision decide(int button, QPointF pos, const std::vector<Zone>& zones) {
+std::optional<std::size_t> zoneAt(QPointF pos, const std::vector<Zone>& zones) {
   for (std::size_t i = 0; i < zones.size(); ++i) {
-    if (!holds(zones[i].frame, pos)) continue;
-    if (button == 1) return {Action::Gesture, i};
-    if (button == 3 && zones[i].hasLine) return {Action::Menu, i};
-    return {Action::Swallow, i};
+    if (holds(zones[i].frame, pos)) return i;
   }
-  return {};
+  return std::nullopt;
+}
+
+Decision decide(int button, QPointF pos, const std::vector<Zone>& zones) {
+  const std::optional<std::size_t> i = zoneAt(pos, zones);
+  if (!i) return {};
+  if (button == 1) return {Action::Gesture, i};
+  if (button == 3 && zones[*i].hasLine) return {Action::Menu, i};
+  return {Action::Swallow, i};
 }
 
 QPointF fromDevicePixels(QPointF pixels, double devicePixelRatio) {

@@ -31,6 +31,10 @@ struct Decision {
   std::optional<std::size_t> zone;  // the index of the zone pressed
 };
 
+// The zone that holds the point, if any; frames are half-open, so zones that touch never share
+// one.
+std::optional<std::size_t> zoneAt(QPointF pos, const std::vector<Zone>& zones);
+
 // Buttons as the window system numbers them: 1 left, 2 middle, 3 right.
 Decision decide(int button, QPointF pos, const std::vector<Zone>& zones);
 

@@ -225,14 +225,20 @@ TEST_F(DashToDockE2E, AltAndAClickAddALineUnderTheDesktopFile) {
   QString why;
   ASSERT_TRUE(centred({"mail"}, 10s, &why)) << why.toStdString();
   const QString web = gnome().desktopFile("web");
-  d().xdotool({"keydown", "alt"});
+  d().xdotool({"mousemove", "100", "100", "keydown", "alt"});
   const bool zonesShown =
       Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 5s);
   const std::optional<QRect> zone = d().windowGeometry("kestrelle-zone " + web);
-  if (zone)
-    d().xdotool({"mousemove", QString::number(zone->center().x()),
-                 QString::number(zone->center().y()), "sleep", "0.5", "mousedown", "1", "sleep",
-                 "0.2", "mouseup", "1"});
+  // The zone hears no entering of the pointer there either: it previews its line all the same.
+  bool previewed = false;
+  if (zone) {
+    QThread::msleep(300);
+    const QImage away = gnome().screenshot().copy(*zone);
+    d().xdotool(
+        {"mousemove", QString::number(zone->center().x()), QString::number(zone->center().y())});
+    previewed = Desktop::waitFor([&] { return gnome().screenshot().copy(*zone) != away; }, 2s);
+    d().xdotool({"mousedown", "1", "sleep", "0.2", "mouseup", "1"});
+  }
   saveShot(gnome().screenshot(), "dash-to-dock-alt.png");
   std::string windows;
   for (const Desktop::Window& w : d().visibleWindows())
@@ -246,6 +252,7 @@ TEST_F(DashToDockE2E, AltAndAClickAddALineUnderTheDesktopFile) {
   d().xdotool({"keyup", "alt"});
   ASSERT_TRUE(zonesShown) << "Alt showed no zones";
   ASSERT_TRUE(zone) << "no zone after Web";
+  EXPECT_TRUE(previewed) << "the zone under the pointer showed no preview of its line";
   QStringList expected{gnome().desktopFile("mail"), web};
   expected.sort();
   EXPECT_TRUE(Desktop::waitFor([&] { return gnome().storedLines() == expected; }, 5s))

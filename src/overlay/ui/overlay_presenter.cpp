@@ -172,14 +172,31 @@ void OverlayPresenter::moveLine(const QString& key, QPointF topLeft, double alph
   windowing::flush();
 }
 
-ZonePress::Action OverlayPresenter::buttonPressedAt(int button, QPointF globalPos) {
+std::vector<ZonePress::Zone> OverlayPresenter::shownZones(std::vector<ZoneView*>& views) const {
   std::vector<ZonePress::Zone> zones;
-  std::vector<ZoneView*> views;
   for (ZonePanel* panel : zonePanels_) {
     if (!panel->isVisible() || !panel->zone()->gap) continue;
     zones.push_back({QRectF(panel->geometry()), panel->zone()->hasLine()});
     views.push_back(panel->zone());
   }
+  return zones;
+}
+
+void OverlayPresenter::hoverAt(std::optional<QPointF> globalPos) {
+  std::vector<ZoneView*> views;
+  const std::vector<ZonePress::Zone> zones = shownZones(views);
+  const std::optional<std::size_t> under =
+      globalPos ? ZonePress::zoneAt(*globalPos, zones) : std::nullopt;
+  // Only a change repaints: the pointer resting over the Dock costs nothing.
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    const bool hovering = under == i;
+    if (views[i]->hovering() != hovering) views[i]->setHovering(hovering);
+  }
+}
+
+ZonePress::Action OverlayPresenter::buttonPressedAt(int button, QPointF globalPos) {
+  std::vector<ZoneView*> views;
+  const std::vector<ZonePress::Zone> zones = shownZones(views);
   const ZonePress::Decision d = ZonePress::decide(button, globalPos, zones);
   if (!d.zone) return d.action;
   const ZoneView* zone = views[*d.zone];

@@ -17,6 +17,7 @@ namespace kestrelle {
 
 class LineWindow;
 class ZonePanel;
+class ZoneView;
 
 // The overlay's windows: one line window per placed line, keyed by the line's item key, and in
 // edit mode one edit zone per gap from a pool that only grows. It places what the render plan
@@ -58,6 +59,10 @@ class OverlayPresenter : public QObject {
   // would bring, or nothing where no zone is shown. The menu opens once the press is handled.
   ZonePress::Action buttonPressedAt(int button, QPointF globalPos);
 
+  // The pointer's place where the zones' windows hear no entering or leaving of their own: the
+  // zone under it previews its line as if entered. Absent: the pointer is over none.
+  void hoverAt(std::optional<QPointF> globalPos);
+
   // Puts the arrow back on every zone: a zone may leave its cursor behind when edit mode ends.
   void resetZoneCursors();
 
@@ -83,6 +88,8 @@ class OverlayPresenter : public QObject {
   void shownWindows(std::vector<Stacking::WindowId>& zones,
                     std::vector<Stacking::WindowId>& lines) const;
   ZonePanel* newZonePanel();
+  // The shown zones, as the press rules take them, and their views in the same order.
+  std::vector<ZonePress::Zone> shownZones(std::vector<ZoneView*>& views) const;
 
   std::function<Stacking::WindowId()> dockWindow_;
   std::optional<RenderSignature> lastRender_;
