@@ -5,6 +5,7 @@
 #include <QtDebug>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -78,8 +79,10 @@ void ZoneButtonGrab::setEnabled(bool enabled) {
       std::free(error);
     }
   }
-  // Another client holds that button with Alt on the root window: that click stays its own.
-  if (refused)
+  // Another client holds that button with Alt on the root window: that click stays its own. Said
+  // once, not at every Alt.
+  static bool said = false;
+  if (refused && !std::exchange(said, true))
     qWarning() << "Alt's clicks over the Dock: another program holds" << refused << "of"
                << cookies.size() << "button grabs on the root window";
 }
