@@ -1,5 +1,6 @@
 #include "app/app_controller.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -13,6 +14,7 @@
 #include "platform/windowing/dock_watcher.h"
 #include "platform/windowing/input_monitor.h"
 #include "platform/windowing/window_system.h"
+#include "platform/windowing/zone_button_grab.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
@@ -25,6 +27,9 @@ constexpr int kDockSettleMs = 15;
 // How long a press may go on without its button before the gesture is taken for lost: long
 // enough for a release already on its way to arrive first.
 constexpr int kLostPressMs = 150;
+// How often the pointer's place is read while editing where the zones hear no entering: often
+// enough for the preview to follow the hand, and only while Alt is held.
+constexpr int kZoneHoverMs = 40;
 // The poll beside a Dock that announces its changes, while nothing is under way: only a safety net
 // for a change that went unannounced.
 constexpr int kRestingPollMs = 5000;
@@ -98,6 +103,29 @@ void AppController::applicationDidFinishLaunching() {
   modifierMonitor_ =
       std::make_unique<windowing::InputMonitor>([this] { updateEditing(currentModifiers()); });
   modifierMonitor_->setOnButtonPress([this] { shell_.clickedAnywhere(); });
+  if (host_.takesPointerOverDock()) {
+    using Take = windowing::ZoneButtonGrab::Take;
+    windowing::ZoneButtonGrab::Handlers zoneButtons;
+    zoneButtons.pressed = [this](int button, QPointF pos) {
+      switch (presenter_.buttonPressedAt(button, pos)) {
+        case ZonePress::Action::PassOn:
+          return Take::PassOn;
+        case ZonePress::Action::Gesture:
+          return Take::Follow;
+        case ZonePress::Action::Menu:
+        case ZonePress::Action::Swallow:
+          return Take::Once;
+      }
+      return Take::PassOn;
+    };
+    zoneButtons.moved = [this](QPointF pos) { edit_.drag(pos); };
+    zoneButtons.released = [this](int, QPointF pos) { edit_.release(pos); };
+    zoneButtons_ = std::make_unique<windowing::ZoneButtonGrab>(std::move(zoneButtons));
+    zoneHover_.setInterval(kZoneHoverMs);
+    connect(&zoneHover_, &QTimer::timeout, this, [this] {
+      if (!edit_.active()) presenter_.hoverAt(QPointF(QCursor::pos()));
+    });
+  }
   dockSettle_.setSingleShot(true);
   connect(&dockSettle_, &QTimer::timeout, this, &AppController::dockSettled);
   dockWatcher_ = std::make_unique<windowing::DockWatcher>(
@@ -221,6 +249,14 @@ void AppController::applyEditing(Qt::KeyboardModifiers flags, bool trusted) {
   // Never in the middle of a gesture: releasing Option mid-drag keeps the zones until the release.
   if (wanted == editing_ || edit_.active()) return;
   editing_ = wanted;
+  if (zoneButtons_) {
+    zoneButtons_->setEnabled(editing_);
+    if (editing_) {
+      zoneHover_.start();
+    } else {
+      zoneHover_.stop();
+    }
+  }
   // A zone may have left its cursor behind.
   if (!editing_) presenter_.resetZoneCursors();
   render();

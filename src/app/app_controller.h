@@ -32,6 +32,7 @@ class ZoneView;
 namespace windowing {
 class DockWatcher;
 class InputMonitor;
+class ZoneButtonGrab;
 }  // namespace windowing
 
 // The centre of the application: the application's delegate and the owner of everything else. It
@@ -163,6 +164,11 @@ class AppController : public QObject {
   QTimer dockSettle_;
   int dockFollowReads_ = 0;
   std::unique_ptr<windowing::InputMonitor> modifierMonitor_;
+  // Alt's clicks held for the zones while editing, where the Dock's shell takes the pointer over
+  // the Dock; none elsewhere.
+  std::unique_ptr<windowing::ZoneButtonGrab> zoneButtons_;
+  // With it, the pointer's place read while editing: the zones hear no entering there either.
+  QTimer zoneHover_;
   OverlayPresenter presenter_;
   EditSession edit_;
   // After the model: its windows observe the model and go first.

@@ -66,6 +66,10 @@ class DockHost : public QObject {
   // coordinates, as an accessibility bus of the desktop reports them) rather than the Dock's own,
   // whose origin is the primary screen's top-left: then they are taken as they are.
   virtual bool readsInDesktopSpace() const { return false; }
+  // Whether the Dock's shell takes the pointer over the Dock's area for itself, so that windows
+  // placed above the Dock hear no click there (GNOME Shell's stage over its chrome): edit mode
+  // then holds Alt's button presses for the edit zones itself.
+  virtual bool takesPointerOverDock() const { return false; }
   // The colour behind the edit zones where no compositor blends them onto the Dock: one that
   // suits the Dock's own plate, as 0xAARRGGBB.
   virtual quint32 backdrop() const = 0;

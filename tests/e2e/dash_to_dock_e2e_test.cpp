@@ -9,6 +9,7 @@
 #include <QThread>
 #include <cstdio>
 #include <memory>
+#include <ranges>
 
 #include "gnome_rig.h"
 #include "plank_rig.h"
@@ -18,6 +19,28 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// A left-button drag, in steps the zones follow.
+void drag(Desktop& d, QPoint from, QPoint to) {
+  QStringList steps = {"mousemove",
+                       QString::number(from.x()),
+                       QString::number(from.y()),
+                       "sleep",
+                       "0.3",
+                       "mousedown",
+                       "1"};
+  for (int i = 1; i <= 4; ++i) {
+    const QPoint at = from + (to - from) * i / 4;
+    steps << "sleep"
+          << "0.1"
+          << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+  }
+  steps << "sleep"
+        << "0.2"
+        << "mouseup"
+        << "1";
+  d.xdotool(steps);
+}
 
 void click(Desktop& d, QPoint at) {
   d.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1", "click",
@@ -190,27 +213,26 @@ TEST_F(DashToDockE2E, LinesFollowTheirAppsWhenAFavouriteIsPinned) {
 // Alt shows a zone on every boundary; a click on the one after Web stores a line under Web's
 // desktop file.
 TEST_F(DashToDockE2E, AltAndAClickAddALineUnderTheDesktopFile) {
-  // On GNOME Shell's X11 session the zones show under Alt where they belong, yet a click on one
-  // never reaches Kestrelle: the shell gives its overlay window (above every window, override-
-  // redirect ones too) the input shape of its chrome, the dock and the top bar among it, so the
-  // click over the dock is the shell's. Checked with a GTK popup window: over the dock it hears no
-  // click, Alt held or not; beside the dock it does. Taking the pointer while Alt is held would
-  // get the click to Kestrelle. Until then this runs only when asked.
-  if (qEnvironmentVariableIsEmpty("KESTRELLE_E2E_GNOME_CLICKS"))
-    GTEST_SKIP() << "on GNOME's X11 session the shell takes the clicks over its dock, zones "
-                    "and all; KESTRELLE_E2E_GNOME_CLICKS=1 runs this";
+  // GNOME Shell's stage takes the pointer over the dock: no X window there hears a click of its
+  // own, and Kestrelle holds Alt's clicks for its zones while Alt is down.
   gnome().startKestrelle({"mail"});
   QString why;
   ASSERT_TRUE(centred({"mail"}, 10s, &why)) << why.toStdString();
   const QString web = gnome().desktopFile("web");
-  d().xdotool({"keydown", "alt"});
+  d().xdotool({"mousemove", "100", "100", "keydown", "alt"});
   const bool zonesShown =
       Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 5s);
   const std::optional<QRect> zone = d().windowGeometry("kestrelle-zone " + web);
-  if (zone)
-    d().xdotool({"mousemove", QString::number(zone->center().x()),
-                 QString::number(zone->center().y()), "sleep", "0.5", "mousedown", "1", "sleep",
-                 "0.2", "mouseup", "1"});
+  // The zone hears no entering of the pointer there either: it previews its line all the same.
+  bool previewed = false;
+  if (zone) {
+    QThread::msleep(300);
+    const QImage away = gnome().screenshot().copy(*zone);
+    d().xdotool(
+        {"mousemove", QString::number(zone->center().x()), QString::number(zone->center().y())});
+    previewed = Desktop::waitFor([&] { return gnome().screenshot().copy(*zone) != away; }, 2s);
+    d().xdotool({"mousedown", "1", "sleep", "0.2", "mouseup", "1"});
+  }
   saveShot(gnome().screenshot(), "dash-to-dock-alt.png");
   std::string windows;
   for (const Desktop::Window& w : d().visibleWindows())
@@ -224,11 +246,66 @@ TEST_F(DashToDockE2E, AltAndAClickAddALineUnderTheDesktopFile) {
   d().xdotool({"keyup", "alt"});
   ASSERT_TRUE(zonesShown) << "Alt showed no zones";
   ASSERT_TRUE(zone) << "no zone after Web";
+  EXPECT_TRUE(previewed) << "the zone under the pointer showed no preview of its line";
   QStringList expected{gnome().desktopFile("mail"), web};
   expected.sort();
   EXPECT_TRUE(Desktop::waitFor([&] { return gnome().storedLines() == expected; }, 5s))
       << "the click added no line: " << gnome().storedLines().join(',').toStdString() << windows;
   EXPECT_TRUE(centred({"mail", "web"}, 5s, &why)) << why.toStdString();
+  // The click was Kestrelle's alone: the buttons on either side of the zone launched nothing.
+  EXPECT_FALSE(gnome().launched("web") || gnome().launched("files"));
+}
+
+// With Alt held over the dock, a drag moves a line to another gap and a drag far off removes it, a
+// right-click opens the line's menu, and the shell acts on none of them; an Alt-click beside the
+// zones still goes on to the dock, which launches the app under it.
+TEST_F(DashToDockE2E, AltDragsAndTheLineMenuOverTheDockWhileOtherAltClicksGoOn) {
+  gnome().startKestrelle({"mail"});
+  QString why;
+  ASSERT_TRUE(centred({"mail"}, 10s, &why)) << why.toStdString();
+  gnome().forgetLaunches();
+  const QString mail = gnome().desktopFile("mail");
+  const QString files = gnome().desktopFile("files");
+  auto zonesShown = [&] {
+    return Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 5s);
+  };
+  d().xdotool({"keydown", "alt"});
+  ASSERT_TRUE(zonesShown()) << "Alt showed no zones";
+  const std::optional<QRect> from = d().windowGeometry("kestrelle-zone " + mail);
+  const std::optional<QRect> to = d().windowGeometry("kestrelle-zone " + files);
+  ASSERT_TRUE(from && to) << "no zones after Mail and Files";
+
+  drag(d(), from->center(), to->center());
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome().storedLines() == QStringList{files}; }, 5s))
+      << "the drag did not move the line: " << gnome().storedLines().join(',').toStdString();
+
+  d().xdotool({"mousemove", QString::number(to->center().x()), QString::number(to->center().y()),
+               "sleep", "0.3", "click", "3"});
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] { return d().visibleTitles("kestrelle-menu ").contains("kestrelle-menu " + files); }, 5s))
+      << "no line menu";
+  d().xdotool({"keyup", "alt", "sleep", "0.2", "key", "Escape"});
+  EXPECT_TRUE(Desktop::waitFor([&] { return d().visibleTitles("kestrelle-menu ").isEmpty(); }, 5s));
+
+  d().xdotool({"keydown", "alt"});
+  ASSERT_TRUE(zonesShown());
+  drag(d(), to->center(), to->center() - QPoint(0, 400));
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome().storedLines().isEmpty(); }, 5s))
+      << "the drag off the dock kept the line: " << gnome().storedLines().join(',').toStdString();
+  for (const QString& id :
+       GnomeDesktop::defaultApps() | std::views::transform(&GnomeDesktop::App::id))
+    EXPECT_FALSE(gnome().launched(id)) << id.toStdString() << " launched under a zone";
+
+  QPoint term;
+  for (const GnomeDesktop::Button& b : gnome().buttons()) {
+    if (b.name == gnome().nameOf("term")) term = b.frame.center();
+  }
+  ASSERT_FALSE(term.isNull()) << "no Term button:" << framesOf(gnome().buttons());
+  click(d(), term);
+  d().xdotool({"keyup", "alt"});
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome().launched("term"); }, 10s))
+      << "an Alt-click on the dock's button did not reach the dock";
+  EXPECT_TRUE(gnome().storedLines().isEmpty());
 }
 
 // Where GNOME shows tray icons (the AppIndicator extension, as Ubuntu has it on), the status item

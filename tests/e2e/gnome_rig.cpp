@@ -141,9 +141,22 @@ void GnomeDesktop::writeApp(const App& app, const QString& categories) {
   square.fill(QColor(255, 0, 0));
   square.save(icon);
   desktop_.env().writeRawFile(
-      desktopFile(app.id), ("[Desktop Entry]\nType=Application\nName=" + app.name +
-                            "\nExec=/bin/true\nIcon=" + icon + "\nCategories=" + categories + "\n")
-                               .toUtf8());
+      desktopFile(app.id),
+      ("[Desktop Entry]\nType=Application\nName=" + app.name + "\nExec=touch " +
+       launchMark(app.id) + "\nIcon=" + icon + "\nCategories=" + categories + "\n")
+          .toUtf8());
+}
+
+QString GnomeDesktop::launchMark(const QString& id) const {
+  return root_ + "/launched-" + id;
+}
+
+bool GnomeDesktop::launched(const QString& id) const {
+  return QFile::exists(launchMark(id));
+}
+
+void GnomeDesktop::forgetLaunches() const {
+  for (const App& app : apps_) QFile::remove(launchMark(app.id));
 }
 
 void GnomeDesktop::addApp(const App& app, const QString& categories) {

@@ -44,6 +44,9 @@ class GnomeDesktop {
   QStringList appIds() const;
   // One more app with a red icon (not pinned), its desktop entry in the given categories.
   void addApp(const App& app, const QString& categories);
+  // Whether the app was launched (its command leaves a mark) since the last forgetLaunches().
+  bool launched(const QString& id) const;
+  void forgetLaunches() const;
   // The dock's button name of an app id ("mail" -> "Mail").
   QString nameOf(const QString& id) const;
 
@@ -95,6 +98,7 @@ class GnomeDesktop {
   std::vector<Button> buttonsOf(const QStringList& script) const;
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) const;
   void writeApp(const App& app, const QString& categories);
+  QString launchMark(const QString& id) const;
 
   Desktop desktop_;
   QString root_;

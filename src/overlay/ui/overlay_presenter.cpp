@@ -1,5 +1,7 @@
 #include "overlay/ui/overlay_presenter.h"
 
+#include <QTimer>
+
 #include "overlay/ui/line_window.h"
 #include "overlay/ui/zone_panel.h"
 #include "platform/windowing/window_system.h"
@@ -168,6 +170,45 @@ void OverlayPresenter::moveLine(const QString& key, QPointF topLeft, double alph
   it->second->setWindowOpacity(alpha);
   windowOps_ += 2;
   windowing::flush();
+}
+
+std::vector<ZonePress::Zone> OverlayPresenter::shownZones(std::vector<ZoneView*>& views) const {
+  std::vector<ZonePress::Zone> zones;
+  for (ZonePanel* panel : zonePanels_) {
+    if (!panel->isVisible() || !panel->zone()->gap) continue;
+    zones.push_back({QRectF(panel->geometry()), panel->zone()->hasLine()});
+    views.push_back(panel->zone());
+  }
+  return zones;
+}
+
+void OverlayPresenter::hoverAt(std::optional<QPointF> globalPos) {
+  std::vector<ZoneView*> views;
+  const std::vector<ZonePress::Zone> zones = shownZones(views);
+  const std::optional<std::size_t> under =
+      globalPos ? ZonePress::zoneAt(*globalPos, zones) : std::nullopt;
+  // Only a change repaints: the pointer resting over the Dock costs nothing.
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    const bool hovering = under == i;
+    if (views[i]->hovering() != hovering) views[i]->setHovering(hovering);
+  }
+}
+
+ZonePress::Action OverlayPresenter::buttonPressedAt(int button, QPointF globalPos) {
+  std::vector<ZoneView*> views;
+  const std::vector<ZonePress::Zone> zones = shownZones(views);
+  const ZonePress::Decision d = ZonePress::decide(button, globalPos, zones);
+  if (!d.zone) return d.action;
+  const ZoneView* zone = views[*d.zone];
+  if (d.action == ZonePress::Action::Gesture)
+    emit zonePressed(*zone->gap, zone->hasLine(), globalPos);
+  if (d.action == ZonePress::Action::Menu) {
+    // After the press is let go: the menu's own grab of the pointer must come after it.
+    QTimer::singleShot(0, this, [this, key = zone->gap->leftKey, pos = globalPos.toPoint()] {
+      emit lineMenuRequested(key, pos);
+    });
+  }
+  return d.action;
 }
 
 void OverlayPresenter::resetZoneCursors() {

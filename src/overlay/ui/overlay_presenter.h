@@ -11,11 +11,13 @@
 
 #include "overlay/render_plan.h"
 #include "overlay/stacking.h"
+#include "overlay/zone_press.h"
 
 namespace kestrelle {
 
 class LineWindow;
 class ZonePanel;
+class ZoneView;
 
 // The overlay's windows: one line window per placed line, keyed by the line's item key, and in
 // edit mode one edit zone per gap from a pool that only grows. It places what the render plan
@@ -52,6 +54,15 @@ class OverlayPresenter : public QObject {
   std::optional<QRectF> lineFrame(const QString& key) const;
   void moveLine(const QString& key, QPointF topLeft, double alpha);
 
+  // A button pressed with Alt where the zones' windows hear no click of their own (the Dock's
+  // shell takes the pointer there): the same gesture or menu as a press in the zone under it
+  // would bring, or nothing where no zone is shown. The menu opens once the press is handled.
+  ZonePress::Action buttonPressedAt(int button, QPointF globalPos);
+
+  // The pointer's place where the zones' windows hear no entering or leaving of their own: the
+  // zone under it previews its line as if entered. Absent: the pointer is over none.
+  void hoverAt(std::optional<QPointF> globalPos);
+
   // Puts the arrow back on every zone: a zone may leave its cursor behind when edit mode ends.
   void resetZoneCursors();
 
@@ -77,6 +88,8 @@ class OverlayPresenter : public QObject {
   void shownWindows(std::vector<Stacking::WindowId>& zones,
                     std::vector<Stacking::WindowId>& lines) const;
   ZonePanel* newZonePanel();
+  // The shown zones, as the press rules take them, and their views in the same order.
+  std::vector<ZonePress::Zone> shownZones(std::vector<ZoneView*>& views) const;
 
   std::function<Stacking::WindowId()> dockWindow_;
   std::optional<RenderSignature> lastRender_;

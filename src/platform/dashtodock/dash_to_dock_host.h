@@ -48,6 +48,7 @@ class Host : public DockHost {
   Window window() const override { return {{}, "gnome-shell"}; }
   bool announcesChanges() const override { return true; }
   bool readsInDesktopSpace() const override { return true; }
+  bool takesPointerOverDock() const override { return true; }
   // Dash-to-Dock's default plate: dark grey at 80 % over the desktop.
   quint32 backdrop() const override { return 0xff2e2e2e; }
 
