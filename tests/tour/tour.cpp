@@ -1,6 +1,7 @@
 // A guided tour of Kestrelle: the real kestrelle-dock and kestrelle on a private X display with a
 // compositor, driven with xdotool through everything a user meets, then kestrelle on the real
-// Plank on a display and session bus of its own; one cropped picture and one caption per step.
+// Plank and on GNOME Shell with Dash-to-Dock, each on a display and buses of its own; one cropped
+// picture and one caption per step.
 // Every step checks that the desktop shows what its picture claims (through the preference files,
 // the window list, the Dock's own item list and pixels) and the tour stops with the step's name at
 // the first one that does not, so it doubles as a smoke test.
@@ -16,8 +17,13 @@ void Tour::run() {
     plankSteps();
     return;
   }
+  if (only == QLatin1String("dash-to-dock")) {
+    dashToDockSteps();
+    return;
+  }
   macSteps();
   plankSteps();
+  dashToDockSteps();
 }
 
 void Tour::closeWindow(const QString& title) {

@@ -1,6 +1,6 @@
 // The tour's shared machinery: the Tour class with its pictures (cropped to what a step shows),
 // captions and expectations; each Dock's steps live in a file of their own (mac_steps.cpp,
-// plank_steps.cpp) and tour.cpp runs them in order.
+// plank_steps.cpp, dash_to_dock_steps.cpp) and tour.cpp runs them in order.
 #pragma once
 
 #include <QColor>
@@ -24,6 +24,7 @@
 
 #include "desktop.h"
 #include "dock/dock_reader.h"
+#include "gnome_rig.h"
 #include "overlay/geometry.h"
 #include "panel/welcome_rules.h"
 #include "plank_desktop.h"
@@ -76,8 +77,8 @@ class Tour {
   QString current() const { return step_; }
   bool ok() const { return d_->ok(); }
 
-  // Every step in order; KESTRELLE_TOUR_STEPS=plank runs Plank's steps alone, for pictures at
-  // another scale.
+  // Every step in order; KESTRELLE_TOUR_STEPS=plank or =dash-to-dock runs that Dock's steps
+  // alone, for pictures at another scale or a quicker look.
   void run();
 
  private:
@@ -110,6 +111,17 @@ class Tour {
   void plankSort();
   QStringList plankOrder() const;
   static QString names(const QStringList& keys);
+
+  // ---- GNOME's Dash-to-Dock (dash_to_dock_steps.cpp) ---------------------------------------
+
+  void dashToDockSteps();
+  void dashToDockLines();
+  void dashToDockPanel();
+  void dashToDockSort();
+  QRect gnomeDockArea() const;
+  void awayFromDock();
+
+  // ---- helpers ----------------------------------------------------------------------------
 
   void begin(const QString& name) {
     ++number_;
@@ -371,6 +383,8 @@ class Tour {
   // Plank, with a Desktop of its own, once the simulated Mac has gone.
   std::unique_ptr<PlankDesktop> plank_;
   std::unique_ptr<PlankReader> plankReader_;
+  // GNOME Shell with Dash-to-Dock, with a Desktop of its own, once Plank has gone.
+  std::unique_ptr<GnomeDesktop> gnome_;
   // Plank's steps at this many screen pixels to a logical one.
   const int scale_ = std::max(1, qEnvironmentVariableIntValue("KESTRELLE_TOUR_SCALE"));
   Desktop* d_;
