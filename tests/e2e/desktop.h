@@ -25,9 +25,17 @@ class Desktop {
   // driver and two outputs of that size side by side, the left one primary (Xvfb gives Qt one
   // screen whatever its size).
   explicit Desktop(bool compositor, QSize screen = QSize(1440, 900), int monitors = 1);
+  // No X server of its own: the display comes later from a program that runs one (GNOME's
+  // Wayland session starts XWayland), through useDisplay.
+  struct NoServer {};
+  explicit Desktop(NoServer) {}
   ~Desktop();
 
-  bool ok() const { return display_ > 0; }
+  bool ok() const { return display_ >= 0; }
+  // The X display of another program's server, with the authority file its clients need
+  // (empty: none).
+  void useDisplay(int n, const QString& xauthority);
+  int display() const { return display_; }
   QProcessEnvironment environment() const;
   TempEnv& env() { return env_; }
 
@@ -104,7 +112,8 @@ class Desktop {
               int timeoutMs = 10000) const;
 
   TempEnv env_;
-  int display_ = 0;
+  int display_ = -1;
+  QString xauthority_;
   std::vector<std::unique_ptr<QProcess>> processes_;
   QProcess* app_ = nullptr;
 };

@@ -1,0 +1,86 @@
+// Kestrelle on GNOME's Wayland session, through XWayland: the shell headless with a virtual
+// monitor, Kestrelle an X client of the XWayland server the shell starts, its lines above the
+// dock at the root coordinates the accessibility bus tells. One shell for the suite; the scale
+// tests start a larger one and run only when asked.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "dash_to_dock_checks.h"
+#include "gnome_rig.h"
+#include "plank_rig.h"
+#include "shots.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class DashToDockWaylandE2E : public ::testing::Test, protected WithCoreApp {
+ public:
+  static void SetUpTestSuite() {
+    if (!GnomeDesktop::available(&missing_, GnomeDesktop::Session::Wayland)) return;
+    QElapsedTimer clock;
+    clock.start();
+    gnome_ = new GnomeDesktop(GnomeDesktop::defaultApps(), GnomeDesktop::Session::Wayland);
+    if (!gnome_->ok()) return;
+    if (!gnome_->startShell()) {
+      // Some machines cannot run the shell headless (no render node, no software renderer):
+      // the suite says why and skips rather than fail on the machine.
+      headless_ = gnome_->shellLog();
+      return;
+    }
+    std::printf(
+        "GNOME Shell (Wayland, headless) with Dash-to-Dock started in %lld ms, XWayland "
+        "on :%d\n",
+        static_cast<long long>(clock.elapsed()), gnome_->desktop().display());
+  }
+  static void TearDownTestSuite() {
+    delete gnome_;
+    gnome_ = nullptr;
+  }
+
+ protected:
+  void SetUp() override {
+    if (!missing_.isEmpty())
+      GTEST_SKIP() << "GNOME Shell with Dash-to-Dock and XWayland is not installed (missing: "
+                   << missing_.toStdString() << "); scripts/setup.sh installs it";
+    if (!headless_.isEmpty())
+      GTEST_SKIP() << "GNOME Shell does not start headless here:\n" << headless_.toStdString();
+    makeApp();
+    ASSERT_TRUE(gnome_ && gnome_->ok()) << "no bus";
+    if (!gnome_->shellRunning()) {
+      ASSERT_TRUE(gnome_->startShell()) << gnome_->shellLog().toStdString();
+    }
+    ASSERT_TRUE(gnome_->resetSettings());
+    ASSERT_TRUE(Desktop::waitFor([] { return atRest(); }, 10s))
+        << "the dock did not come back to the bottom:" << framesOf(gnome_->buttons());
+  }
+  void TearDown() override {
+    if (gnome_) gnome_->stopKestrelle();
+  }
+
+  static bool atRest() {
+    const std::vector<GnomeDesktop::Button> now = gnome_->buttons();
+    return now.size() == std::size_t(GnomeDesktop::defaultApps().size() + 1) &&
+           now.front().frame.width() > now.front().frame.height() / 2 &&
+           now.front().frame.height() == 92;
+  }
+
+  GnomeDesktop& gnome() { return *gnome_; }
+  Desktop& d() { return gnome_->desktop(); }
+
+  static inline GnomeDesktop* gnome_ = nullptr;
+  static inline QString missing_;
+  static inline QString headless_;
+};
+
+}  // namespace
+
+// Kestrelle, started with no --dock on XWayland, finds Dash-to-Dock; its stored lines stand
+// centred on the boundaries at the bottom and at the left.
+TEST_F(DashToDockWaylandE2E, StoredLinesStandOnTheBoundariesAtBottomAndLeft) {
+  const QStringList ids = {"mail", "files"};
+  gnome().startKestrelle(ids, /*nameTheDock=*/false);
+  expectLinesOnBoundaries(gnome(), ids, {{"BOTTOM", 48}, {"LEFT", 32}}, "dash-to-dock-wayland");
+}
