@@ -4,12 +4,19 @@
   gnome_shell.py screenshot PATH       the screen as the shell draws it, as a PNG at PATH
   gnome_shell.py scale N [physical]    the first monitor's scale from now on (logical layout
                                        unless "physical"); fails when the mode does not allow N
+  gnome_shell.py alt-click X Y         Alt held, the pointer to X,Y (logical pixels), a click
+                                       there, Alt released: input as the shell hears a user's,
+                                       through its remote desktop service
+
+Input that xdotool gives XWayland (XTEST) goes straight to the X window under the X pointer, past
+the shell's own chrome and keyboard focus: it proves nothing of what a user's input does there.
 
 Under Wayland the X root holds none of the shell's drawing, so a screenshot comes from the shell;
 it serves org.gnome.Shell.Screenshot only to the holder of the name org.gnome.Screenshot (the
 screenshot tool's), which this takes on the session bus first. Exit status 1 on failure.
 """
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
@@ -57,6 +64,37 @@ def scale(bus, factor, layout):
     return True
 
 
+REMOTE_DESKTOP = ("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                  "org.gnome.Mutter.RemoteDesktop")
+SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
+ALT_L = 0xffe9
+BUTTON_LEFT = 0x110  # the kernel's BTN_LEFT
+
+
+def alt_click(bus, x, y):
+    (path,) = call(bus, *REMOTE_DESKTOP, "CreateSession", None, "(o)").unpack()
+
+    def session(method, args=None):
+        call(bus, REMOTE_DESKTOP[0], path, SESSION, method, args)
+
+    session("Start")
+    try:
+        session("NotifyKeyboardKeysym", GLib.Variant("(ub)", (ALT_L, True)))
+        # Absolute motion needs a screen cast stream; relative motion from the top-left corner,
+        # where a long move left and up leaves the pointer, needs none.
+        session("NotifyPointerMotionRelative", GLib.Variant("(dd)", (-100000.0, -100000.0)))
+        session("NotifyPointerMotionRelative", GLib.Variant("(dd)", (float(x), float(y))))
+        time.sleep(1.0)
+        session("NotifyPointerButton", GLib.Variant("(ib)", (BUTTON_LEFT, True)))
+        time.sleep(0.2)
+        session("NotifyPointerButton", GLib.Variant("(ib)", (BUTTON_LEFT, False)))
+        time.sleep(0.5)
+    finally:
+        session("NotifyKeyboardKeysym", GLib.Variant("(ub)", (ALT_L, False)))
+        session("Stop")
+    return True
+
+
 def main(argv):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION)
     if len(argv) == 3 and argv[1] == "screenshot":
@@ -64,6 +102,8 @@ def main(argv):
     if len(argv) in (3, 4) and argv[1] == "scale":
         layout = PHYSICAL if argv[3:] == ["physical"] else LOGICAL
         return 0 if scale(bus, float(argv[2]), layout) else 1
+    if len(argv) == 4 and argv[1] == "alt-click":
+        return 0 if alt_click(bus, int(argv[2]), int(argv[3])) else 1
     print(__doc__, file=sys.stderr)
     return 2
 

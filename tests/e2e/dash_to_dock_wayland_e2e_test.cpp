@@ -84,3 +84,55 @@ TEST_F(DashToDockWaylandE2E, StoredLinesStandOnTheBoundariesAtBottomAndLeft) {
   gnome().startKestrelle(ids, /*nameTheDock=*/false);
   expectLinesOnBoundaries(gnome(), ids, {{"BOTTOM", 48}, {"LEFT", 32}}, "dash-to-dock-wayland");
 }
+
+// A click on the zone after Web stores a line under Web's desktop file, the click given as the
+// shell hears a user's (xdotool's would reach X windows past the shell). Under Wayland the zones,
+// override-redirect windows above the dock, get the click, where on the X11 session the shell
+// keeps it. Alt: held, or edit mode forced on. Kestrelle does not hear Alt under Wayland: the X
+// server hears the keyboard only while one of its windows has the focus, and Kestrelle's windows
+// never take it (checked: no zones while Alt is held). So the row with Alt runs only when asked.
+TEST_F(DashToDockWaylandE2E, AClickOnAZoneAddsALine) {
+  struct Row {
+    const char* how;
+    bool forced;
+  };
+  for (const Row row : {Row{"edit mode forced", true}, Row{"Alt held", false}}) {
+    SCOPED_TRACE(row.how);
+    if (!row.forced && qEnvironmentVariableIsEmpty("KESTRELLE_E2E_WAYLAND_ALT")) {
+      std::printf(
+          "skipped with Alt held: Kestrelle does not hear Alt under Wayland; "
+          "KESTRELLE_E2E_WAYLAND_ALT=1 runs it\n");
+      continue;
+    }
+    gnome().stopKestrelle();
+    QProcessEnvironment variables;
+    if (row.forced) variables.insert("KESTRELLE_FORCE_EDIT", "1");
+    gnome().startKestrelle({"mail"}, true, variables);
+    QString why;
+    ASSERT_TRUE(Desktop::waitFor([&] { return gnome().centredOnBoundaries({"mail"}, &why); }, 10s))
+        << why.toStdString();
+    const std::vector<GnomeDesktop::Button> now = gnome().buttons();
+    ASSERT_GE(now.size(), 3u);
+    // The boundary between Web and Files, on the buttons' middle.
+    const QPoint gap((now[1].frame.right() + 1 + now[2].frame.left()) / 2,
+                     now[1].frame.center().y());
+    std::unique_ptr<QProcess> gesture = gnome().startAltClick(gap);
+    const bool zonesShown =
+        Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 3s);
+    ASSERT_TRUE(gesture->waitForFinished(10000));
+    ASSERT_EQ(gesture->exitCode(), 0) << "the shell's remote desktop service refused the input";
+    EXPECT_TRUE(zonesShown);
+    QStringList expected{gnome().desktopFile("mail"), gnome().desktopFile("web")};
+    expected.sort();
+    EXPECT_TRUE(Desktop::waitFor([&] { return gnome().storedLines() == expected; }, 3s))
+        << gnome().storedLines().join(',').toStdString();
+    EXPECT_TRUE(Desktop::waitFor(
+        [&] {
+          return gnome().centredOnBoundaries({"mail", "web"}, &why);
+        },
+        5s))
+        << why.toStdString();
+    // Back to the line after Mail alone for the next row.
+    gnome().stopKestrelle();
+  }
+}

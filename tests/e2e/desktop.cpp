@@ -163,9 +163,12 @@ QProcessEnvironment Desktop::environment() const {
   return e;
 }
 
-QProcess* Desktop::launch(const QString& program, int fdLimit, const QStringList& args) {
+QProcess* Desktop::launch(const QString& program, int fdLimit, const QStringList& args,
+                          const QProcessEnvironment& variables) {
   auto process = std::make_unique<QProcess>();
-  process->setProcessEnvironment(environment());
+  QProcessEnvironment env = environment();
+  env.insert(variables);
+  process->setProcessEnvironment(env);
   if (fdLimit > 0) {
     process->setChildProcessModifier([fdLimit] {
       rlimit limit{};
@@ -186,8 +189,8 @@ void Desktop::startDock() {
   waitFor([&] { return !listDock().empty(); }, std::chrono::milliseconds(10000));
 }
 
-void Desktop::startApp(int fdLimit, const QStringList& args) {
-  app_ = launch(KESTRELLE_BIN, fdLimit, args);
+void Desktop::startApp(int fdLimit, const QStringList& args, const QProcessEnvironment& variables) {
+  app_ = launch(KESTRELLE_BIN, fdLimit, args, variables);
 }
 
 bool Desktop::appRunning() const {

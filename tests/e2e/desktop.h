@@ -41,8 +41,9 @@ class Desktop {
 
   void startDock();
   // fdLimit > 0: the app may hold at most that many descriptors, so that a test can use them up.
-  // `args`: its command line (--dock ...).
-  void startApp(int fdLimit = 0, const QStringList& args = {});
+  // `args`: its command line (--dock ...); `variables`: its environment's additions.
+  void startApp(int fdLimit = 0, const QStringList& args = {},
+                const QProcessEnvironment& variables = {});
   bool appRunning() const;
   bool signalApp(int signal) const;
   // The running kestrelle's pid; 0 when none runs.
@@ -104,7 +105,8 @@ class Desktop {
   static constexpr std::chrono::seconds appStart{10};
 
  private:
-  QProcess* launch(const QString& program, int fdLimit = 0, const QStringList& args = {});
+  QProcess* launch(const QString& program, int fdLimit = 0, const QStringList& args = {},
+                   const QProcessEnvironment& variables = {});
   // Starts the X server on display n: true once it listens.
   bool startServer(int n, QSize screen, int monitors);
   QRect geometryOf(const QString& windowId) const;

@@ -164,7 +164,9 @@ void GnomeDesktop::addApp(const App& app, const QString& categories) {
 }
 
 bool GnomeDesktop::resetSettings() {
+  // No hot corner: a pointer driven through the top-left corner would open the overview.
   return set("org.gnome.desktop.interface", "toolkit-accessibility", "true") &&
+         set("org.gnome.desktop.interface", "enable-hot-corners", "false") &&
          set(kShell, "enabled-extensions", "['dash-to-dock@micxgx.gmail.com']") &&
          set(kShell, "welcome-dialog-last-shown-version", "'999'") && setFavorites(pinned_) &&
          setDock("dock-fixed", "true") && setDock("intellihide", "false") &&
@@ -284,6 +286,15 @@ QImage GnomeDesktop::screenshot() const {
   return code == 0 ? QImage(path) : QImage();
 }
 
+std::unique_ptr<QProcess> GnomeDesktop::startAltClick(QPoint at) const {
+  auto p = std::make_unique<QProcess>();
+  p->setProcessEnvironment(env_);
+  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p->start(kPython, {shellScript(), "alt-click", QString::number(at.x()), QString::number(at.y())});
+  p->waitForStarted(5000);
+  return p;
+}
+
 void GnomeDesktop::stopShell() {
   if (shell_) end(*shell_);
   shell_.reset();
@@ -312,13 +323,15 @@ QByteArray GnomeDesktop::recordedTree() const {
   return code == 0 ? out.toUtf8() : QByteArray();
 }
 
-void GnomeDesktop::startKestrelle(const QStringList& lineIds, bool nameTheDock) {
+void GnomeDesktop::startKestrelle(const QStringList& lineIds, bool nameTheDock,
+                                  const QProcessEnvironment& variables) {
   QVariantMap prefs{{"welcomeShown", true}};
   QStringList keys;
   for (const QString& id : lineIds) keys << desktopFile(id);
   if (!keys.isEmpty()) prefs.insert("lineAfter", keys);
   desktop_.env().writeDomainFile(kestrelle::kBundleIdentifier, prefs);
-  desktop_.startApp(0, nameTheDock ? QStringList{"--dock", "dash-to-dock"} : QStringList{});
+  desktop_.startApp(0, nameTheDock ? QStringList{"--dock", "dash-to-dock"} : QStringList{},
+                    variables);
 }
 
 void GnomeDesktop::stopKestrelle() {

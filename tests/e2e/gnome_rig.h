@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -95,7 +96,8 @@ class GnomeDesktop {
 
   // Kestrelle started past its welcome with lines stored after these apps' desktop files (the
   // keys), on Dash-to-Dock named (--dock dash-to-dock) or found by itself.
-  void startKestrelle(const QStringList& lineIds, bool nameTheDock = true);
+  void startKestrelle(const QStringList& lineIds, bool nameTheDock = true,
+                      const QProcessEnvironment& variables = {});
   void stopKestrelle();
   // Each line of these apps stands centred (±1 px) on the boundary between its button and the
   // next, as the accessibility bus reports them now; across the dock on the buttons' middle.
@@ -103,6 +105,10 @@ class GnomeDesktop {
   // The stored lines' keys, sorted.
   QStringList storedLines();
   QImage screenshot() const;
+  // On Wayland: Alt held, a click at this point, Alt released, as the shell hears a user's input
+  // (xdotool's reaches X windows past the shell). Started, not waited for: it takes about two
+  // seconds, Alt held for most of them.
+  std::unique_ptr<QProcess> startAltClick(QPoint at) const;
   QString shellLog() const;
 
  private:
