@@ -136,3 +136,37 @@ TEST_F(DashToDockWaylandE2E, AClickOnAZoneAddsALine) {
     gnome().stopKestrelle();
   }
 }
+
+// A monitor of twice the pixels at scale 2: in the logical layout (the experimental feature
+// 'scale-monitor-framebuffer') X windows are enlarged with the rest, in the physical one they
+// are not, while the dock is. The lines stand on the boundaries in both, the coordinates of the
+// accessibility bus and of XWayland's root being the same; screenshots of both for a person to
+// look at their crispness. It starts a shell of its own size, so it runs only when asked.
+TEST_F(DashToDockWaylandE2E, LinesStandOnTheBoundariesAtScaleTwo) {
+  if (qEnvironmentVariableIsEmpty("KESTRELLE_E2E_GNOME_SCALES"))
+    GTEST_SKIP() << "a second shell at 2880x1800; KESTRELLE_E2E_GNOME_SCALES=1 runs this";
+  const QStringList ids = {"mail", "files"};
+  gnome().stopShell();
+  gnome().setMonitor(QSize(2880, 1800));
+  ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
+  struct Row {
+    const char* name;
+    bool logical;
+  };
+  for (const Row row : {Row{"logical", true}, Row{"physical", false}}) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(gnome().setScale(2, row.logical)) << gnome().shellLog().toStdString();
+    gnome().startKestrelle(ids);
+    QString why;
+    EXPECT_TRUE(Desktop::waitFor([&] { return gnome().centredOnBoundaries(ids, &why); }, 15s))
+        << why.toStdString() << framesOf(gnome().buttons());
+    saveShot(gnome().screenshot(),
+             QStringLiteral("dash-to-dock-wayland-scale2-%1.png").arg(row.name));
+    gnome().stopKestrelle();
+  }
+  // The suite's other tests start from the usual monitor.
+  gnome().stopShell();
+  gnome().setMonitor(QSize(1440, 900));
+  ASSERT_TRUE(gnome().set("org.gnome.mutter", "experimental-features", "[]"));
+  ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
+}
