@@ -330,8 +330,15 @@ void GnomeDesktop::startKestrelle(const QStringList& lineIds, bool nameTheDock,
   for (const QString& id : lineIds) keys << desktopFile(id);
   if (!keys.isEmpty()) prefs.insert("lineAfter", keys);
   desktop_.env().writeDomainFile(kestrelle::kBundleIdentifier, prefs);
-  desktop_.startApp(0, nameTheDock ? QStringList{"--dock", "dash-to-dock"} : QStringList{},
-                    variables);
+  QProcessEnvironment env = variables;
+  if (wayland()) {
+    // What a Wayland session gives every program it starts: its type and the compositor's
+    // socket, and no platform chosen for Qt.
+    env.insert("XDG_SESSION_TYPE", "wayland");
+    env.insert("WAYLAND_DISPLAY", "wayland-0");
+    if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "");
+  }
+  desktop_.startApp(0, nameTheDock ? QStringList{"--dock", "dash-to-dock"} : QStringList{}, env);
 }
 
 void GnomeDesktop::stopKestrelle() {
