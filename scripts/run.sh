@@ -16,6 +16,8 @@
 # with a display, on the shell of your session; without one, the demo starts GNOME Shell on the
 # private Xvfb with two private buses (session and system), its settings in the temporary folder,
 # the dock fixed at the bottom with a few favourites and lines after two of them.
+# KESTRELLE_DEMO_WAYLAND=1 with it: GNOME's Wayland session instead, headless, Kestrelle on the
+# XWayland it starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo_dock="${KESTRELLE_DEMO_DOCK:-simulated}"
@@ -71,21 +73,26 @@ fi
 demo=$(mktemp -d /tmp/kestrelle-demo.XXXXXX)
 desktop_folders "$demo"
 if [ "$demo_dock" = dash-to-dock ]; then
-  # GNOME Shell composites by itself.
-  desktop_start
+  # GNOME Shell composites by itself; on Wayland it needs no X server but its own XWayland.
+  wayland=${KESTRELLE_DEMO_WAYLAND:-0}
+  [ "$wayland" != 0 ] || desktop_start
   desktop_bus_start
   for entry in files:Files:#3584e4 mail:Mail:#e5a50a web:Web:#2ec27e terminal:Terminal:#5e5c64 \
     editor:Editor:#9141ac photos:Photos:#e66100 music:Music:#c01c28; do
     IFS=: read -r app name colour <<<"$entry"
     desktop_gnome_app "$app" "$name" "$colour"
   done
-  desktop_gnome_start
+  if [ "$wayland" != 0 ]; then desktop_gnome_start --wayland; else desktop_gnome_start; fi
   apps="$XDG_DATA_HOME/applications"
   demo_lines_after "$apps/files.desktop" "$apps/terminal.desktop"
   desktop_spawn "$bin/kestrelle" --dock dash-to-dock
   sleep 3
   shot="$demo/screenshot.png"
-  import -display "$DISPLAY" -window root "$shot"
+  if [ "$wayland" != 0 ]; then
+    desktop_gnome_screenshot "$shot"
+  else
+    import -display "$DISPLAY" -window root "$shot"
+  fi
   echo "Kestrelle runs on GNOME Shell's Dash-to-Dock on display $DISPLAY with its settings in $demo"
   echo "Screenshot: $shot"
   sleep "${KESTRELLE_RUN_SECONDS:-60}"

@@ -27,9 +27,12 @@ plank_packages=(plank dbus dbus-daemon dconf-gsettings-backend libglib2.0-bin)
 # GNOME Shell with Dash-to-Dock as an X11 session on Xvfb (its GLX from Mesa's software renderer),
 # on a private session bus and a second one standing in for the system bus, its settings in dconf;
 # the accessibility bus it tells its dock's buttons on, and pyatspi that reads them for the scripts
-# and the end-to-end tests; the AppIndicator extension for a tray icon on GNOME
+# and the end-to-end tests; the AppIndicator extension for a tray icon on GNOME; XWayland, which
+# the shell's headless Wayland session starts for X clients, and Qt's Wayland platform, which a
+# GNOME desktop has and Kestrelle must not pick there
 gnome_packages=(
-  gnome-shell gnome-shell-extension-dashtodock gnome-shell-extension-appindicator
+  gnome-shell gnome-shell-extension-dashtodock gnome-shell-extension-appindicator xwayland
+  qt6-wayland
   at-spi2-core dbus-daemon dconf-gsettings-backend libglib2.0-bin python3-pyatspi
   libgl1-mesa-dri gsettings-desktop-schemas
 )

@@ -13,6 +13,9 @@
 #   desktop_plank_launcher mail Mail "$icon"; desktop_plank_start icon-size 48
 #   desktop_gnome_app mail Mail '#e5a50a'; desktop_gnome_start dash-max-icon-size 32
 #                                        # GNOME Shell with Dash-to-Dock, after desktop_bus_start
+#   desktop_gnome_start --wayland        # the same on its headless Wayland session: no Xvfb,
+#                                        # DISPLAY and XAUTHORITY those of its XWayland
+#   desktop_gnome_screenshot "$png"      # the screen as the shell draws it
 
 desktop_pids=()
 desktop_root=
@@ -138,8 +141,19 @@ desktop_gnome_app() {
 # Dash-to-Dock's settings; waits until the dock's buttons are on the accessibility bus. The shell
 # asks the login manager on the system bus for its seat: a second private bus stands in for it.
 # Its pid in desktop_gnome_pid.
+# --wayland [--size WxH]: GNOME's Wayland session instead, headless with a virtual monitor of
+# that size (1440x900) and no desktop_start before it; X clients (Kestrelle) reach the XWayland
+# it starts, whose DISPLAY and XAUTHORITY are exported.
 desktop_gnome_start() {
-  local busfd dock=org.gnome.shell.extensions.dash-to-dock
+  local busfd dock=org.gnome.shell.extensions.dash-to-dock wayland=0 size=1440x900
+  if [ "${1:-}" = --wayland ]; then
+    wayland=1
+    shift
+    if [ "${1:-}" = --size ]; then
+      size=$2
+      shift 2
+    fi
+  fi
   exec {busfd}< <(exec dbus-daemon --session --print-address --nofork)
   desktop_pids+=($!)
   read -r -t 10 DBUS_SYSTEM_BUS_ADDRESS <&"$busfd" || { echo "no system bus" >&2; exit 1; }
@@ -154,6 +168,8 @@ desktop_gnome_start() {
   gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
   mkdir -p "$XDG_DATA_HOME/gnome-shell"
   touch "$XDG_DATA_HOME/gnome-shell/lock-warning-shown"
+  # No hot corner: a pointer passing the top-left corner would open the overview.
+  gsettings set org.gnome.desktop.interface enable-hot-corners false
   gsettings set $dock dock-fixed true
   gsettings set $dock intellihide false
   gsettings set $dock autohide false
@@ -164,16 +180,50 @@ desktop_gnome_start() {
     gsettings set $dock "$1" "$2"
     shift 2
   done
-  XDG_SESSION_TYPE=x11 desktop_spawn gnome-shell --x11 --replace >"$desktop_root/gnome-shell.log" 2>&1
+  if [ "$wayland" = 1 ]; then
+    unset DISPLAY WAYLAND_DISPLAY
+    XDG_SESSION_TYPE=wayland desktop_spawn gnome-shell --wayland --headless --virtual-monitor \
+      "$size" >"$desktop_root/gnome-shell.log" 2>&1
+  else
+    XDG_SESSION_TYPE=x11 desktop_spawn gnome-shell --x11 --replace \
+      >"$desktop_root/gnome-shell.log" 2>&1
+  fi
   desktop_gnome_pid=$desktop_last_pid
   local _
   for _ in $(seq 120); do
+    [ "$wayland" = 0 ] || [ -n "${DISPLAY:-}" ] || desktop_gnome_xwayland || { sleep 0.5; continue; }
     # shellcheck disable=SC2119
     desktop_gnome_buttons | grep -q . && return 0
     sleep 0.5
   done
   echo "GNOME Shell's dock did not show (log: $desktop_root/gnome-shell.log)" >&2
   return 1
+}
+
+# desktop_gnome_xwayland: DISPLAY and XAUTHORITY of the XWayland the Wayland shell started, read
+# from its command line ("Xwayland :N -rootless ... -auth FILE ..."), exported once it answers.
+desktop_gnome_xwayland() {
+  local task children child args display='' auth='' i
+  for task in /proc/"$desktop_gnome_pid"/task/*; do
+    read -ra children <"$task/children" 2>/dev/null || true
+    for child in "${children[@]}"; do
+      mapfile -d '' args <"/proc/$child/cmdline" 2>/dev/null || continue
+      [[ "${args[0]:-}" == *Xwayland ]] || continue
+      for ((i = 1; i < ${#args[@]}; i++)); do
+        [[ "${args[i]}" == :* ]] && display=${args[i]}
+        [ "${args[i]}" = -auth ] && auth=${args[i + 1]:-}
+      done
+    done
+  done
+  [ -n "$display" ] || return 1
+  DISPLAY=$display XAUTHORITY=$auth xdpyinfo >/dev/null 2>&1 || return 1
+  export DISPLAY=$display XAUTHORITY=$auth
+}
+
+# desktop_gnome_screenshot PNG: the screen as the shell draws it (under Wayland the X root holds
+# none of the shell's drawing).
+desktop_gnome_screenshot() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/gnome_shell.py" screenshot "$1"
 }
 
 # desktop_gnome_buttons [--json]: the dock's showing buttons as the accessibility bus tells them,

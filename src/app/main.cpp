@@ -126,6 +126,9 @@ int main(int argc, char** argv) {
   // still in the C locale here.
   SettingsMigration::run();
 
+  // Lines stand at root coordinates above another program's dock, which only X11 lets a client
+  // choose: on a Wayland session that is XWayland, whatever platform Qt would pick there.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   // Property-list reals use the C decimal point; Qt has just switched to the user's locale.
   std::setlocale(LC_NUMERIC, "C");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <ranges>
 
+#include "dash_to_dock_checks.h"
 #include "gnome_rig.h"
 #include "plank_rig.h"
 #include "settings/paths.h"
@@ -45,21 +46,6 @@ void drag(Desktop& d, QPoint from, QPoint to) {
 void click(Desktop& d, QPoint at) {
   d.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1", "click",
              "1"});
-}
-
-// The button frames as a failure's message shows them.
-std::string framesOf(const std::vector<GnomeDesktop::Button>& buttons) {
-  std::string out;
-  for (const GnomeDesktop::Button& b : buttons) {
-    out += QStringLiteral("\n  %1 at %2,%3 %4x%5")
-               .arg(b.name)
-               .arg(b.frame.x())
-               .arg(b.frame.y())
-               .arg(b.frame.width())
-               .arg(b.frame.height())
-               .toStdString();
-  }
-  return out;
 }
 
 // Six apps of four kinds in mixed order, and the order the sort by category gives them.
@@ -141,34 +127,8 @@ class DashToDockE2E : public ::testing::Test, protected WithCoreApp {
 TEST_F(DashToDockE2E, StoredLinesStandOnTheBoundariesAtEveryEdgeAndSize) {
   const QStringList ids = {"mail", "files"};
   gnome().startKestrelle(ids, /*nameTheDock=*/false);
-  struct Phase {
-    const char* position;
-    int size;
-  };
-  for (const Phase& phase :
-       {Phase{"BOTTOM", 48}, Phase{"BOTTOM", 32}, Phase{"LEFT", 32}, Phase{"LEFT", 48}}) {
-    SCOPED_TRACE(::testing::Message() << phase.position << ' ' << phase.size);
-    ASSERT_TRUE(gnome().setDock("dock-position", QStringLiteral("'%1'").arg(phase.position)));
-    ASSERT_TRUE(gnome().setDock("dash-max-icon-size", QString::number(phase.size)));
-    const bool alongX = QLatin1String(phase.position) == QLatin1String("BOTTOM");
-    // The dock laid out for this phase (the last phase's lines would pass until it moved): at
-    // the bottom its buttons side by side, at the left one above the other, as wide as the icon
-    // size asks (icon and padding: 48 -> 64).
-    const bool laidOut = Desktop::waitFor(
-        [&] {
-          const std::vector<GnomeDesktop::Button> now = gnome().buttons();
-          return now.size() >= 2 &&
-                 (now[0].frame.center().y() == now[1].frame.center().y()) == alongX &&
-                 (alongX ? now[0].frame.width() : now[0].frame.height()) == phase.size + 16;
-        },
-        10s);
-    ASSERT_TRUE(laidOut) << framesOf(gnome().buttons());
-    QString why;
-    EXPECT_TRUE(centred(ids, 10s, &why)) << why.toStdString() << framesOf(gnome().buttons());
-    saveShot(
-        gnome().screenshot(),
-        QStringLiteral("dash-to-dock-%1-%2.png").arg(phase.position).arg(phase.size).toLower());
-  }
+  expectLinesOnBoundaries(
+      gnome(), ids, {{"BOTTOM", 48}, {"BOTTOM", 32}, {"LEFT", 32}, {"LEFT", 48}}, "dash-to-dock");
 }
 
 // A favourite pinned in front (favorite-apps rewritten, as GNOME's own "Pin to Dash" does) moves

@@ -112,7 +112,7 @@ Desktop::Desktop(bool compositor, QSize screen, int monitors) {
   for (int n = 90 + static_cast<int>(::getpid() % 50); n < 400; ++n) {
     if (!displayFree(n)) continue;
     if (startServer(n, screen, monitors)) break;
-    display_ = 0;
+    display_ = -1;
     if (monitors > 1) return;
   }
   if (!ok()) return;
@@ -144,9 +144,15 @@ Desktop::~Desktop() {
   signalDock(SIGKILL);
 }
 
+void Desktop::useDisplay(int n, const QString& xauthority) {
+  display_ = n;
+  xauthority_ = xauthority;
+}
+
 QProcessEnvironment Desktop::environment() const {
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   e.insert("DISPLAY", QStringLiteral(":%1").arg(display_));
+  if (!xauthority_.isEmpty()) e.insert("XAUTHORITY", xauthority_);
   for (const char* var :
        {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "KESTRELLE_SIM_ROOT"}) {
     e.insert(var, qEnvironmentVariable(var));
@@ -157,9 +163,12 @@ QProcessEnvironment Desktop::environment() const {
   return e;
 }
 
-QProcess* Desktop::launch(const QString& program, int fdLimit, const QStringList& args) {
+QProcess* Desktop::launch(const QString& program, int fdLimit, const QStringList& args,
+                          const QProcessEnvironment& variables) {
   auto process = std::make_unique<QProcess>();
-  process->setProcessEnvironment(environment());
+  QProcessEnvironment env = environment();
+  env.insert(variables);
+  process->setProcessEnvironment(env);
   if (fdLimit > 0) {
     process->setChildProcessModifier([fdLimit] {
       rlimit limit{};
@@ -180,8 +189,8 @@ void Desktop::startDock() {
   waitFor([&] { return !listDock().empty(); }, std::chrono::milliseconds(10000));
 }
 
-void Desktop::startApp(int fdLimit, const QStringList& args) {
-  app_ = launch(KESTRELLE_BIN, fdLimit, args);
+void Desktop::startApp(int fdLimit, const QStringList& args, const QProcessEnvironment& variables) {
+  app_ = launch(KESTRELLE_BIN, fdLimit, args, variables);
 }
 
 bool Desktop::appRunning() const {

@@ -25,16 +25,25 @@ class Desktop {
   // driver and two outputs of that size side by side, the left one primary (Xvfb gives Qt one
   // screen whatever its size).
   explicit Desktop(bool compositor, QSize screen = QSize(1440, 900), int monitors = 1);
+  // No X server of its own: the display comes later from a program that runs one (GNOME's
+  // Wayland session starts XWayland), through useDisplay.
+  struct NoServer {};
+  explicit Desktop(NoServer) {}
   ~Desktop();
 
-  bool ok() const { return display_ > 0; }
+  bool ok() const { return display_ >= 0; }
+  // The X display of another program's server, with the authority file its clients need
+  // (empty: none).
+  void useDisplay(int n, const QString& xauthority);
+  int display() const { return display_; }
   QProcessEnvironment environment() const;
   TempEnv& env() { return env_; }
 
   void startDock();
   // fdLimit > 0: the app may hold at most that many descriptors, so that a test can use them up.
-  // `args`: its command line (--dock ...).
-  void startApp(int fdLimit = 0, const QStringList& args = {});
+  // `args`: its command line (--dock ...); `variables`: its environment's additions.
+  void startApp(int fdLimit = 0, const QStringList& args = {},
+                const QProcessEnvironment& variables = {});
   bool appRunning() const;
   bool signalApp(int signal) const;
   // The running kestrelle's pid; 0 when none runs.
@@ -96,7 +105,8 @@ class Desktop {
   static constexpr std::chrono::seconds appStart{10};
 
  private:
-  QProcess* launch(const QString& program, int fdLimit = 0, const QStringList& args = {});
+  QProcess* launch(const QString& program, int fdLimit = 0, const QStringList& args = {},
+                   const QProcessEnvironment& variables = {});
   // Starts the X server on display n: true once it listens.
   bool startServer(int n, QSize screen, int monitors);
   QRect geometryOf(const QString& windowId) const;
@@ -104,7 +114,8 @@ class Desktop {
               int timeoutMs = 10000) const;
 
   TempEnv env_;
-  int display_ = 0;
+  int display_ = -1;
+  QString xauthority_;
   std::vector<std::unique_ptr<QProcess>> processes_;
   QProcess* app_ = nullptr;
 };

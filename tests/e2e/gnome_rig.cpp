@@ -28,6 +28,10 @@ QString buttonsScript() {
   return QStringLiteral(KESTRELLE_SCRIPTS_DIR) + "/lib/dock_buttons.py";
 }
 
+QString shellScript() {
+  return QStringLiteral(KESTRELLE_SCRIPTS_DIR) + "/lib/gnome_shell.py";
+}
+
 // A session of its own, so that a signal to the test's process group (a terminal's Ctrl-C) is
 // not also the shell's or a bus's, and an end with the test however the test ends.
 void detach() {
@@ -57,9 +61,11 @@ void end(QProcess& p) {
 
 }  // namespace
 
-bool GnomeDesktop::available(QString* missing) {
+bool GnomeDesktop::available(QString* missing, Session session) {
   QStringList lacking;
   if (QStandardPaths::findExecutable("gnome-shell").isEmpty()) lacking << "gnome-shell";
+  if (session == Session::Wayland && QStandardPaths::findExecutable("Xwayland").isEmpty())
+    lacking << "xwayland";
   if (!QFile::exists(QString::fromLatin1(kExtension))) lacking << "Dash-to-Dock";
   if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) lacking << "dbus-daemon";
   if (QStandardPaths::findExecutable("gsettings").isEmpty()) lacking << "gsettings";
@@ -79,9 +85,15 @@ const QList<GnomeDesktop::App>& GnomeDesktop::defaultApps() {
   return apps;
 }
 
-GnomeDesktop::GnomeDesktop(const QList<App>& apps) : desktop_(false), apps_(apps) {
-  if (!desktop_.ok()) return;
+GnomeDesktop::GnomeDesktop(const QList<App>& apps, Session session)
+    : sessionType_(session),
+      desktop_(session == Session::Wayland ? Desktop(Desktop::NoServer{}) : Desktop(false)),
+      apps_(apps) {
+  if (!desktop_.ok() && !wayland()) return;
   env_ = desktop_.environment();
+  // The Wayland shell makes its own display in the private runtime folder.
+  if (wayland()) env_.remove("DISPLAY");
+  env_.remove("WAYLAND_DISPLAY");
   root_ = desktop_.env().root();
   const QString& root = root_;
   QDir().mkpath(root + "/home/.cache");
@@ -165,7 +177,9 @@ void GnomeDesktop::addApp(const App& app, const QString& categories) {
 }
 
 bool GnomeDesktop::resetSettings() {
+  // No hot corner: a pointer driven through the top-left corner would open the overview.
   return set("org.gnome.desktop.interface", "toolkit-accessibility", "true") &&
+         set("org.gnome.desktop.interface", "enable-hot-corners", "false") &&
          set(kShell, "enabled-extensions", "['dash-to-dock@micxgx.gmail.com']") &&
          set(kShell, "welcome-dialog-last-shown-version", "'999'") && setFavorites(pinned_) &&
          setDock("dock-fixed", "true") && setDock("intellihide", "false") &&
@@ -207,18 +221,91 @@ bool GnomeDesktop::startShell(std::chrono::milliseconds timeout) {
   clock.start();
   shell_ = std::make_unique<QProcess>();
   QProcessEnvironment env = env_;
-  env.insert("XDG_SESSION_TYPE", "x11");
+  env.insert("XDG_SESSION_TYPE", wayland() ? "wayland" : "x11");
   shell_->setProcessEnvironment(env);
   shell_->setChildProcessModifier(detach);
   shell_->setStandardOutputFile(QProcess::nullDevice());
   shell_->setStandardErrorFile(desktop_.env().root() + "/gnome-shell.log", QIODevice::Append);
-  shell_->start("gnome-shell", {"--x11", "--replace"});
+  if (wayland()) {
+    shell_->start("gnome-shell",
+                  {"--wayland", "--headless", "--virtual-monitor",
+                   QStringLiteral("%1x%2").arg(monitor_.width()).arg(monitor_.height())});
+  } else {
+    shell_->start("gnome-shell", {"--x11", "--replace"});
+  }
   if (!shell_->waitForStarted(5000)) return false;
   const bool up = Desktop::waitFor(
-      [&] { return shellRunning() && buttons().size() >= std::size_t(favorites().size()); },
+      [&] {
+        return shellRunning() && (!wayland() || findXWayland()) &&
+               buttons().size() >= std::size_t(favorites().size());
+      },
       timeout);
   lastStartMs_ = clock.elapsed();
   return up;
+}
+
+bool GnomeDesktop::findXWayland() {
+  if (!shellRunning()) return false;
+  // The shell starts it as "Xwayland :N -rootless ... -auth FILE ...", from one of its threads.
+  const QString proc = QStringLiteral("/proc/%1/task").arg(shell_->processId());
+  for (const QString& task : QDir(proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile children(proc + '/' + task + "/children");
+    if (!children.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& child : children.readAll().split(' ')) {
+      QFile cmdline("/proc/" + child.trimmed() + "/cmdline");
+      if (child.trimmed().isEmpty() || !cmdline.open(QIODevice::ReadOnly)) continue;
+      const QList<QByteArray> args = cmdline.readAll().split('\0');
+      if (args.isEmpty() || !args[0].endsWith("Xwayland")) continue;
+      int display = -1;
+      QString auth;
+      for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i].startsWith(':')) display = args[i].mid(1).toInt();
+        if (args[i] == "-auth" && i + 1 < args.size()) auth = QString::fromUtf8(args[i + 1]);
+      }
+      if (display < 0) return false;
+      desktop_.useDisplay(display, auth);
+      env_.insert("DISPLAY", QStringLiteral(":%1").arg(display));
+      if (!auth.isEmpty()) env_.insert("XAUTHORITY", auth);
+      int code = -1;
+      run("xdpyinfo", {}, &code);
+      return code == 0;
+    }
+  }
+  return false;
+}
+
+bool GnomeDesktop::setScale(int scale, bool logical) {
+  if (!wayland()) return false;
+  if (logical && !set("org.gnome.mutter", "experimental-features", "['scale-monitor-framebuffer']"))
+    return false;
+  QStringList args{shellScript(), "scale", QString::number(scale)};
+  if (!logical) args << "physical";
+  int code = -1;
+  // The setting reaches the shell a moment after gsettings returns.
+  return Desktop::waitFor(
+      [&] {
+        run(kPython, args, &code);
+        return code == 0;
+      },
+      std::chrono::seconds(5));
+}
+
+QImage GnomeDesktop::screenshot() const {
+  if (!wayland()) return desktop_.screenshot();
+  const QString path = root_ + "/shell-screen.png";
+  QFile::remove(path);
+  int code = -1;
+  run(kPython, {shellScript(), "screenshot", path}, &code);
+  return code == 0 ? QImage(path) : QImage();
+}
+
+std::unique_ptr<QProcess> GnomeDesktop::startAltClick(QPoint at) const {
+  auto p = std::make_unique<QProcess>();
+  p->setProcessEnvironment(env_);
+  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p->start(kPython, {shellScript(), "alt-click", QString::number(at.x()), QString::number(at.y())});
+  p->waitForStarted(5000);
+  return p;
 }
 
 void GnomeDesktop::stopShell() {
@@ -257,13 +344,22 @@ QByteArray GnomeDesktop::recordedTree() const {
   return code == 0 ? out.toUtf8() : QByteArray();
 }
 
-void GnomeDesktop::startKestrelle(const QStringList& lineIds, bool nameTheDock) {
+void GnomeDesktop::startKestrelle(const QStringList& lineIds, bool nameTheDock,
+                                  const QProcessEnvironment& variables) {
   QVariantMap prefs{{"welcomeShown", true}};
   QStringList keys;
   for (const QString& id : lineIds) keys << desktopFile(id);
   if (!keys.isEmpty()) prefs.insert("lineAfter", keys);
   desktop_.env().writeDomainFile(kestrelle::kBundleIdentifier, prefs);
-  desktop_.startApp(0, nameTheDock ? QStringList{"--dock", "dash-to-dock"} : QStringList{});
+  QProcessEnvironment env = variables;
+  if (wayland()) {
+    // What a Wayland session gives every program it starts: its type and the compositor's
+    // socket, and no platform chosen for Qt.
+    env.insert("XDG_SESSION_TYPE", "wayland");
+    env.insert("WAYLAND_DISPLAY", "wayland-0");
+    if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "");
+  }
+  desktop_.startApp(0, nameTheDock ? QStringList{"--dock", "dash-to-dock"} : QStringList{}, env);
 }
 
 void GnomeDesktop::stopKestrelle() {

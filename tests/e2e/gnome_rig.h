@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -19,11 +21,16 @@
 // shell asks for its seat, and test apps with red square icons pinned as the dock's favourites.
 // The dock is read as the accessibility bus tells it, by scripts/lib/dock_buttons.py (pyatspi),
 // the same reader the scripts use. Every process is ended by its pid.
+// On GNOME's Wayland session the shell runs headless with a virtual monitor and no Xvfb: X
+// clients, Kestrelle among them, reach the XWayland server it starts, and screenshots come from
+// the shell itself (the X root under Wayland holds none of the shell's drawing).
 class GnomeDesktop {
  public:
+  enum class Session { X11, Wayland };
   // Whether the programs the session needs are installed: gnome-shell, Dash-to-Dock and the
-  // system's Python with pyatspi. A test skips without them.
-  static bool available(QString* missing = nullptr);
+  // system's Python with pyatspi (and XWayland for the Wayland session). A test skips without
+  // them.
+  static bool available(QString* missing = nullptr, Session session = Session::X11);
 
   // Desktop ids (file names without ".desktop") and names, in the favourites' order.
   struct App {
@@ -32,12 +39,16 @@ class GnomeDesktop {
   };
   static const QList<App>& defaultApps();
 
-  explicit GnomeDesktop(const QList<App>& apps = defaultApps());
+  explicit GnomeDesktop(const QList<App>& apps = defaultApps(), Session session = Session::X11);
   ~GnomeDesktop();
   GnomeDesktop(const GnomeDesktop&) = delete;
   GnomeDesktop& operator=(const GnomeDesktop&) = delete;
 
-  bool ok() const { return desktop_.ok() && !session_.isEmpty() && !system_.isEmpty(); }
+  // The buses are up (and on X11 the display; on Wayland the display comes with the shell).
+  bool ok() const {
+    return (desktop_.ok() || wayland()) && !session_.isEmpty() && !system_.isEmpty();
+  }
+  bool wayland() const { return sessionType_ == Session::Wayland; }
   Desktop& desktop() { return desktop_; }
   QProcessEnvironment environment() const { return env_; }
   QString desktopFile(const QString& id) const;
@@ -51,8 +62,15 @@ class GnomeDesktop {
   QString nameOf(const QString& id) const;
 
   // Starts the shell with the settings as they are: true once the dock's buttons are on the
-  // accessibility bus. How long the last start took, in milliseconds.
+  // accessibility bus (and on Wayland XWayland answers). How long the last start took, in
+  // milliseconds. On Wayland, `scale` is the virtual monitor's (logical scaling for 2).
   bool startShell(std::chrono::milliseconds timeout = std::chrono::seconds(90));
+  // On Wayland: the virtual monitor's size in pixels for the next start (1440x900 unless set; a
+  // scale of 2 needs twice that, the shell offering no scale that leaves less than 800x480).
+  void setMonitor(QSize pixels) { monitor_ = pixels; }
+  // On Wayland: the monitor's scale from now on, logical (X windows enlarged with the rest) or
+  // physical; takes effect at once through the shell's display configuration.
+  bool setScale(int scale, bool logical = true);
   void stopShell();
   bool shellRunning() const;
   qint64 lastStartMs() const { return lastStartMs_; }
@@ -83,14 +101,19 @@ class GnomeDesktop {
 
   // Kestrelle started past its welcome with lines stored after these apps' desktop files (the
   // keys), on Dash-to-Dock named (--dock dash-to-dock) or found by itself.
-  void startKestrelle(const QStringList& lineIds, bool nameTheDock = true);
+  void startKestrelle(const QStringList& lineIds, bool nameTheDock = true,
+                      const QProcessEnvironment& variables = {});
   void stopKestrelle();
   // Each line of these apps stands centred (±1 px) on the boundary between its button and the
   // next, as the accessibility bus reports them now; across the dock on the buttons' middle.
   bool centredOnBoundaries(const QStringList& lineIds, QString* why = nullptr) const;
   // The stored lines' keys, sorted.
   QStringList storedLines();
-  QImage screenshot() const { return desktop_.screenshot(); }
+  QImage screenshot() const;
+  // On Wayland: Alt held, a click at this point, Alt released, as the shell hears a user's input
+  // (xdotool's reaches X windows past the shell). Started, not waited for: it takes about two
+  // seconds, Alt held for most of them.
+  std::unique_ptr<QProcess> startAltClick(QPoint at) const;
   QString shellLog() const;
 
  private:
@@ -99,7 +122,10 @@ class GnomeDesktop {
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) const;
   void writeApp(const App& app, const QString& categories);
   QString launchMark(const QString& id) const;
+  // XWayland's display and authority file, from the command line the shell started it with.
+  bool findXWayland();
 
+  Session sessionType_;
   Desktop desktop_;
   QString root_;
   QList<App> apps_;
@@ -110,5 +136,6 @@ class GnomeDesktop {
   QString session_;
   QString system_;
   std::unique_ptr<QProcess> shell_;
+  QSize monitor_{1440, 900};
   qint64 lastStartMs_ = 0;
 };

@@ -1,0 +1,68 @@
+#pragma once
+
+// Checks the Dash-to-Dock suites share, on GNOME's X11 session and on its Wayland one.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "gnome_rig.h"
+#include "shots.h"
+
+// The button frames as a failure's message shows them.
+inline std::string framesOf(const std::vector<GnomeDesktop::Button>& buttons) {
+  std::string out;
+  for (const GnomeDesktop::Button& b : buttons) {
+    out += QStringLiteral("\n  %1 at %2,%3 %4x%5")
+               .arg(b.name)
+               .arg(b.frame.x())
+               .arg(b.frame.y())
+               .arg(b.frame.width())
+               .arg(b.frame.height())
+               .toStdString();
+  }
+  return out;
+}
+
+struct DockPhase {
+  const char* position;  // Dash-to-Dock's dock-position: BOTTOM, LEFT
+  int size;              // dash-max-icon-size
+};
+
+// For each phase: the dock moved and sized so, the lines after these apps (Kestrelle already
+// running) stand centred on the boundaries after their buttons; a screenshot of each phase named
+// "<prefix>-<position>-<size>.png".
+inline void expectLinesOnBoundaries(GnomeDesktop& gnome, const QStringList& ids,
+                                    std::initializer_list<DockPhase> phases,
+                                    const QString& shotPrefix) {
+  using namespace std::chrono_literals;
+  for (const DockPhase& phase : phases) {
+    SCOPED_TRACE(::testing::Message() << phase.position << ' ' << phase.size);
+    ASSERT_TRUE(gnome.setDock("dock-position", QStringLiteral("'%1'").arg(phase.position)));
+    ASSERT_TRUE(gnome.setDock("dash-max-icon-size", QString::number(phase.size)));
+    const bool alongX = QLatin1String(phase.position) == QLatin1String("BOTTOM");
+    // The dock laid out for this phase (the last phase's lines would pass until it moved): at
+    // the bottom its buttons side by side, at the left one above the other, as wide as the icon
+    // size asks (icon and padding: 48 -> 64).
+    const bool laidOut = Desktop::waitFor(
+        [&] {
+          const std::vector<GnomeDesktop::Button> now = gnome.buttons();
+          return now.size() >= 2 &&
+                 (now[0].frame.center().y() == now[1].frame.center().y()) == alongX &&
+                 (alongX ? now[0].frame.width() : now[0].frame.height()) == phase.size + 16;
+        },
+        10s);
+    ASSERT_TRUE(laidOut) << framesOf(gnome.buttons());
+    QString why;
+    EXPECT_TRUE(Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why); }, 10s))
+        << why.toStdString() << framesOf(gnome.buttons());
+    saveShot(gnome.screenshot(), QStringLiteral("%1-%2-%3.png")
+                                     .arg(shotPrefix, QLatin1String(phase.position).toString())
+                                     .arg(phase.size)
+                                     .toLower());
+  }
+}

@@ -1,0 +1,172 @@
+// Kestrelle on GNOME's Wayland session, through XWayland: the shell headless with a virtual
+// monitor, Kestrelle an X client of the XWayland server the shell starts, its lines above the
+// dock at the root coordinates the accessibility bus tells. One shell for the suite; the scale
+// tests start a larger one and run only when asked.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "dash_to_dock_checks.h"
+#include "gnome_rig.h"
+#include "plank_rig.h"
+#include "shots.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class DashToDockWaylandE2E : public ::testing::Test, protected WithCoreApp {
+ public:
+  static void SetUpTestSuite() {
+    if (!GnomeDesktop::available(&missing_, GnomeDesktop::Session::Wayland)) return;
+    QElapsedTimer clock;
+    clock.start();
+    gnome_ = new GnomeDesktop(GnomeDesktop::defaultApps(), GnomeDesktop::Session::Wayland);
+    if (!gnome_->ok()) return;
+    if (!gnome_->startShell()) {
+      // Some machines cannot run the shell headless (no render node, no software renderer):
+      // the suite says why and skips rather than fail on the machine.
+      headless_ = gnome_->shellLog();
+      return;
+    }
+    std::printf(
+        "GNOME Shell (Wayland, headless) with Dash-to-Dock started in %lld ms, XWayland "
+        "on :%d\n",
+        static_cast<long long>(clock.elapsed()), gnome_->desktop().display());
+  }
+  static void TearDownTestSuite() {
+    delete gnome_;
+    gnome_ = nullptr;
+  }
+
+ protected:
+  void SetUp() override {
+    if (!missing_.isEmpty())
+      GTEST_SKIP() << "GNOME Shell with Dash-to-Dock and XWayland is not installed (missing: "
+                   << missing_.toStdString() << "); scripts/setup.sh installs it";
+    if (!headless_.isEmpty())
+      GTEST_SKIP() << "GNOME Shell does not start headless here:\n" << headless_.toStdString();
+    makeApp();
+    ASSERT_TRUE(gnome_ && gnome_->ok()) << "no bus";
+    if (!gnome_->shellRunning()) {
+      ASSERT_TRUE(gnome_->startShell()) << gnome_->shellLog().toStdString();
+    }
+    ASSERT_TRUE(gnome_->resetSettings());
+    ASSERT_TRUE(Desktop::waitFor([] { return atRest(); }, 10s))
+        << "the dock did not come back to the bottom:" << framesOf(gnome_->buttons());
+  }
+  void TearDown() override {
+    if (gnome_) gnome_->stopKestrelle();
+  }
+
+  static bool atRest() {
+    const std::vector<GnomeDesktop::Button> now = gnome_->buttons();
+    return now.size() == std::size_t(GnomeDesktop::defaultApps().size() + 1) &&
+           now.front().frame.width() > now.front().frame.height() / 2 &&
+           now.front().frame.height() == 92;
+  }
+
+  GnomeDesktop& gnome() { return *gnome_; }
+  Desktop& d() { return gnome_->desktop(); }
+
+  static inline GnomeDesktop* gnome_ = nullptr;
+  static inline QString missing_;
+  static inline QString headless_;
+};
+
+}  // namespace
+
+// Kestrelle, started with no --dock on XWayland, finds Dash-to-Dock; its stored lines stand
+// centred on the boundaries at the bottom and at the left.
+TEST_F(DashToDockWaylandE2E, StoredLinesStandOnTheBoundariesAtBottomAndLeft) {
+  const QStringList ids = {"mail", "files"};
+  gnome().startKestrelle(ids, /*nameTheDock=*/false);
+  expectLinesOnBoundaries(gnome(), ids, {{"BOTTOM", 48}, {"LEFT", 32}}, "dash-to-dock-wayland");
+}
+
+// A click on the zone after Web stores a line under Web's desktop file, the click given as the
+// shell hears a user's (xdotool's would reach X windows past the shell). Under Wayland the zones,
+// override-redirect windows above the dock, get the click, where on the X11 session the shell
+// keeps it. Alt: held, or edit mode forced on. Kestrelle does not hear Alt under Wayland: the X
+// server hears the keyboard only while one of its windows has the focus, and Kestrelle's windows
+// never take it (checked: no zones while Alt is held). So the row with Alt runs only when asked.
+TEST_F(DashToDockWaylandE2E, AClickOnAZoneAddsALine) {
+  struct Row {
+    const char* how;
+    bool forced;
+  };
+  for (const Row row : {Row{"edit mode forced", true}, Row{"Alt held", false}}) {
+    SCOPED_TRACE(row.how);
+    if (!row.forced && qEnvironmentVariableIsEmpty("KESTRELLE_E2E_WAYLAND_ALT")) {
+      std::printf(
+          "skipped with Alt held: Kestrelle does not hear Alt under Wayland; "
+          "KESTRELLE_E2E_WAYLAND_ALT=1 runs it\n");
+      continue;
+    }
+    gnome().stopKestrelle();
+    QProcessEnvironment variables;
+    if (row.forced) variables.insert("KESTRELLE_FORCE_EDIT", "1");
+    gnome().startKestrelle({"mail"}, true, variables);
+    QString why;
+    ASSERT_TRUE(Desktop::waitFor([&] { return gnome().centredOnBoundaries({"mail"}, &why); }, 10s))
+        << why.toStdString();
+    const std::vector<GnomeDesktop::Button> now = gnome().buttons();
+    ASSERT_GE(now.size(), 3u);
+    // The boundary between Web and Files, on the buttons' middle.
+    const QPoint gap((now[1].frame.right() + 1 + now[2].frame.left()) / 2,
+                     now[1].frame.center().y());
+    std::unique_ptr<QProcess> gesture = gnome().startAltClick(gap);
+    const bool zonesShown =
+        Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 3s);
+    ASSERT_TRUE(gesture->waitForFinished(10000));
+    ASSERT_EQ(gesture->exitCode(), 0) << "the shell's remote desktop service refused the input";
+    EXPECT_TRUE(zonesShown);
+    QStringList expected{gnome().desktopFile("mail"), gnome().desktopFile("web")};
+    expected.sort();
+    EXPECT_TRUE(Desktop::waitFor([&] { return gnome().storedLines() == expected; }, 3s))
+        << gnome().storedLines().join(',').toStdString();
+    EXPECT_TRUE(Desktop::waitFor(
+        [&] {
+          return gnome().centredOnBoundaries({"mail", "web"}, &why);
+        },
+        5s))
+        << why.toStdString();
+    // Back to the line after Mail alone for the next row.
+    gnome().stopKestrelle();
+  }
+}
+
+// A monitor of twice the pixels at scale 2: in the logical layout (the experimental feature
+// 'scale-monitor-framebuffer') X windows are enlarged with the rest, in the physical one they
+// are not, while the dock is. The lines stand on the boundaries in both, the coordinates of the
+// accessibility bus and of XWayland's root being the same; screenshots of both for a person to
+// look at their crispness. It starts a shell of its own size, so it runs only when asked.
+TEST_F(DashToDockWaylandE2E, LinesStandOnTheBoundariesAtScaleTwo) {
+  if (qEnvironmentVariableIsEmpty("KESTRELLE_E2E_GNOME_SCALES"))
+    GTEST_SKIP() << "a second shell at 2880x1800; KESTRELLE_E2E_GNOME_SCALES=1 runs this";
+  const QStringList ids = {"mail", "files"};
+  gnome().stopShell();
+  gnome().setMonitor(QSize(2880, 1800));
+  ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
+  struct Row {
+    const char* name;
+    bool logical;
+  };
+  for (const Row row : {Row{"logical", true}, Row{"physical", false}}) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(gnome().setScale(2, row.logical)) << gnome().shellLog().toStdString();
+    gnome().startKestrelle(ids);
+    QString why;
+    EXPECT_TRUE(Desktop::waitFor([&] { return gnome().centredOnBoundaries(ids, &why); }, 15s))
+        << why.toStdString() << framesOf(gnome().buttons());
+    saveShot(gnome().screenshot(),
+             QStringLiteral("dash-to-dock-wayland-scale2-%1.png").arg(row.name));
+    gnome().stopKestrelle();
+  }
+  // The suite's other tests start from the usual monitor.
+  gnome().stopShell();
+  gnome().setMonitor(QSize(1440, 900));
+  ASSERT_TRUE(gnome().set("org.gnome.mutter", "experimental-features", "[]"));
+  ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
+}
