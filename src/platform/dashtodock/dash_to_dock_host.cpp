@@ -19,7 +19,7 @@ using Atspi::DockClient;
 // call that asks where the first button stands, which any move or resize of the dock shifts
 // (buttons come and go with an event); a whole read only when it moved, or once in a while.
 constexpr qint64 kSafetyNetMs = 3000;
-constexpr qint64 kWholeReadNetMs = 30000;
+constexpr qint64 kWholeReadNetMs = 60000;
 // Rereads after a change, until two agree; failing reads (a shell starting, a dock not yet
 // built) keep trying that long too, then the safety net takes over.
 constexpr int kSettleMs = 120;
