@@ -32,12 +32,15 @@ QVariant plainOfArgument(const QDBusArgument& argument, int depth, Budget& budge
     case QDBusArgument::StructureType: {
       const bool array = argument.currentType() == QDBusArgument::ArrayType;
       array ? argument.beginArray() : argument.beginStructure();
-      while (!argument.atEnd()) {
+      bool whole = true;
+      while (whole && !argument.atEnd()) {
         const QVariant element = plainOf(argument.asVariant(), depth + 1, budget);
-        if (!element.isValid()) return {};
-        out.append(element);
+        whole = element.isValid();
+        if (whole) out.append(element);
       }
+      // Ended even when given up halfway: each begin holds a reader of its own until its end.
       array ? argument.endArray() : argument.endStructure();
+      if (!whole) return {};
       return out;
     }
     default:  // maps, and anything QtDBus could not read
