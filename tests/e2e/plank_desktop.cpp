@@ -1,5 +1,7 @@
 #include "plank_desktop.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -340,18 +342,25 @@ bool PlankDesktop::startSession(Session session) {
       break;
   }
   wmLog_ = desktop_.env().root() + "/wm.log";
-  startProgram(wm, wmArgs, wmLog_);
-  // The window manager is in charge once it names itself on the root window.
-  if (!Desktop::waitFor([&] { return !run("wmctrl", {"-m"}).isEmpty(); },
-                        std::chrono::milliseconds(15000)))
+  // A program of the session that has not come up in time on a loaded machine (seen once in CI:
+  // xfwm4 or its panel, without a word) is ended and started once more before the session counts
+  // as failed.
+  auto bringUp = [&](const QString& program, const QStringList& args, const QString& log,
+                     const std::function<bool()>& up) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      QProcess* process = startProgram(program, args, log);
+      if (Desktop::waitFor(up, std::chrono::milliseconds(15000))) return true;
+      process->kill();
+      process->waitForFinished(2000);
+    }
     return false;
+  };
+  // The window manager is in charge once it names itself on the root window.
+  if (!bringUp(wm, wmArgs, wmLog_, [&] { return !run("wmctrl", {"-m"}).isEmpty(); })) return false;
   if (panel.isEmpty()) return true;
-  startProgram(panel, {});
-  return Desktop::waitFor(
-      [&] {
-        return !run("xdotool", {"search", "--onlyvisible", "--classname", panel}).isEmpty();
-      },
-      std::chrono::milliseconds(15000));
+  return bringUp(panel, {}, {}, [&] {
+    return !run("xdotool", {"search", "--onlyvisible", "--classname", panel}).isEmpty();
+  });
 }
 
 qulonglong PlankDesktop::startPlainWindow() {
