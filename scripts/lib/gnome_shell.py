@@ -44,7 +44,7 @@ def screenshot(bus, path):
 def scale(bus, factor, layout):
     serial, monitors, _, properties = call(bus, *DISPLAY_CONFIG, "GetCurrentState",
                                            None).unpack()
-    spec, modes, _ = monitors[0]
+    monitor, modes, _ = monitors[0]
     mode = next(m for m in modes if m[6].get("is-current"))
     if not any(abs(s - factor) < 0.01 for s in mode[5]):
         print(f"scale {factor} not offered for {mode[0]}: {mode[5]}", file=sys.stderr)
@@ -58,7 +58,7 @@ def scale(bus, factor, layout):
         print("the layout mode cannot change: org.gnome.mutter experimental-features lacks "
               "'scale-monitor-framebuffer'", file=sys.stderr)
         return False
-    config = [(0, 0, float(factor), 0, True, [(spec[0], mode[0], {})])]
+    config = [(0, 0, float(factor), 0, True, [(monitor[0], mode[0], {})])]
     call(bus, *DISPLAY_CONFIG, "ApplyMonitorsConfig",
          GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, TEMPORARY, config, options)))
     return True

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -26,6 +27,19 @@ inline std::string framesOf(const std::vector<GnomeDesktop::Button>& buttons) {
                .toStdString();
   }
   return out;
+}
+
+// The shared shell ready for the next test: started again if a test left it stopped, its settings
+// reset, and the dock back where `atRest` says it starts.
+inline ::testing::AssertionResult readyForTest(GnomeDesktop& gnome,
+                                               const std::function<bool()>& atRest) {
+  if (!gnome.shellRunning() && !gnome.startShell())
+    return ::testing::AssertionFailure() << gnome.shellLog().toStdString();
+  if (!gnome.resetSettings()) return ::testing::AssertionFailure() << "settings not reset";
+  if (!Desktop::waitFor(atRest, std::chrono::seconds(10)))
+    return ::testing::AssertionFailure()
+           << "the dock did not come back to the bottom:" << framesOf(gnome.buttons());
+  return ::testing::AssertionSuccess();
 }
 
 struct DockPhase {

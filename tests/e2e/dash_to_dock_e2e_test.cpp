@@ -90,12 +90,7 @@ class DashToDockE2E : public ::testing::Test, protected WithCoreApp {
     makeApp();
     ASSERT_TRUE(gnome_ && gnome_->ok()) << "no display or no bus";
     // A test that failed may have left the shell stopped or the dock elsewhere.
-    if (!gnome_->shellRunning()) {
-      ASSERT_TRUE(gnome_->startShell()) << gnome_->shellLog().toStdString();
-    }
-    ASSERT_TRUE(gnome_->resetSettings());
-    ASSERT_TRUE(Desktop::waitFor([] { return atRest(); }, 10s))
-        << "the dock did not come back to the bottom:" << framesOf(gnome_->buttons());
+    ASSERT_TRUE(readyForTest(*gnome_, atRest));
   }
   void TearDown() override {
     if (gnome_) gnome_->stopKestrelle();

@@ -49,12 +49,7 @@ class DashToDockWaylandE2E : public ::testing::Test, protected WithCoreApp {
       GTEST_SKIP() << "GNOME Shell does not start headless here:\n" << headless_.toStdString();
     makeApp();
     ASSERT_TRUE(gnome_ && gnome_->ok()) << "no bus";
-    if (!gnome_->shellRunning()) {
-      ASSERT_TRUE(gnome_->startShell()) << gnome_->shellLog().toStdString();
-    }
-    ASSERT_TRUE(gnome_->resetSettings());
-    ASSERT_TRUE(Desktop::waitFor([] { return atRest(); }, 10s))
-        << "the dock did not come back to the bottom:" << framesOf(gnome_->buttons());
+    ASSERT_TRUE(readyForTest(*gnome_, atRest));
   }
   void TearDown() override {
     if (gnome_) gnome_->stopKestrelle();

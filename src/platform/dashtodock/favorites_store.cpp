@@ -1,13 +1,9 @@
 #include "platform/dashtodock/favorites_store.h"
 
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
-
 #include <vector>
 
 #include "platform/dashtodock/settings_lookup.h"
+#include "platform/gsettings_value.h"
 
 namespace kestrelle::DashToDock {
 namespace {

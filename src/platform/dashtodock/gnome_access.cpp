@@ -1,11 +1,7 @@
 #include "platform/dashtodock/gnome_access.h"
 
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
-
 #include "platform/dashtodock/settings_lookup.h"
+#include "platform/gsettings_value.h"
 
 namespace kestrelle::DashToDock {
 namespace {
