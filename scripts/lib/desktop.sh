@@ -141,9 +141,9 @@ desktop_gnome_app() {
 # Dash-to-Dock's settings; waits until the dock's buttons are on the accessibility bus. The shell
 # asks the login manager on the system bus for its seat: a second private bus stands in for it.
 # Its pid in desktop_gnome_pid.
-# --wayland [--size WxH]: GNOME's Wayland session instead, headless with a virtual monitor of
-# that size (1440x900) and no desktop_start before it; X clients (Kestrelle) reach the XWayland
-# it starts, whose DISPLAY and XAUTHORITY are exported.
+# --wayland [--size WxH[,WxH...]]: GNOME's Wayland session instead, headless with a virtual
+# monitor of each size (one of 1440x900), left to right, and no desktop_start before it; X
+# clients (Kestrelle) reach the XWayland it starts, whose DISPLAY and XAUTHORITY are exported.
 desktop_gnome_start() {
   local busfd dock=org.gnome.shell.extensions.dash-to-dock wayland=0 size=1440x900
   if [ "${1:-}" = --wayland ]; then
@@ -182,8 +182,10 @@ desktop_gnome_start() {
   done
   if [ "$wayland" = 1 ]; then
     unset DISPLAY WAYLAND_DISPLAY
-    XDG_SESSION_TYPE=wayland desktop_spawn gnome-shell --wayland --headless --virtual-monitor \
-      "$size" >"$desktop_root/gnome-shell.log" 2>&1
+    local monitors=() one
+    for one in ${size//,/ }; do monitors+=(--virtual-monitor "$one"); done
+    XDG_SESSION_TYPE=wayland desktop_spawn gnome-shell --wayland --headless "${monitors[@]}" \
+      >"$desktop_root/gnome-shell.log" 2>&1
   else
     XDG_SESSION_TYPE=x11 desktop_spawn gnome-shell --x11 --replace \
       >"$desktop_root/gnome-shell.log" 2>&1

@@ -108,7 +108,9 @@ class AppController : public QObject {
   Shell& shell() { return shell_; }
   OverlayPresenter& presenter() { return presenter_; }
   EditSession& editSession() { return edit_; }
-  const std::map<QString, LineWindow*>& lineWindows() const { return presenter_.lineWindows(); }
+  const std::map<QString, LineWindow*>& lineWindows(int dock = 0) const {
+    return presenter_.lineWindows(dock);
+  }
   const std::vector<ZonePanel*>& zonePanels() const { return presenter_.zonePanels(); }
   quint64 windowOperations() const { return presenter_.windowOperations(); }
   StatusItem* statusItem() const { return shell_.statusItem(); }

@@ -89,7 +89,10 @@ void AppController::refreshOnce() {
   if (batchUpdating_) return;
 
   std::optional<std::vector<DockItem>> read;
-  if (trusted) read = DockReader::items(host_.accessibility());
+  if (trusted)
+    read = DockReader::items(host_.accessibility(), host_.showsDockPerMonitor()
+                                                        ? DockReader::Lists::All
+                                                        : DockReader::Lists::First);
   // The Dock speaks its own space, unless its host reads it in the desktop's; from here on
   // everything is in the desktop's.
   const QRectF screen = primaryScreen();

@@ -20,6 +20,10 @@ struct DockItem {
   std::optional<QString> path;  // present exactly when the item has a file URL
   // Points: accessibility space as read; the refresh moves it into the desktop's space once.
   QRectF frame;
+  // Which of the host's docks shows it, where a desktop shows one dock per monitor: items of one
+  // dock are next to each other in the list, and no gap lies between two docks. 0 where there is
+  // one.
+  int dock = 0;
 
   bool isSeparator() const { return subrole == QLatin1String(kSeparatorSubrole); }
   bool isSpacer() const { return subrole == QLatin1String(kSpacerSubrole); }

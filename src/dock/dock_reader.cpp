@@ -75,26 +75,31 @@ const QStringList& attributeNames() {
   return names;
 }
 
-std::optional<std::vector<DockItem>> items(ax::Client& client) {
+std::optional<std::vector<DockItem>> items(ax::Client& client, Lists which) {
   const std::optional<ax::Element> app = client.dockApplication();
   if (!app) return std::nullopt;
 
-  std::optional<ax::Element> list;
+  std::vector<ax::Element> lists;
   for (ax::Element child : childrenOf(client, *app)) {
     const std::optional<ax::Value> role = client.attribute(child, QStringLiteral("AXRole"));
     const auto* text = role ? std::get_if<QString>(&*role) : nullptr;
     if (text && *text == QLatin1String("AXList")) {
-      list = child;
-      break;
+      lists.push_back(child);
+      if (which == Lists::First) break;
     }
   }
-  if (!list) return std::nullopt;
+  if (lists.empty()) return std::nullopt;
 
   std::vector<DockItem> result;
-  for (const std::optional<std::vector<ax::Value>>& values :
-       client.attributesOfEach(childrenOf(client, *list), attributeNames())) {
-    if (!values) continue;
-    if (std::optional<DockItem> item = itemFrom(*values)) result.push_back(std::move(*item));
+  for (std::size_t dock = 0; dock < lists.size(); ++dock) {
+    for (const std::optional<std::vector<ax::Value>>& values :
+         client.attributesOfEach(childrenOf(client, lists[dock]), attributeNames())) {
+      if (!values) continue;
+      if (std::optional<DockItem> item = itemFrom(*values)) {
+        item->dock = int(dock);
+        result.push_back(std::move(*item));
+      }
+    }
   }
   return result;
 }

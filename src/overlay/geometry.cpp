@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kestrelle::Geometry {
 namespace {
@@ -50,11 +51,14 @@ std::vector<Gap> gaps(const std::vector<DockItem>& items, bool horizontal) {
     const DockItem& left = items[i];
     const DockItem& right = items[i + 1];
     if (left.isSeparator() || right.isSeparator() || left.isSpacer()) continue;
+    // The last item of one monitor's dock and the first of the next have no room between them.
+    if (left.dock != right.dock) continue;
 
     const QRectF& l = left.frame;
     const QRectF& r = right.frame;
     Gap gap;
     gap.leftKey = left.key;
+    gap.dock = left.dock;
     if (horizontal) {
       gap.width = std::max(0.0, minX(r) - maxX(l));
       gap.center = right.isSpacer() ? midX(r) : (maxX(l) + minX(r)) * 0.5;
@@ -106,7 +110,8 @@ std::vector<Gap> onScreen(const std::vector<Gap>& gaps, bool horizontal,
 }
 
 bool isHorizontal(const std::vector<DockItem>& items) {
-  if (items.size() < 2) return true;
+  // Every dock of a desktop stands at the same edge: the first two items of one dock tell.
+  if (items.size() < 2 || items[0].dock != items[1].dock) return true;
   return std::fabs(midY(items[0].frame) - midY(items[1].frame)) < 1;
 }
 
@@ -130,6 +135,13 @@ QRectF unionOfFrames(const std::vector<DockItem>& items) {
     y1 = std::max(y1, maxY(item.frame));
   }
   return QRectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+QRectF dockRect(const std::vector<DockItem>& items, int dock) {
+  std::vector<DockItem> of;
+  std::copy_if(items.begin(), items.end(), std::back_inserter(of),
+               [dock](const DockItem& item) { return item.dock == dock; });
+  return unionOfFrames(of);
 }
 
 }  // namespace kestrelle::Geometry

@@ -26,6 +26,7 @@ struct Gap {
   double crossSpan = 0;
   double iconSize = 0;
   double width = 0;  // the room between the two items along the Dock; 0 where they touch or overlap
+  int dock = 0;      // the dock it lies in, where there is one per monitor
 
   double crossMid() const { return crossMin + crossSpan * 0.5 + Style::centerOffset; }
   double lineLength() const {
@@ -62,6 +63,8 @@ bool isHorizontal(const std::vector<DockItem>& items);
 std::optional<double> iconSize(const std::vector<DockItem>& items);
 // The smallest rectangle enclosing every item frame (accessibility space); null when none.
 QRectF unionOfFrames(const std::vector<DockItem>& items);
+// The same for the items of one dock only.
+QRectF dockRect(const std::vector<DockItem>& items, int dock);
 }  // namespace Geometry
 
 }  // namespace kestrelle

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kestrelle::Gesture {
 
@@ -10,6 +11,7 @@ Drag begin(const Gap& gap, bool hasLine, QPointF pointer) {
   if (hasLine) d.fromKey = gap.leftKey;
   d.addKey = gap.leftKey;
   d.start = pointer;
+  d.dock = gap.dock;
   return d;
 }
 
@@ -73,10 +75,13 @@ Commit commit(const Drag& drag, QPointF pointer, const std::vector<Gap>& gaps, b
   // A click without movement never removes or moves a line.
   if (!drag.moved) return c;
 
+  std::vector<Gap> ownDock;
+  std::copy_if(gaps.begin(), gaps.end(), std::back_inserter(ownDock),
+               [&](const Gap& g) { return g.dock == drag.dock; });
   const double pos = horizontal ? pointer.x() : pointer.y();
-  const std::optional<std::size_t> target = nearestGap(gaps, pos);
+  const std::optional<std::size_t> target = nearestGap(ownDock, pos);
   if (!target) return c;
-  const QString& to = gaps[*target].leftKey;
+  const QString& to = ownDock[*target].leftKey;
   // Its own gap, or a gap that already holds a line: the line goes back where it was.
   if (to == from || lines.contains(to)) return c;
 

@@ -19,6 +19,7 @@ struct Drag {
   QPointF start;                   // pointer at mouse-down, the desktop's space
   bool moved = false;              // set once the pointer went more than 3 points from start
   bool removing = false;           // the pointer is more than 30 points off the Dock
+  int dock = 0;                    // the gap's dock, where there is one per monitor
   bool operator==(const Drag&) const = default;
 };
 
@@ -55,7 +56,9 @@ struct Commit {
   QString to;           // Move: its key after; Add: the new line's key
   bool operator==(const Commit&) const = default;
 };
-// What a release at `pointer` commits. `lines` is the stored line set at the release.
+// What a release at `pointer` commits. `lines` is the stored line set at the release. A line moves
+// only within the dock it was taken from: a gap of another monitor's dock may lie nearer along
+// the axis without being anywhere near the pointer.
 Commit commit(const Drag& drag, QPointF pointer, const std::vector<Gap>& gaps, bool horizontal,
               const QSet<QString>& lines);
 

@@ -19,7 +19,7 @@ RenderSignature renderSignature(const RenderInputs& in) {
   s.lines = in.lines;
   s.gaps.reserve(in.gaps.size());
   for (const Gap& g : in.gaps)
-    s.gaps.push_back({g.leftKey, {g.center}, {g.crossMin}, {g.crossSpan}, {g.width}});
+    s.gaps.push_back({g.leftKey, {g.center}, {g.crossMin}, {g.crossSpan}, {g.width}, g.dock});
   s.horizontal = in.horizontal;
   s.withinGaps = in.withinGaps;
   return s;
@@ -34,6 +34,7 @@ std::vector<LinePlacement> planLines(const RenderInputs& in) {
 
     LinePlacement p;
     p.key = g.leftKey;
+    p.dock = g.dock;
     p.look = in.look.drawnWith(style);
     p.lineLength = p.look.height * g.lineLength();
     // Never over an icon: at most the room between the two icons, never less than a hairline.
@@ -42,9 +43,11 @@ std::vector<LinePlacement> planLines(const RenderInputs& in) {
     p.frame = Geometry::lineHitRect(g, in.horizontal, p.look.thickness, p.lineLength);
     p.ignoresMouse = in.editing;
 
-    // One window per key: when two gaps share a key, the window ends at the later one.
-    const auto same = std::find_if(plan.begin(), plan.end(),
-                                   [&](const LinePlacement& q) { return q.key == p.key; });
+    // One window per key and dock: when two gaps of a dock share a key, the window ends at the
+    // later one.
+    const auto same = std::find_if(plan.begin(), plan.end(), [&](const LinePlacement& q) {
+      return q.key == p.key && q.dock == p.dock;
+    });
     if (same != plan.end()) {
       *same = p;
     } else {

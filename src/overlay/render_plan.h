@@ -37,6 +37,7 @@ struct RenderSignature {
   struct GapMark {
     QString leftKey;
     SignatureNumber center, crossMin, crossSpan, width;
+    int dock = 0;
     bool operator==(const GapMark&) const = default;
   };
   QString colorHex;
@@ -59,10 +60,12 @@ struct LinePlacement {
   LineLook look;  // the line's own, as drawn; its thickness kept within its gap where it must be
   double lineLength = 0;
   bool ignoresMouse = false;
+  int dock = 0;  // the dock it stands on, where each monitor has one
   bool operator==(const LinePlacement&) const = default;
 };
 
-// The line windows, in gap order: one per stored line that has a gap.
+// The line windows, in gap order: one per stored line that has a gap, on each dock where a desktop
+// shows one per monitor.
 std::vector<LinePlacement> planLines(const RenderInputs& in);
 
 }  // namespace kestrelle

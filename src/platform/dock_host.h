@@ -70,6 +70,9 @@ class DockHost : public QObject {
   // placed above the Dock hear no click there (GNOME Shell's stage over its chrome): edit mode
   // then holds Alt's button presses for the edit zones itself.
   virtual bool takesPointerOverDock() const { return false; }
+  // Whether its tree may hold one item list per monitor, each a dock of its own with the same
+  // lines: every list is then read.
+  virtual bool showsDockPerMonitor() const { return false; }
   // The colour behind the edit zones where no compositor blends them onto the Dock: one that
   // suits the Dock's own plate, as 0xAARRGGBB.
   virtual quint32 backdrop() const = 0;

@@ -1,5 +1,7 @@
 #include "platform/presented_dock.h"
 
+#include <algorithm>
+
 namespace kestrelle {
 
 void PresentedDock::present(std::optional<std::vector<Item>> items) {
@@ -21,17 +23,28 @@ const PresentedDock::Item* PresentedDock::itemOf(ax::Element element) const {
   return &(*items_)[element - kFirstItem];
 }
 
+ax::Element PresentedDock::listOf(const Item& item) {
+  return kList + ax::Element(std::clamp(item.dock, 0, kMaxDocks - 1));
+}
+
 std::optional<std::vector<ax::Element>> PresentedDock::children(ax::Element element) {
-  if (element == kApplication) return std::vector<ax::Element>{kList};
-  std::vector<ax::Element> kids(element == kList ? items().size() : 0);
-  for (std::size_t i = 0; i < kids.size(); ++i) kids[i] = kFirstItem + i;
+  std::vector<ax::Element> kids;
+  if (element == kApplication) {
+    // One list at least, and one per dock up to the last dock that has items.
+    ax::Element last = kList;
+    for (const Item& item : items()) last = std::max(last, listOf(item));
+    for (ax::Element list = kList; list <= last; ++list) kids.push_back(list);
+    return kids;
+  }
+  for (std::size_t i = 0; i < items().size(); ++i)
+    if (listOf(items()[i]) == element) kids.push_back(kFirstItem + i);
   return kids;
 }
 
 std::optional<ax::Value> PresentedDock::attribute(ax::Element element, const QString& name) {
   if (name == QLatin1String("AXRole")) {
     if (element == kApplication) return ax::Value(QStringLiteral("AXApplication"));
-    if (element == kList) return ax::Value(QStringLiteral("AXList"));
+    if (element >= kList && element < kFirstItem) return ax::Value(QStringLiteral("AXList"));
     if (itemOf(element)) return ax::Value(QStringLiteral("AXDockItem"));
     return std::nullopt;
   }

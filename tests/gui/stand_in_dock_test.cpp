@@ -27,11 +27,26 @@ class StandInDock : public DockHost {
   Window window() const override { return {{}, "test-dock"}; }
   bool announcesChanges() const override { return true; }
   bool readsInDesktopSpace() const override { return desktopSpace; }
+  bool showsDockPerMonitor() const override { return perMonitor; }
   quint32 backdrop() const override { return 0xff102030; }
 
   FakeAxClient ax;
   bool desktopSpace = false;
+  bool perMonitor = false;
 };
+
+// The list's items again as a second list, 700 points further right: the same Dock shown on a
+// second monitor (within the one screen a test has, so that its gaps count as on screen).
+void showOnSecondMonitor(FakeAxClient& ax, FakeAxClient::Element list) {
+  const FakeAxClient::Element second = ax.add(*ax.app);
+  ax.attributesOf[second]["AXRole"] = QStringLiteral("AXList");
+  for (FakeAxClient::Element item : ax.childrenOf[list]) {
+    const FakeAxClient::Element copy = ax.add(second);
+    ax.attributesOf[copy] = ax.attributesOf[item];
+    QPointF& at = std::get<QPointF>(ax.attributesOf[copy]["AXPosition"]);
+    at.rx() += 700;
+  }
+}
 
 TEST(StandInDock, RegisteredUnderItsOwnNameItIsPickedByNameAndCarriesLinesWithinItsGaps) {
   TempEnv env;
@@ -84,6 +99,44 @@ TEST(StandInDock, ItemsReadInTheDesktopsSpaceAreTakenAsTheyAre) {
   EXPECT_EQ(desktopSpace.gaps(), ownSpace.gaps());
   EXPECT_GT(ownSpace.gaps().front().center, 1440);
   EXPECT_EQ(desktopSpace.lineWindows().size(), 1u);
+}
+
+// A Dock on each of two monitors: each shows the stored line on its own gap, a line dragged on the
+// second monitor's Dock follows the pointer there alone, and its drop moves the line on both.
+TEST(StandInDock, ADockOnEachMonitorShowsTheLinesOnEach) {
+  TempEnv env;
+  Preferences::standard().setObject(kDefaultsKey, QStringList{kMail});
+  StandInDock dock;
+  dock.perMonitor = true;
+  dock.desktopSpace = true;
+  showOnSecondMonitor(dock.ax,
+                      dock.ax.showBottomDock({"Finder", "Mail", "Safari", "Notes"}, 48, 100));
+  AppController c(dock, {.mainHeight = [] { return 900.0; }});
+  c.refresh();
+
+  ASSERT_EQ(c.gaps().size(), 6u) << "three gaps on each monitor's Dock, none between them";
+  ASSERT_EQ(c.lineWindows(0).size(), 1u);
+  ASSERT_EQ(c.lineWindows(1).size(), 1u);
+  LineWindow* first = c.lineWindows(0).at(kMail);
+  LineWindow* second = c.lineWindows(1).at(kMail);
+  EXPECT_NEAR(second->geometry().center().x() - first->geometry().center().x(), 700, 1);
+
+  // The second Dock's gap after Mail, taken with its line and dropped on the gap after Safari.
+  const Gap from = c.gaps()[4];
+  const Gap to = c.gaps()[5];
+  ASSERT_EQ(from.dock, 1);
+  ASSERT_EQ(from.leftKey, kMail);
+  const QPointF start(from.center, from.crossMid());
+  const QRect firstBefore = first->geometry();
+  c.editSession().press(from, /*hasLine=*/true, start);
+  c.editSession().drag(start + QPointF(20, 0));
+  EXPECT_EQ(first->geometry(), firstBefore) << "the other monitor's line stays";
+  EXPECT_NEAR(second->geometry().center().x(), from.center + 20, 1);
+  c.editSession().release(QPointF(to.center, to.crossMid()));
+  c.refresh();
+  EXPECT_TRUE(c.lineWindows(0).count("/Applications/Safari.app"));
+  EXPECT_TRUE(c.lineWindows(1).count("/Applications/Safari.app"));
+  EXPECT_FALSE(c.lineWindows(1).count(kMail));
 }
 
 }  // namespace

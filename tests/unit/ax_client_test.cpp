@@ -16,8 +16,8 @@
 #include <unistd.h>
 #include <csignal>
 
-#include "dock_child.h"
 #include "axwire/ax_protocol.h"
+#include "dock_child.h"
 #include "platform/socket_ax_client.h"
 #include "settings/paths.h"
 #include "temp_env.h"

@@ -201,3 +201,29 @@ TEST(Geometry, OnlyGapsOnAScreenRemain) {
     EXPECT_EQ(kept.size(), c.shown ? 1u : 0u) << c.name;
   }
 }
+
+// A dock on each of two monitors, as one list of items marked by dock: each dock has its own
+// gaps, none lies between the last icon of one and the first of the next, and each dock has its
+// own rectangle.
+TEST(Gaps, EachMonitorsDockHasItsOwnAndNoneLiesBetweenThem) {
+  const auto on = [](DockItem i, int dock) {
+    i.dock = dock;
+    return i;
+  };
+  const std::vector<DockItem> items = {
+      on(item("/A.app", {548, 830, 48, 48}), 0), on(item("/B.app", {616, 830, 48, 48}), 0),
+      on(item("/A.app", {1988, 830, 48, 48}), 1), on(item("/B.app", {2056, 830, 48, 48}), 1)};
+  const auto gaps = Geometry::gaps(items, true);
+  ASSERT_EQ(gaps.size(), 2u);
+  EXPECT_EQ(gaps[0], (Gap{"/A.app", 606, 830, 48, 48, 20, 0}));
+  EXPECT_EQ(gaps[1], (Gap{"/A.app", 2046, 830, 48, 48, 20, 1}));
+  EXPECT_EQ(Geometry::dockRect(items, 1), QRectF(1988, 830, 116, 48));
+  EXPECT_EQ(Geometry::dockRect(items, 2), QRectF());
+
+  // The first dock with one icon says nothing of the orientation: the icons of two monitors'
+  // docks differ in height only by where the monitors stand.
+  const std::vector<DockItem> lone = {on(item("/A.app", {548, 830, 48, 48}), 0),
+                                      on(item("/A.app", {100, 1730, 48, 48}), 1),
+                                      on(item("/B.app", {160, 1730, 48, 48}), 1)};
+  EXPECT_TRUE(Geometry::isHorizontal(lone));
+}

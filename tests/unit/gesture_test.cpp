@@ -106,6 +106,31 @@ TEST(GestureCommit, AVerticalDockDropsAlongY) {
             "B");
 }
 
+// Two monitors one above the other, a bottom dock on each with its gaps at the same x: a line
+// taken from the lower dock moves to a gap of that dock, never to the upper dock's gap that lies
+// as near along x.
+TEST(GestureCommit, ALineMovesWithinItsOwnDock) {
+  std::vector<Gap> gaps;
+  for (int dock : {0, 1}) {
+    for (Gap g : {gapAt("A", 100), gapAt("B", 150), gapAt("C", 200)}) {
+      g.dock = dock;
+      g.crossMin += 900 * dock;
+      gaps.push_back(g);
+    }
+  }
+  Gap pressed = gaps[3];  // A on the lower dock
+  Drag drag = Gesture::begin(pressed, /*hasLine=*/true, QPointF(100, 1770));
+  EXPECT_EQ(drag.dock, 1);
+  drag.moved = true;
+  // Nearest B along x: the upper dock's B comes first in the list.
+  const Gesture::Commit got = Gesture::commit(drag, QPointF(155, 1770), gaps, true, set({"A"}));
+  EXPECT_EQ(got.kind, Kind::Move);
+  EXPECT_EQ(got.to, "B");
+  // A dock with no other gap: the line stays.
+  const std::vector<Gap> alone = {gaps[0], gaps[1], gaps[3]};
+  EXPECT_EQ(Gesture::commit(drag, QPointF(155, 1770), alone, true, set({"A"})).kind, Kind::None);
+}
+
 TEST(GestureFollow, MovesAlongTheDockClampedAndDimsPastThirtyPoints) {
   // A Dock from x 100 to 300 and y 0 to 59; the line window is 10 x 55 at x 145.
   const QRectF dock(100, 0, 200, 59);

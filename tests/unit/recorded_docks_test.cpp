@@ -151,7 +151,9 @@ QVariantList one(const QVariant& value) {
 
 // Dash-to-Dock's buttons as the accessibility bus answered them, decoded as they arrive, keyed
 // through the recorded favourites and desktop entries, and shown to the reader as the host does.
-std::optional<std::vector<DockItem>> readDashToDock(const Recording& recording) {
+// With `monitors` above one, the recorded dock stands again on each monitor to the right, as
+// Dash-to-Dock's multi-monitor setting shows it: each copy's buttons come after the last's.
+std::optional<std::vector<DockItem>> readDashToDock(const Recording& recording, int monitors = 1) {
   QStringList favorites;
   std::vector<DesktopAppKeys::Entry> entries;
   std::vector<Atspi::Button> buttons;
@@ -169,12 +171,21 @@ std::optional<std::vector<DockItem>> readDashToDock(const Recording& recording) 
         buttons.push_back(*button);
     }
   }
+  const std::size_t recorded = buttons.size();
+  for (int monitor = 1; monitor < monitors; ++monitor) {
+    for (std::size_t i = 0; i < recorded; ++i) {
+      Atspi::Button copy = buttons[i];
+      copy.extents.translate(1440 * monitor, 0);
+      copy.dock = monitor;
+      buttons.push_back(copy);
+    }
+  }
   QStringList names;
   for (const Atspi::Button& button : buttons) names << button.name;
   PresentedDock dock;
   dock.present(
       DashToDock::presentedItems(buttons, DesktopAppKeys::keysFor(names, favorites, entries)));
-  return DockReader::items(dock);
+  return DockReader::items(dock, DockReader::Lists::All);
 }
 
 enum class Host { Simulated, Plank, DashToDock };
@@ -227,6 +238,28 @@ TEST_P(RecordedDock, GapsStandWhereTheDockShowsThem) {
     EXPECT_NEAR(gaps[i].center, want.centre, 0.5);
     EXPECT_NEAR(gaps[i].crossMid(), want.middle, 0.5);
     EXPECT_NEAR(gaps[i].lineLength(), want.length, 0.5);
+  }
+}
+
+// Dash-to-Dock on two monitors side by side: the host presents a list per dock, and each dock's
+// gaps are the recorded ones, the second's a monitor further right; none between the two.
+TEST(RecordedDashToDock, ADockOnEachMonitorHasTheRecordedGapsEach) {
+  const Recording recording = load(QStringLiteral("dash-to-dock-bottom-48.tsv"), QLatin1Char('\t'));
+  const std::optional<std::vector<DockItem>> read = readDashToDock(recording, 2);
+  ASSERT_TRUE(read);
+  bool horizontal = false;
+  const std::vector<Gap> gaps = gapsOf(*read, QRectF(0, 0, 2880, 900), &horizontal);
+  EXPECT_TRUE(horizontal);
+  const std::size_t n = recording.gaps.size();
+  ASSERT_EQ(gaps.size(), 2 * n);
+  for (std::size_t i = 0; i < gaps.size(); ++i) {
+    const ExpectedGap& want = recording.gaps[i % n];
+    const int dock = int(i / n);
+    SCOPED_TRACE(::testing::Message() << "gap " << i);
+    EXPECT_EQ(gaps[i].dock, dock);
+    EXPECT_EQ(gaps[i].leftKey, want.leftKey);
+    EXPECT_NEAR(gaps[i].center, want.centre + 1440 * dock, 0.5);
+    EXPECT_NEAR(gaps[i].crossMid(), want.middle, 0.5);
   }
 }
 

@@ -175,3 +175,21 @@ TEST(PlanLines, TwoGapsUnderOneKeyShareOneWindowAtTheLaterGap) {
   ASSERT_EQ(plan.size(), 1u);
   EXPECT_EQ(plan[0].frame.center().x(), 175);
 }
+
+TEST(PlanLines, EachMonitorsDockGetsItsOwnWindowForALine) {
+  RenderInputs in;
+  in.lines = {"/a.desktop"};
+  Gap first{"/a.desktop", 606, 830, 48, 48, 20, 0};
+  Gap second{"/a.desktop", 2046, 830, 48, 48, 20, 1};
+  in.gaps = {first, second};
+  const auto plan = planLines(in);
+  ASSERT_EQ(plan.size(), 2u);
+  EXPECT_EQ(plan[0].dock, 0);
+  EXPECT_EQ(plan[0].frame.center().x(), 606);
+  EXPECT_EQ(plan[1].dock, 1);
+  EXPECT_EQ(plan[1].frame.center().x(), 2046);
+  // A dock that moves to another monitor's place is a change on screen.
+  RenderInputs swapped = in;
+  std::swap(swapped.gaps[0].dock, swapped.gaps[1].dock);
+  EXPECT_NE(renderSignature(swapped), renderSignature(in));
+}

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ax_tree.h"
+#include "axwire/ax_protocol.h"
 #include "dock/dock_reader.h"
 #include "dock_model.h"
 #include "layout.h"
-#include "axwire/ax_protocol.h"
 
 using namespace kestrelle;
 using namespace kestrelle::simdock;

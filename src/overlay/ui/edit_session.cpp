@@ -16,13 +16,14 @@ void EditSession::press(const Gap& gap, bool hasLine, QPointF pos) {
 void EditSession::drag(QPointF pos) {
   if (!gesture_ || !gesture_->fromKey) return;
   // The line's window went away (the Dock changed): the release then commits nothing.
-  const std::optional<QRectF> frame = presenter_.lineFrame(*gesture_->fromKey);
+  const std::optional<QRectF> frame = presenter_.lineFrame(*gesture_->fromKey, gesture_->dock);
   if (!frame) return;
-  const Gesture::Follow step =
-      Gesture::follow(*gesture_, pos, dock_.rect, dock_.horizontal, *frame);
+  // Along its own dock only, where each monitor has one.
+  const QRectF rect = Geometry::dockRect(dock_.items, gesture_->dock);
+  const Gesture::Follow step = Gesture::follow(*gesture_, pos, rect, dock_.horizontal, *frame);
   gesture_->moved = step.moved;
   gesture_->removing = step.removing;
-  presenter_.moveLine(*gesture_->fromKey, step.windowOrigin, step.alpha);
+  presenter_.moveLine(*gesture_->fromKey, gesture_->dock, step.windowOrigin, step.alpha);
 }
 
 void EditSession::release(QPointF pos) {

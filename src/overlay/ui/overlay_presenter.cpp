@@ -20,7 +20,8 @@ OverlayPresenter::OverlayPresenter(std::function<Stacking::WindowId()> dockWindo
     : QObject(parent), dockWindow_(std::move(dockWindow)) {}
 
 OverlayPresenter::~OverlayPresenter() {
-  for (auto& [key, window] : lineWindows_) delete window;
+  for (auto& [dock, windows] : lineWindows_)
+    for (auto& [key, window] : windows) delete window;
   for (ZonePanel* panel : zonePanels_) delete panel;
 }
 
@@ -30,34 +31,39 @@ bool OverlayPresenter::render(const RenderInputs& in) {
   lastRender_ = std::move(signature);
 
   const bool compositor = windowing::compositorRunning();
-  std::map<QString, LineWindow*> drawn;
+  std::map<int, LineWindows> drawn;
   for (const LinePlacement& placement : planLines(in)) {
     LineWindow* window = nullptr;
-    if (auto it = lineWindows_.find(placement.key); it != lineWindows_.end()) {
+    LineWindows& before = lineWindows_[placement.dock];
+    if (auto it = before.find(placement.key); it != before.end()) {
       window = it->second;
-      lineWindows_.erase(it);
+      before.erase(it);
     } else {
       window = new LineWindow();
       window->setWindowTitle(QStringLiteral("kestrelle-line ") + placement.key);
       connect(window->line(), &LineView::menuRequested, this, &OverlayPresenter::lineMenuRequested);
     }
     applyLine(window, placement, in.horizontal, compositor);
-    drawn.emplace(placement.key, window);
+    drawn[placement.dock].emplace(placement.key, window);
   }
   // Whatever was not carried over lost its gap.
-  for (auto& [key, window] : lineWindows_) {
-    window->orderOut();
-    ++windowOps_;
-    window->deleteLater();
+  for (auto& [dock, windows] : lineWindows_) {
+    for (auto& [key, window] : windows) {
+      window->orderOut();
+      ++windowOps_;
+      window->deleteLater();
+    }
   }
   lineWindows_ = std::move(drawn);
 
   renderZones(in, compositor);
 
   // Lines last, so that at the shared level each line lies in front of the zone beneath it.
-  for (auto& [key, window] : lineWindows_) {
-    window->orderFront();
-    ++windowOps_;
+  for (auto& [dock, windows] : lineWindows_) {
+    for (auto& [key, window] : windows) {
+      window->orderFront();
+      ++windowOps_;
+    }
   }
   // Ordered front means above everything; then back down to just above the Dock.
   restack();
@@ -128,8 +134,9 @@ void OverlayPresenter::shownWindows(std::vector<Stacking::WindowId>& zones,
   for (ZonePanel* panel : zonePanels_) {
     if (panel->isVisible()) zones.push_back(panel->internalWinId());
   }
-  for (const auto& [key, window] : lineWindows_) {
-    if (window->isVisible()) lines.push_back(window->internalWinId());
+  for (const auto& [dock, windows] : lineWindows_) {
+    for (const auto& [key, window] : windows)
+      if (window->isVisible()) lines.push_back(window->internalWinId());
   }
 }
 
@@ -157,15 +164,23 @@ void OverlayPresenter::restack() {
   windowOps_ += steps.size();
 }
 
-std::optional<QRectF> OverlayPresenter::lineFrame(const QString& key) const {
-  const auto it = lineWindows_.find(key);
-  if (it == lineWindows_.end()) return std::nullopt;
+const std::map<QString, LineWindow*>& OverlayPresenter::lineWindows(int dock) const {
+  static const LineWindows none;
+  const auto it = lineWindows_.find(dock);
+  return it == lineWindows_.end() ? none : it->second;
+}
+
+std::optional<QRectF> OverlayPresenter::lineFrame(const QString& key, int dock) const {
+  const LineWindows& windows = lineWindows(dock);
+  const auto it = windows.find(key);
+  if (it == windows.end()) return std::nullopt;
   return QRectF(it->second->geometry());
 }
 
-void OverlayPresenter::moveLine(const QString& key, QPointF topLeft, double alpha) {
-  const auto it = lineWindows_.find(key);
-  if (it == lineWindows_.end()) return;
+void OverlayPresenter::moveLine(const QString& key, int dock, QPointF topLeft, double alpha) {
+  const LineWindows& windows = lineWindows(dock);
+  const auto it = windows.find(key);
+  if (it == windows.end()) return;
   it->second->move(qRound(topLeft.x()), qRound(topLeft.y()));
   it->second->setWindowOpacity(alpha);
   windowOps_ += 2;

@@ -19,7 +19,8 @@ class LineWindow;
 class ZonePanel;
 class ZoneView;
 
-// The overlay's windows: one line window per placed line, keyed by the line's item key, and in
+// The overlay's windows: one line window per placed line, keyed by its dock and the line's item
+// key (a desktop may show a dock on each monitor, each with the same lines), and in
 // edit mode one edit zone per gap from a pool that only grows. It places what the render plan
 // decides, keeps every shown window directly above the Dock's window, counts its window
 // operations, and passes on what the pointer does in them. Windows are reused: ordered out, never
@@ -51,8 +52,8 @@ class OverlayPresenter : public QObject {
 
   // A line window that follows the pointer during a drag: its frame now, and a move with a
   // fading alpha. Absent, and nothing moved, while the line has no window.
-  std::optional<QRectF> lineFrame(const QString& key) const;
-  void moveLine(const QString& key, QPointF topLeft, double alpha);
+  std::optional<QRectF> lineFrame(const QString& key, int dock = 0) const;
+  void moveLine(const QString& key, int dock, QPointF topLeft, double alpha);
 
   // A button pressed with Alt where the zones' windows hear no click of their own (the Dock's
   // shell takes the pointer there): the same gesture or menu as a press in the zone under it
@@ -66,7 +67,8 @@ class OverlayPresenter : public QObject {
   // Puts the arrow back on every zone: a zone may leave its cursor behind when edit mode ends.
   void resetZoneCursors();
 
-  const std::map<QString, LineWindow*>& lineWindows() const { return lineWindows_; }
+  // One dock's line windows by key; the first dock's where there is one.
+  const std::map<QString, LineWindow*>& lineWindows(int dock = 0) const;
   const std::vector<ZonePanel*>& zonePanels() const { return zonePanels_; }
   // Window operations issued so far (frames, alpha, ordering, click-through), for benchmarks.
   quint64 windowOperations() const { return windowOps_; }
@@ -93,7 +95,9 @@ class OverlayPresenter : public QObject {
 
   std::function<Stacking::WindowId()> dockWindow_;
   std::optional<RenderSignature> lastRender_;
-  std::map<QString, LineWindow*> lineWindows_;
+  using LineWindows = std::map<QString, LineWindow*>;
+  // By dock, then by key.
+  std::map<int, LineWindows> lineWindows_;
   std::vector<ZonePanel*> zonePanels_;
   quint64 windowOps_ = 0;
   QRgb backdrop_ = 0xff000000;

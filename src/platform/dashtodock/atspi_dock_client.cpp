@@ -112,7 +112,7 @@ void DockClient::call(const QString& service, const QString& path, const char* i
 
 void DockClient::startRead(int budgetMs, std::function<void(ReadResult)> done) {
   dropRead();
-  probed_.reset();
+  probed_.clear();
   reading_ = std::make_unique<QObject>();
   current_ = std::make_shared<Current>(Current{this});
   done_ = std::move(done);
@@ -241,7 +241,10 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
     for (std::size_t i = 0; i < partial->names.size(); ++i) {
       const QVariantList& name = partial->names[i];
       if (std::optional<Button> button = decodeButton(name, partial->extents[i])) {
-        if (collected_.empty()) probed_ = buttons[i];
+        // Each dock's first button tells where that dock stands.
+        if (collected_.empty() || collected_.back().dock != int(containerIndex_))
+          probed_.push_back(buttons[i]);
+        button->dock = int(containerIndex_);
         collected_.push_back(std::move(*button));
       } else if (!name.isEmpty() && !decodeName(name))
         logOnce(QStringLiteral("a button's name does not decode: ") + describe(name));
@@ -274,20 +277,43 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
 }
 
 void DockClient::probe(int timeoutMs, std::function<void(std::optional<QRect>)> done) {
-  if (!probed_ || probing_ || reading() || !bus_.isConnected()) return;
+  if (probed_.empty() || probing_ || reading() || !bus_.isConnected()) return;
   probing_ = true;
-  QDBusMessage message =
-      QDBusMessage::createMethodCall(probed_->service, probed_->path,
-                                     QString::fromLatin1(kComponent), QStringLiteral("GetExtents"));
-  message.setArguments({uint(0)});
-  ++calls_;
-  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, timeoutMs), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, done = std::move(done)](QDBusPendingCallWatcher* w) {
-            w->deleteLater();
-            probing_ = false;
-            done(decodeExtents(plain(w->reply().arguments())));
-          });
+  struct Probe {
+    std::vector<std::optional<QRect>> extents;
+    std::size_t waiting = 0;
+    std::function<void(std::optional<QRect>)> done;
+  };
+  auto state = std::make_shared<Probe>();
+  state->extents.resize(probed_.size());
+  state->waiting = probed_.size();
+  state->done = std::move(done);
+  for (std::size_t i = 0; i < probed_.size(); ++i) {
+    QDBusMessage message = QDBusMessage::createMethodCall(probed_[i].service, probed_[i].path,
+                                                          QString::fromLatin1(kComponent),
+                                                          QStringLiteral("GetExtents"));
+    message.setArguments({uint(0)});
+    ++calls_;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, timeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, state, i](QDBusPendingCallWatcher* w) {
+              w->deleteLater();
+              state->extents[i] = decodeExtents(plain(w->reply().arguments()));
+              if (--state->waiting > 0) return;
+              probing_ = false;
+              state->done(unitedFirstButtons(state->extents));
+            });
+  }
+}
+
+std::optional<QRect> unitedFirstButtons(const std::vector<std::optional<QRect>>& extents) {
+  if (extents.empty()) return std::nullopt;
+  QRect united;
+  for (const std::optional<QRect>& one : extents) {
+    if (!one) return std::nullopt;
+    united = united.isNull() ? *one : united.united(*one);
+  }
+  return united;
 }
 
 void DockClient::fail(const QString& why, const QString& error) {

@@ -29,6 +29,10 @@ namespace kestrelle::Atspi {
 // overview's hidden copies are not) and a name and screen extents per button, all sent at once.
 // A read that fails forgets the containers, and one that finds the shell gone forgets the shell:
 // the next read looks again, so a restarted shell is found by the read after it.
+// The extents of each dock's first button as one rectangle, which moves when any dock does;
+// absent when any of them is.
+std::optional<QRect> unitedFirstButtons(const std::vector<std::optional<QRect>>& extents);
+
 class DockClient : public QObject {
   Q_OBJECT
  public:
@@ -44,10 +48,10 @@ class DockClient : public QObject {
 
   void startRead(int budgetMs, std::function<void(ReadResult)> done);
   bool reading() const { return current_ != nullptr; }
-  // The first button of the last read asked for its extents alone: one call, for telling that the
-  // dock slid away or back, which the shell announces with no event. `done` gets them (absent
-  // when the call fails); nothing is asked while a read or another probe is under way, or before
-  // a read found a button.
+  // The first button of each dock of the last read asked for its extents alone: one call a dock,
+  // for telling that a dock slid away or back, which the shell announces with no event. `done`
+  // gets them united (absent when a call fails); nothing is asked while a read or another probe
+  // is under way, or before a read found a button.
   void probe(int timeoutMs, std::function<void(std::optional<QRect>)> done);
 
   // The shell's name on the accessibility bus while known: events are taken from it only.
@@ -90,7 +94,7 @@ class DockClient : public QObject {
   std::unique_ptr<QObject> reading_;
   std::shared_ptr<Current> current_;
   std::function<void(ReadResult)> done_;
-  std::optional<ObjectRef> probed_;
+  std::vector<ObjectRef> probed_;  // each dock's first button
   bool probing_ = false;
   QElapsedTimer started_;
   int budgetMs_ = 0;

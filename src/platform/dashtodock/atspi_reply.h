@@ -50,6 +50,7 @@ struct ObjectRef {
 struct Button {
   QString name;
   QRect extents;  // root-window pixels
+  int dock = 0;   // which of the shell's docks (one per monitor, where it shows several)
   bool operator==(const Button&) const = default;
 };
 

@@ -21,7 +21,8 @@ std::vector<PresentedDock::Item> presentedItems(
         {.title = buttons[i].name,
          .subrole = {},
          .url = key.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(key).toString() : QString(),
-         .frame = iconFrame(buttons[i].extents)});
+         .frame = iconFrame(buttons[i].extents),
+         .dock = buttons[i].dock});
   }
   return items;
 }

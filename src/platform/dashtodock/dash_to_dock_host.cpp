@@ -268,8 +268,11 @@ void Host::finished(DockClient::ReadResult result) {
     presented_.present(now);
     emit changed();
   }
-  firstButton_ =
-      result.buttons.empty() ? std::nullopt : std::optional<QRect>(result.buttons.front().extents);
+  std::vector<std::optional<QRect>> firsts;
+  for (std::size_t i = 0; i < result.buttons.size(); ++i)
+    if (i == 0 || result.buttons[i].dock != result.buttons[i - 1].dock)
+      firsts.emplace_back(result.buttons[i].extents);
+  firstButton_ = Atspi::unitedFirstButtons(firsts);
   const bool watchSlide = firstButton_ && settings_.dockMayHide();
   if (watchSlide != slide_.isActive()) watchSlide ? slide_.start() : slide_.stop();
   if (settling_) {

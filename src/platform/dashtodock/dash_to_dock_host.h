@@ -49,6 +49,8 @@ class Host : public DockHost {
   bool announcesChanges() const override { return true; }
   bool readsInDesktopSpace() const override { return true; }
   bool takesPointerOverDock() const override { return true; }
+  // Its multi-monitor setting puts a dock on every monitor.
+  bool showsDockPerMonitor() const override { return true; }
   // Dash-to-Dock's default plate: dark grey at 80 % over the desktop.
   quint32 backdrop() const override { return 0xff2e2e2e; }
 
