@@ -29,10 +29,11 @@ plank_packages=(plank dbus dbus-daemon dconf-gsettings-backend libglib2.0-bin)
 # the accessibility bus it tells its dock's buttons on, and pyatspi that reads them for the scripts
 # and the end-to-end tests; the AppIndicator extension for a tray icon on GNOME; XWayland, which
 # the shell's headless Wayland session starts for X clients, and Qt's Wayland platform, which a
-# GNOME desktop has and Kestrelle must not pick there
+# GNOME desktop has and Kestrelle must not pick there; GNOME's settings daemon, whose XSETTINGS
+# part hands X clients the scaling-factor as Xft.dpi (the scale-2 test on X11)
 gnome_packages=(
   gnome-shell gnome-shell-extension-dashtodock gnome-shell-extension-appindicator xwayland
-  qt6-wayland
+  qt6-wayland gnome-settings-daemon
   at-spi2-core dbus-daemon dconf-gsettings-backend libglib2.0-bin python3-pyatspi
   libgl1-mesa-dri gsettings-desktop-schemas
 )

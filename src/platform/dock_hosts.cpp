@@ -61,7 +61,18 @@ DockHostEntry dashToDock() {
                    DashToDock::Host::present(QDBusConnection::sessionBus());
           },
       .make = []() -> std::unique_ptr<DockHost> {
-        return std::make_unique<DashToDock::Host>(QDBusConnection::sessionBus());
+        // The bus speaks the screens' pixels. Qt keeps a screen's top-left as the server has
+        // it and measures the rest in points.
+        return std::make_unique<DashToDock::Host>(QDBusConnection::sessionBus(), [] {
+          std::vector<DashToDock::ScreenScale> screens;
+          for (const QScreen* s : QGuiApplication::screens()) {
+            const double ratio = s->devicePixelRatio();
+            screens.push_back(
+                {QRect(s->geometry().topLeft(), (QSizeF(s->geometry().size()) * ratio).toSize()),
+                 ratio});
+          }
+          return screens;
+        });
       }};
 }
 

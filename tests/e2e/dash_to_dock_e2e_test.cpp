@@ -359,3 +359,53 @@ TEST_F(DashToDockE2E, SortGroupsTheFavouritesAndUndoRestoresTheExactList) {
       << gnome().favorites().join(' ').toStdString();
   EXPECT_TRUE(Desktop::waitFor([&] { return gnome().storedLines().isEmpty(); }, 5s));
 }
+
+// GNOME's X11 session at scaling-factor 2 on a screen of twice the pixels: the shell draws the
+// dock twice as large and the accessibility bus speaks the screen's pixels, while GNOME's settings
+// daemon gives Xft.dpi 192 and Qt, at a device pixel ratio of 2, places Kestrelle's windows in
+// points. The lines stand on the boundaries all the same, with and without Alt; screenshots for a
+// person to look at their crispness. A shell of its own size, so it runs only when asked.
+class DashToDockScaleE2E : public ::testing::Test, protected WithCoreApp {};
+
+TEST_F(DashToDockScaleE2E, LinesStandOnTheBoundariesAtScalingFactorTwo) {
+  if (qEnvironmentVariableIsEmpty("KESTRELLE_E2E_GNOME_SCALES"))
+    GTEST_SKIP() << "a second shell at 2880x1800; KESTRELLE_E2E_GNOME_SCALES=1 runs this";
+  QString missing;
+  if (!GnomeDesktop::available(&missing) || GnomeDesktop::xsettingsDaemon().isEmpty())
+    GTEST_SKIP() << "GNOME Shell, Dash-to-Dock or gnome-settings-daemon is not installed ("
+                 << missing.toStdString() << "); scripts/setup.sh installs them";
+  makeApp();
+  GnomeDesktop gnome(GnomeDesktop::defaultApps(), GnomeDesktop::Session::X11, QSize(2880, 1800));
+  ASSERT_TRUE(gnome.ok()) << "no display or no bus";
+  ASSERT_TRUE(gnome.set("org.gnome.desktop.interface", "scaling-factor", "uint32 2"));
+  ASSERT_TRUE(gnome.startShell()) << gnome.shellLog().toStdString();
+  ASSERT_TRUE(gnome.startXSettings()) << "no Xft.dpi from the settings daemon";
+  // Buttons of 64x92 points drawn in 128x184 pixels, at the screen's bottom.
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        const std::vector<GnomeDesktop::Button> now = gnome.buttons();
+        return !now.empty() && now.front().frame.size() == QSize(128, 184) &&
+               now.front().frame.bottom() == 1799;
+      },
+      10s))
+      << framesOf(gnome.buttons());
+  const QStringList ids = {"mail", "files"};
+  gnome.startKestrelle(ids);
+  QString why;
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why); }, 15s))
+      << why.toStdString() << framesOf(gnome.buttons());
+  saveShot(gnome.screenshot(), "dash-to-dock-x11-scale2.png");
+  Desktop& d = gnome.desktop();
+  d.xdotool({"mousemove", "200", "200", "keydown", "alt"});
+  const bool zonesShown =
+      Desktop::waitFor([&] { return d.visibleTitles("kestrelle-zone ").size() >= 3; }, 5s);
+  // Each zone over its gap, in pixels as the line's window is.
+  const std::optional<QRect> zone = d.windowGeometry("kestrelle-zone " + gnome.desktopFile("mail"));
+  const std::optional<QRect> line = d.windowGeometry("kestrelle-line " + gnome.desktopFile("mail"));
+  saveShot(gnome.screenshot(), "dash-to-dock-x11-scale2-alt.png");
+  d.xdotool({"keyup", "alt"});
+  ASSERT_TRUE(zonesShown) << "Alt showed no zones";
+  ASSERT_TRUE(zone && line);
+  EXPECT_LE(std::abs(zone->center().x() - line->center().x()), 1)
+      << "the zone after Mail stands apart from its line";
+}

@@ -85,9 +85,9 @@ const QList<GnomeDesktop::App>& GnomeDesktop::defaultApps() {
   return apps;
 }
 
-GnomeDesktop::GnomeDesktop(const QList<App>& apps, Session session)
+GnomeDesktop::GnomeDesktop(const QList<App>& apps, Session session, QSize screen)
     : sessionType_(session),
-      desktop_(session == Session::Wayland ? Desktop(Desktop::NoServer{}) : Desktop(false)),
+      desktop_(session == Session::Wayland ? Desktop(Desktop::NoServer{}) : Desktop(false, screen)),
       apps_(apps) {
   if (!desktop_.ok() && !wayland()) return;
   env_ = desktop_.environment();
@@ -122,6 +122,7 @@ GnomeDesktop::GnomeDesktop(const QList<App>& apps, Session session)
 
 GnomeDesktop::~GnomeDesktop() {
   stopKestrelle();
+  end(xsettings_);
   stopShell();
   // The services the session bus started (dconf, the accessibility bus) end with it.
   end(systemBus_);
@@ -306,6 +307,27 @@ std::unique_ptr<QProcess> GnomeDesktop::startAltClick(QPoint at) const {
   p->start(kPython, {shellScript(), "alt-click", QString::number(at.x()), QString::number(at.y())});
   p->waitForStarted(5000);
   return p;
+}
+
+QString GnomeDesktop::xsettingsDaemon() {
+  const QString path = QStringLiteral("/usr/libexec/gsd-xsettings");
+  return QFile::exists(path) ? path : QString();
+}
+
+bool GnomeDesktop::startXSettings() {
+  if (wayland() || xsettingsDaemon().isEmpty()) return false;
+  end(xsettings_);
+  xsettings_.setProcessEnvironment(env_);
+  xsettings_.setChildProcessModifier(detach);
+  xsettings_.setStandardOutputFile(QProcess::nullDevice());
+  xsettings_.setStandardErrorFile(QProcess::nullDevice());
+  xsettings_.start(xsettingsDaemon(), {});
+  if (!xsettings_.waitForStarted(5000)) return false;
+  return Desktop::waitFor(
+      [&] {
+        return run("xprop", {"-root", "RESOURCE_MANAGER"}).contains("Xft.dpi");
+      },
+      std::chrono::seconds(10));
 }
 
 void GnomeDesktop::stopShell() {

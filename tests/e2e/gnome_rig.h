@@ -39,7 +39,9 @@ class GnomeDesktop {
   };
   static const QList<App>& defaultApps();
 
-  explicit GnomeDesktop(const QList<App>& apps = defaultApps(), Session session = Session::X11);
+  // On X11, `screen` is Xvfb's size in pixels.
+  explicit GnomeDesktop(const QList<App>& apps = defaultApps(), Session session = Session::X11,
+                        QSize screen = QSize(1440, 900));
   ~GnomeDesktop();
   GnomeDesktop(const GnomeDesktop&) = delete;
   GnomeDesktop& operator=(const GnomeDesktop&) = delete;
@@ -73,6 +75,11 @@ class GnomeDesktop {
   bool setScale(int scale, bool logical = true);
   void stopShell();
   bool shellRunning() const;
+  // On X11: GNOME's settings daemon's XSETTINGS part, as a GNOME session runs it beside the
+  // shell: it writes Xft.dpi (96 times the scaling-factor) to the root's resources, from which Qt
+  // takes its device pixel ratio. True once Xft.dpi is there; ended with the rig.
+  static QString xsettingsDaemon();
+  bool startXSettings();
   qint64 lastStartMs() const { return lastStartMs_; }
 
   // The settings a test starts from: the dock fixed at the bottom with 48-pixel icons, no
@@ -136,6 +143,7 @@ class GnomeDesktop {
   QString session_;
   QString system_;
   std::unique_ptr<QProcess> shell_;
+  QProcess xsettings_;
   QSize monitor_{1440, 900};
   qint64 lastStartMs_ = 0;
 };

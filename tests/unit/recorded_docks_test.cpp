@@ -151,14 +151,19 @@ QVariantList one(const QVariant& value) {
 
 // Dash-to-Dock's buttons as the accessibility bus answered them, decoded as they arrive, keyed
 // through the recorded favourites and desktop entries, and shown to the reader as the host does.
+// At GNOME's scaling-factor 2 the bus speaks the pixels of a 2880x1800 screen, and Qt, at the
+// device pixel ratio GNOME's Xft.dpi gives it, places windows on a 1440x900 one.
 // With `monitors` above one, the recorded dock stands again on each monitor to the right, as
 // Dash-to-Dock's multi-monitor setting shows it: each copy's buttons come after the last's.
 std::optional<std::vector<DockItem>> readDashToDock(const Recording& recording, int monitors = 1) {
+  double scale = 1;
   QStringList favorites;
   std::vector<DesktopAppKeys::Entry> entries;
   std::vector<Atspi::Button> buttons;
   for (const QStringList& f : recording.lines) {
-    if (f[0] == QLatin1String("favorite") && f.size() == 2) {
+    if (f[0] == QLatin1String("scale") && f.size() == 2) {
+      scale = f[1].toDouble();
+    } else if (f[0] == QLatin1String("favorite") && f.size() == 2) {
       favorites << f[1];
     } else if (f[0] == QLatin1String("entry") && f.size() == 4) {
       entries.push_back({f[1], f[2], f[3]});
@@ -175,7 +180,7 @@ std::optional<std::vector<DockItem>> readDashToDock(const Recording& recording, 
   for (int monitor = 1; monitor < monitors; ++monitor) {
     for (std::size_t i = 0; i < recorded; ++i) {
       Atspi::Button copy = buttons[i];
-      copy.extents.translate(1440 * monitor, 0);
+      copy.extents.translate(qRound(1440 * scale * monitor), 0);
       copy.dock = monitor;
       buttons.push_back(copy);
     }
@@ -183,8 +188,13 @@ std::optional<std::vector<DockItem>> readDashToDock(const Recording& recording, 
   QStringList names;
   for (const Atspi::Button& button : buttons) names << button.name;
   PresentedDock dock;
-  dock.present(
-      DashToDock::presentedItems(buttons, DesktopAppKeys::keysFor(names, favorites, entries)));
+  std::vector<DashToDock::ScreenScale> screens;
+  for (int monitor = 0; monitor < monitors; ++monitor)
+    screens.push_back(
+        {QRect(qRound(1440 * scale * monitor), 0, qRound(1440 * scale), qRound(900 * scale)),
+         scale});
+  dock.present(DashToDock::presentedItems(
+      buttons, DesktopAppKeys::keysFor(names, favorites, entries), screens));
   return DockReader::items(dock, DockReader::Lists::All);
 }
 
@@ -222,7 +232,7 @@ TEST_P(RecordedDock, GapsStandWhereTheDockShowsThem) {
                                                             : readDashToDock(recording);
   ASSERT_TRUE(read);
   bool horizontal = true;
-  // record.sh records every Dock on one 1440x900 screen.
+  // record.sh records every Dock on one screen of 1440x900 points.
   const std::vector<Gap> gaps = gapsOf(*read, QRectF(0, 0, 1440, 900), &horizontal);
   EXPECT_EQ(horizontal, row.horizontal);
 
@@ -275,7 +285,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"plank-left-32.txt", Host::Plank, false},
                       Row{"plank-bottom-48-zoom.txt", Host::Plank, true},
                       Row{"dash-to-dock-bottom-48.tsv", Host::DashToDock, true},
-                      Row{"dash-to-dock-left-32.tsv", Host::DashToDock, false}),
+                      Row{"dash-to-dock-left-32.tsv", Host::DashToDock, false},
+                      Row{"dash-to-dock-bottom-48-scale2.tsv", Host::DashToDock, true}),
     rowName);
+
+// Extents in pixels to points: Qt keeps each screen's top-left where the X server has it and
+// divides the rest by the screen's ratio, so a button on a second scaled screen is not halved
+// towards the first one.
+TEST(DashToDockPoints, ExtentsScaleAboutTheTopLeftOfTheirScreen) {
+  const std::vector<DashToDock::ScreenScale> twoAtTwo{{QRect(0, 0, 2880, 1800), 2},
+                                                      {QRect(2880, 0, 2880, 1800), 2}};
+  struct Case {
+    const char* what;
+    QRect pixels;
+    std::vector<DashToDock::ScreenScale> screens;
+    QRectF points;
+  };
+  const Case cases[] = {
+      {"no screens known", QRect(893, 1616, 128, 184), {}, QRectF(893, 1616, 128, 184)},
+      {"ratio 1", QRect(893, 776, 64, 92), {{QRect(0, 0, 1440, 900), 1}}, QRectF(893, 776, 64, 92)},
+      {"first screen at 2", QRect(893, 1616, 128, 184), twoAtTwo, QRectF(446.5, 808, 64, 92)},
+      {"second screen at 2", QRect(3773, 1616, 128, 184), twoAtTwo, QRectF(3326.5, 808, 64, 92)},
+      {"off every screen", QRect(-500, -500, 128, 184), twoAtTwo, QRectF(-500, -500, 128, 184)},
+      {"a ratio of 0",
+       QRect(10, 20, 64, 92),
+       {{QRect(0, 0, 1440, 900), 0}},
+       QRectF(10, 20, 64, 92)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DashToDock::toPoints(c.pixels, c.screens), c.points);
+  }
+}
 
 }  // namespace

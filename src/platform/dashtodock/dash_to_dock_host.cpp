@@ -68,8 +68,11 @@ class Host::Tree : public ax::Client {
   Host& host_;
 };
 
-Host::Host(QDBusConnection session)
-    : session_(std::move(session)), tree_(std::make_unique<Tree>(*this)), budgetMs_(kBudgetMs) {
+Host::Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> screens)
+    : session_(std::move(session)),
+      screens_(std::move(screens)),
+      tree_(std::make_unique<Tree>(*this)),
+      budgetMs_(kBudgetMs) {
   backOff_.setSingleShot(true);
   connect(&backOff_, &QTimer::timeout, this, [this] {
     if (stale_) startRead();
@@ -312,7 +315,7 @@ std::vector<PresentedDock::Item> Host::itemsOf(const std::vector<DockClient::But
   }
   unmapped_ = titled(keys);
 
-  return presentedItems(buttons, keys);
+  return presentedItems(buttons, keys, screens_ ? screens_() : std::vector<ScreenScale>());
 }
 
 }  // namespace kestrelle::DashToDock

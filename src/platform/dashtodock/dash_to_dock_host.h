@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "dock/desktop_app_keys.h"
 #include "dock/favorites_arranger.h"
 #include "platform/dashtodock/atspi_dock_client.h"
+#include "platform/dashtodock/dash_items.h"
 #include "platform/dashtodock/favorites_store.h"
 #include "platform/dashtodock/gnome_access.h"
 #include "platform/dashtodock/gnome_settings.h"
@@ -25,12 +27,14 @@ namespace kestrelle::DashToDock {
 // changed, showing changed) and the settings' change signals start reads that repeat until two
 // in a row agree, since the dock animates and a rewrite of the favourites shows old and new
 // buttons side by side for a moment; otherwise only a slow safety net reads. Frames are the
-// shell's screen extents, in the desktop's space. Reading needs the desktop's accessibility
-// switch on, which the host turns on at the user's word; its arranger sorts the favourites.
+// shell's screen extents in the desktop's space: the screen's pixels in points, with the
+// screens as they are at each read (GNOME's scaling-factor 2 on X11 halves them). Reading needs the
+// desktop's accessibility switch on, which the host turns on at the user's word; its arranger sorts
+// the favourites.
 class Host : public DockHost {
   Q_OBJECT
  public:
-  explicit Host(QDBusConnection session);
+  explicit Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> screens = {});
   ~Host() override;
 
   QString name() const override { return QStringLiteral("dash-to-dock"); }
@@ -75,6 +79,7 @@ class Host : public DockHost {
   void registerEvents(bool on);
 
   QDBusConnection session_;
+  std::function<std::vector<ScreenScale>()> screens_;
   GnomeSettings settings_;
   GnomeAccess access_;
   FavoritesStore favorites_;

@@ -197,31 +197,38 @@ record_plank bottom 48 175
 # GNOME Shell in a session of its own (scripts/lib/desktop.sh: its Xvfb, two private buses and
 # folders), with Vim and three red, green and blue apps as favourites, one of them in a subfolder
 # of applications (its desktop id kest-blue); recorded by record_dash_to_dock.py at the bottom with
-# 48-pixel icons and at the left with 32.
-(
-  unset DISPLAY
-  # shellcheck source=../../../scripts/lib/desktop.sh
-  source "$repo/scripts/lib/desktop.sh"
-  desktop_folders "$root/gnome"
-  desktop_start
-  desktop_bus_start
-  apps=$XDG_DATA_HOME/applications
-  mkdir -p "$apps/kest" "$root/gnome/icons"
-  for entry in red:applications/kest-red green:applications/kest-green blue:applications/kest/blue; do
-    colour=${entry%%:*}
-    convert -size 128x128 "xc:$colour" "$root/gnome/icons/$colour.png"
-    printf '[Desktop Entry]\nType=Application\nName=Kest %s\nExec=/bin/true\nIcon=%s\n' \
-      "${colour^}" "$root/gnome/icons/$colour.png" >"$XDG_DATA_HOME/${entry#*:}.desktop"
-  done
-  desktop_gnome_apps=("'vim.desktop'" "'kest-red.desktop'" "'kest-green.desktop'" "'kest-blue.desktop'")
-  desktop_gnome_start
-  record_dash() {  # POSITION SIZE
-    gsettings set org.gnome.shell.extensions.dash-to-dock dock-position "'$1'"
-    gsettings set org.gnome.shell.extensions.dash-to-dock dash-max-icon-size "$2"
-    sleep 3  # the dock moves and resizes with an animation
-    /usr/bin/python3 "$here/record_dash_to_dock.py" | sed "s|$root/gnome|/recorded|g" \
-      >"$here/dash-to-dock-${1,,}-$2.tsv"
-  }
-  record_dash BOTTOM 48
-  record_dash LEFT 32
-)
+# 48-pixel icons and at the left with 32, and on a screen of twice the pixels at GNOME's
+# scaling-factor 2 at the bottom with 48.
+record_dash_session() {  # SCREEN SCALING-FACTOR SUFFIX POSITION:SIZE...
+  local screen=$1 scaling=$2 suffix=$3
+  shift 3
+  (
+    unset DISPLAY
+    # shellcheck source=../../../scripts/lib/desktop.sh
+    source "$repo/scripts/lib/desktop.sh"
+    desktop_folders "$root/gnome"
+    desktop_start --size "$screen"
+    desktop_bus_start
+    apps=$XDG_DATA_HOME/applications
+    mkdir -p "$apps/kest" "$root/gnome/icons"
+    for entry in red:applications/kest-red green:applications/kest-green blue:applications/kest/blue; do
+      colour=${entry%%:*}
+      convert -size 128x128 "xc:$colour" "$root/gnome/icons/$colour.png"
+      printf '[Desktop Entry]\nType=Application\nName=Kest %s\nExec=/bin/true\nIcon=%s\n' \
+        "${colour^}" "$root/gnome/icons/$colour.png" >"$XDG_DATA_HOME/${entry#*:}.desktop"
+    done
+    desktop_gnome_apps=("'vim.desktop'" "'kest-red.desktop'" "'kest-green.desktop'" "'kest-blue.desktop'")
+    gsettings set org.gnome.desktop.interface scaling-factor "uint32 $scaling"
+    desktop_gnome_start
+    local phase
+    for phase in "$@"; do
+      gsettings set org.gnome.shell.extensions.dash-to-dock dock-position "'${phase%:*}'"
+      gsettings set org.gnome.shell.extensions.dash-to-dock dash-max-icon-size "${phase#*:}"
+      sleep 3  # the dock moves and resizes with an animation
+      /usr/bin/python3 "$here/record_dash_to_dock.py" | sed "s|$root/gnome|/recorded|g" \
+        >"$here/dash-to-dock-$(echo "${phase%:*}" | tr '[:upper:]' '[:lower:]')-${phase#*:}$suffix.tsv"
+    done
+  )
+}
+record_dash_session 1440x900 1 '' BOTTOM:48 LEFT:32
+record_dash_session 2880x1800 2 -scale2 BOTTOM:48

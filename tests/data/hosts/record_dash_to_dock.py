@@ -7,7 +7,10 @@
 #
 # Fields are tab-separated. The expected gaps come from the icons the shell draws (the innermost
 # square below each button), not from Kestrelle's code: a line's centre halfway between two
-# icons, its middle across the icon's, its length the icon's less two pixels at each end.
+# icons, its middle across the icon's, its length the icon's less two points at each end. On X11
+# the shell draws at GNOME's scaling-factor and the bus speaks the screen's pixels, where Qt
+# places windows in points (pixels over the same factor, the Xft.dpi GNOME's settings daemon
+# gives): buttons and icons are recorded in pixels, the gaps in points.
 import os
 import subprocess
 import sys
@@ -79,6 +82,9 @@ def main():
     out.write("# favorite ID: favorite-apps; entry ID PATH NAME: desktop entries in search order;\n")
     out.write("# button NAME X Y W H: each SHOWING button below the dock, GetExtents, in tree order;\n")
     out.write("# icon NAME X Y W H: the square the shell draws; gap LEFT-KEY ALONG ACROSS LENGTH\n")
+    out.write("# scale N: GNOME's scaling-factor (pixels a point); buttons and icons in pixels, gaps in points\n")
+    scale = int(gsetting("org.gnome.desktop.interface", "scaling-factor").split()[-1]) or 1
+    out.write("scale\t%d\n" % scale)
     for fav in eval(gsetting("org.gnome.shell", "favorite-apps")):
         out.write("favorite\t%s\n" % fav)
     dirs = [os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share"))]
@@ -123,7 +129,7 @@ def main():
                 along, across = (a[0] + a[2] + b[0]) / 2.0, a[1] + a[3] / 2.0
             else:
                 along, across = (a[1] + a[3] + b[1]) / 2.0, a[0] + a[2] / 2.0
-            out.write("gap\t%s\t%.1f\t%.1f\t%d\n" % (key, along, across, a[2] - 4))
+            out.write("gap\t%s\t%.1f\t%.1f\t%d\n" % (key, along / scale, across / scale, a[2] / scale - 4))
 
 
 main()
