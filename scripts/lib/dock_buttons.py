@@ -3,7 +3,8 @@
 
 One line per showing button, in the dock's order: name, x, y, width, height in screen pixels,
 tab-separated; with --json, the tree as recorded for the tests (name, showing, extents per
-button). Exit status 1 when no dock is found. With --top-bar, the same lines for the named menus of
+button); with --all, every dock (one per monitor with Dash-to-Dock's multi-monitor setting), its
+number a sixth field. Exit status 1 when no dock is found. With --top-bar, the same lines for the named menus of
 the top bar (the app menu, tray icons, the system menu), from left to right.
 
 The shell's hidden overview holds copies of the dock's buttons; only the SHOWING subtree is
@@ -38,7 +39,8 @@ def buttons(node, path=()):
         yield from buttons(child, path + (index,))
 
 
-def dock():
+def docks():
+    """Every dock's buttons, in the shell's tree order."""
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
         if app is None or app.name != "gnome-shell":
@@ -46,10 +48,17 @@ def dock():
         groups = {}
         for button, container in buttons(app):
             groups.setdefault(container, []).append(button)
+        # A dock's launchers and its Show Applications toggle may sit in sibling containers:
+        # the marks tell the dock's groups, which come in tree order.
         marked = [g for g in groups.values() if any(b.name in DOCK_MARKS for b in g)]
         if marked:
-            return max(marked, key=len)
-    return None
+            return marked
+    return []
+
+
+def dock():
+    found = docks()
+    return max(found, key=len) if found else None
 
 
 def top_bar():
@@ -79,6 +88,13 @@ def main():
         for r in top_bar():
             print(f"{r['name']}\t{r['x']}\t{r['y']}\t{r['width']}\t{r['height']}")
         return 0
+    if "--all" in sys.argv[1:]:
+        found = [g for g in docks() if len(g) > 1]
+        for index, group in enumerate(found):
+            for b in group:
+                e = b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                print(f"{b.name}\t{e.x}\t{e.y}\t{e.width}\t{e.height}\t{index}")
+        return 0 if found else 1
     found = dock()
     if not found:
         return 1

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "dash_to_dock_checks.h"
@@ -130,6 +132,67 @@ TEST_F(DashToDockWaylandE2E, AClickOnAZoneAddsALine) {
     // Back to the line after Mail alone for the next row.
     gnome().stopKestrelle();
   }
+}
+
+// Two monitors side by side with Dash-to-Dock's multi-monitor setting: a dock on each, and the
+// stored line stands centred on the boundary after Mail on both. It starts a shell of its own
+// with two monitors, and leaves the next test to start the one-monitor shell again.
+TEST_F(DashToDockWaylandE2E, ADockOnEachMonitorHasTheLinesOnEach) {
+  struct OneMonitorAfter {
+    GnomeDesktop& gnome;
+    ~OneMonitorAfter() {
+      gnome.stopKestrelle();
+      gnome.stopShell();
+      gnome.setMonitorCount(1);
+      gnome.setDock("multi-monitor", "false");
+    }
+  } after{gnome()};
+  gnome().stopShell();
+  gnome().setMonitorCount(2);
+  ASSERT_TRUE(gnome().setDock("multi-monitor", "true"));
+  ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
+  const std::size_t apps = GnomeDesktop::defaultApps().size();
+  std::vector<std::vector<GnomeDesktop::Button>> docks;
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        docks = gnome().docks();
+        return docks.size() == 2 && docks[0].size() >= apps && docks[1].size() >= apps;
+      },
+      20s))
+      << "docks: " << docks.size();
+
+  gnome().startKestrelle({"mail"}, true);
+  const QString title = "kestrelle-line " + gnome().desktopFile("mail");
+  // The boundary after Mail on each dock, and the lines' middles.
+  const auto boundaries = [&] {
+    std::vector<double> at;
+    for (const std::vector<GnomeDesktop::Button>& dock : gnome().docks()) {
+      for (std::size_t i = 0; i + 1 < dock.size(); ++i)
+        if (dock[i].name == gnome().nameOf("mail"))
+          at.push_back((dock[i].frame.x() + dock[i].frame.width() + dock[i + 1].frame.x()) / 2.0);
+    }
+    std::sort(at.begin(), at.end());
+    return at;
+  };
+  const auto lines = [&] {
+    std::vector<double> at;
+    for (const Desktop::Window& w : d().visibleWindows())
+      if (w.title == title) at.push_back(QRectF(w.geometry).center().x());
+    std::sort(at.begin(), at.end());
+    return at;
+  };
+  std::vector<double> want, got;
+  const bool placed = Desktop::waitFor(
+      [&] {
+        want = boundaries();
+        got = lines();
+        if (want.size() != 2 || got.size() != 2) return false;
+        return std::abs(got[0] - want[0]) <= 1 && std::abs(got[1] - want[1]) <= 1;
+      },
+      10s);
+  saveShot(gnome().screenshot(), "dash-to-dock-wayland-two-monitors.png");
+  ASSERT_TRUE(placed) << "boundaries " << ::testing::PrintToString(want) << ", lines "
+                      << ::testing::PrintToString(got);
 }
 
 // A monitor of twice the pixels at scale 2: in the logical layout (the experimental feature

@@ -185,7 +185,8 @@ bool GnomeDesktop::resetSettings() {
          set(kShell, "welcome-dialog-last-shown-version", "'999'") && setFavorites(pinned_) &&
          setDock("dock-fixed", "true") && setDock("intellihide", "false") &&
          setDock("autohide", "false") && setDock("disable-overview-on-startup", "true") &&
-         setDock("dock-position", "'BOTTOM'") && setDock("dash-max-icon-size", "48");
+         setDock("multi-monitor", "false") && setDock("dock-position", "'BOTTOM'") &&
+         setDock("dash-max-icon-size", "48");
 }
 
 bool GnomeDesktop::set(const QString& schema, const QString& key, const QString& value) const {
@@ -228,9 +229,11 @@ bool GnomeDesktop::startShell(std::chrono::milliseconds timeout) {
   shell_->setStandardOutputFile(QProcess::nullDevice());
   shell_->setStandardErrorFile(desktop_.env().root() + "/gnome-shell.log", QIODevice::Append);
   if (wayland()) {
-    shell_->start("gnome-shell",
-                  {"--wayland", "--headless", "--virtual-monitor",
-                   QStringLiteral("%1x%2").arg(monitor_.width()).arg(monitor_.height())});
+    QStringList args{"--wayland", "--headless"};
+    for (int i = 0; i < monitors_; ++i)
+      args << "--virtual-monitor"
+           << QStringLiteral("%1x%2").arg(monitor_.width()).arg(monitor_.height());
+    shell_->start("gnome-shell", args);
   } else {
     shell_->start("gnome-shell", {"--x11", "--replace"});
   }
@@ -341,6 +344,21 @@ bool GnomeDesktop::shellRunning() const {
 
 std::vector<GnomeDesktop::Button> GnomeDesktop::buttons() const {
   return buttonsOf({buttonsScript()});
+}
+
+std::vector<std::vector<GnomeDesktop::Button>> GnomeDesktop::docks() const {
+  std::vector<std::vector<Button>> found;
+  int code = -1;
+  const QString out = run(kPython, {buttonsScript(), "--all"}, &code);
+  if (code != 0) return found;
+  for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+    const QStringList f = line.split('\t');
+    if (f.size() != 6) continue;
+    const std::size_t dock = f[5].toUInt();
+    if (dock >= found.size()) found.resize(dock + 1);
+    found[dock].push_back({f[0], QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt())});
+  }
+  return found;
 }
 
 std::vector<GnomeDesktop::Button> GnomeDesktop::topBarMenus() const {

@@ -70,6 +70,8 @@ class GnomeDesktop {
   // On Wayland: the virtual monitor's size in pixels for the next start (1440x900 unless set; a
   // scale of 2 needs twice that, the shell offering no scale that leaves less than 800x480).
   void setMonitor(QSize pixels) { monitor_ = pixels; }
+  // On Wayland: how many such monitors, side by side, for the next start.
+  void setMonitorCount(int count) { monitors_ = count; }
   // On Wayland: the monitor's scale from now on, logical (X windows enlarged with the rest) or
   // physical; takes effect at once through the shell's display configuration.
   bool setScale(int scale, bool logical = true);
@@ -101,6 +103,9 @@ class GnomeDesktop {
   // The dock's showing buttons in its order, with their frames as AT-SPI reports them in screen
   // pixels; empty when there is no dock.
   std::vector<Button> buttons() const;
+  // Every dock's buttons the same way, a dock per monitor where Dash-to-Dock's multi-monitor
+  // setting is on, in the shell's order.
+  std::vector<std::vector<Button>> docks() const;
   // The top bar's named menus (the app menu, tray icons, the system menu), left to right.
   std::vector<Button> topBarMenus() const;
   // The tree as recorded for the tests (JSON), empty when there is no dock.
@@ -145,5 +150,6 @@ class GnomeDesktop {
   std::unique_ptr<QProcess> shell_;
   QProcess xsettings_;
   QSize monitor_{1440, 900};
+  int monitors_ = 1;
   qint64 lastStartMs_ = 0;
 };
