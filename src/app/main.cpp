@@ -12,6 +12,7 @@
 #include "platform/dock_host_registry.h"
 #include "platform/dock_hosts.h"
 #include "platform/single_instance.h"
+#include "platform/windowing/agent_windows.h"
 #include "settings/settings_migration.h"
 
 namespace {
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   // An agent: no main window, no taskbar entry, and closing a dialog never ends it.
   app.setQuitOnLastWindowClosed(false);
+  const windowing::AgentWindows agentWindows;
   app.setApplicationName(QStringLiteral("Kestrelle"));
 
   // The Dock chosen, or the first of the registry's that runs.

@@ -293,6 +293,25 @@ TEST_F(DashToDockE2E, WithAppIndicatorsTheStatusItemIsATrayIconInTheTopBar) {
       << "the panel is not beside its icon";
 }
 
+// Kestrelle is an agent: its welcome window, a normal window the shell manages, adds no running
+// app to the dock (which would move every icon after it, and the lines with them).
+TEST_F(DashToDockE2E, TheWelcomeWindowAddsNoIconToTheDock) {
+  const auto names = [&] {
+    QStringList all;
+    for (const GnomeDesktop::Button& b : gnome().buttons()) all << b.name;
+    return all.join(", ").toStdString();
+  };
+  const std::string before = names();
+  gnome().startKestrelle({"mail"}, true, {}, /*welcome=*/true);
+  ASSERT_TRUE(Desktop::waitFor([&] { return d().appWindowGeometry("Kestrelle").has_value(); }, 10s))
+      << "no welcome window";
+  QString why;
+  EXPECT_TRUE(centred({"mail"}, 10s, &why)) << why.toStdString();
+  // The shell adds a running app's button within a moment of its window mapping.
+  QThread::msleep(1500);
+  EXPECT_EQ(names(), before);
+}
+
 // The shell restarted (ended and started again, as after a crash or an update): the lines stand
 // on the new dock's boundaries again soon after its buttons are back (the time is recorded).
 TEST_F(DashToDockE2E, LinesComeBackAfterTheShellRestarts) {

@@ -385,8 +385,8 @@ QByteArray GnomeDesktop::recordedTree() const {
 }
 
 void GnomeDesktop::startKestrelle(const QStringList& lineIds, bool nameTheDock,
-                                  const QProcessEnvironment& variables) {
-  QVariantMap prefs{{"welcomeShown", true}};
+                                  const QProcessEnvironment& variables, bool welcome) {
+  QVariantMap prefs{{"welcomeShown", !welcome}};
   QStringList keys;
   for (const QString& id : lineIds) keys << desktopFile(id);
   if (!keys.isEmpty()) prefs.insert("lineAfter", keys);

@@ -111,10 +111,10 @@ class GnomeDesktop {
   // The tree as recorded for the tests (JSON), empty when there is no dock.
   QByteArray recordedTree() const;
 
-  // Kestrelle started past its welcome with lines stored after these apps' desktop files (the
-  // keys), on Dash-to-Dock named (--dock dash-to-dock) or found by itself.
+  // Kestrelle started past its welcome (or to it, with `welcome`) with lines stored after these
+  // apps' desktop files (the keys), on Dash-to-Dock named (--dock dash-to-dock) or found by itself.
   void startKestrelle(const QStringList& lineIds, bool nameTheDock = true,
-                      const QProcessEnvironment& variables = {});
+                      const QProcessEnvironment& variables = {}, bool welcome = false);
   void stopKestrelle();
   // Each line of these apps stands centred (±1 px) on the boundary between its button and the
   // next, as the accessibility bus reports them now; across the dock on the buttons' middle.

@@ -20,6 +20,12 @@ Qt::WindowFlags unmanaged();
 // window: this takes the property off again, right after the show that set it.
 void dropTransientFor(quint64 window);
 
+// Keeps one of the program's windows out of taskbars, pagers and the running apps a dock shows
+// (GNOME's dash puts any normal window there, and every icon after it would move): an agent's
+// windows stand for no app. Called while the window is not mapped yet; Qt keeps states it finds
+// set when it maps the window.
+void keepOffTaskbar(quint64 window);
+
 // Sends queued requests now: Qt does not flush window work issued from a timer until the next
 // event of the window system arrives.
 void flush();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -22,6 +23,33 @@ void dropTransientFor(quint64 window) {
   xcb_connection_t* c = x11Connection();
   if (!c || !window) return;
   xcb_delete_property(c, xcb_window_t(window), XCB_ATOM_WM_TRANSIENT_FOR);
+}
+
+void keepOffTaskbar(quint64 window) {
+  xcb_connection_t* c = x11Connection();
+  if (!c || !window) return;
+  static const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+  static const xcb_atom_t wanted[] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                      atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+  if (state == XCB_ATOM_NONE) return;
+  std::vector<xcb_atom_t> atoms;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, xcb_window_t(window), state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+  if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+    const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    atoms.assign(data, data + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t));
+  }
+  std::free(reply);
+  bool added = false;
+  for (xcb_atom_t atom : wanted) {
+    if (atom == XCB_ATOM_NONE || std::find(atoms.begin(), atoms.end(), atom) != atoms.end())
+      continue;
+    atoms.push_back(atom);
+    added = true;
+  }
+  if (!added) return;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), state, XCB_ATOM_ATOM, 32,
+                      std::uint32_t(atoms.size()), atoms.data());
 }
 
 void flush() {
