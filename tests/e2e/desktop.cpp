@@ -340,9 +340,9 @@ void Desktop::xdotool(const QStringList& args) const {
   run("xdotool", args);
 }
 
-int Desktop::launchAppAgain(int timeoutMs) const {
+int Desktop::launchAppAgain(int timeoutMs, const QStringList& args) const {
   int code = -1;
-  run(KESTRELLE_BIN, {}, &code, timeoutMs);
+  run(KESTRELLE_BIN, args, &code, timeoutMs);
   return code;
 }
 
