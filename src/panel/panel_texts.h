@@ -19,7 +19,7 @@ inline constexpr char hint[] =
 // Where Option is not heard, the same for the panel's own way into edit mode.
 inline constexpr char editLines[] = "Edit Lines\u2026";
 inline constexpr char editHint[] =
-    "Click Edit Lines\u2026 to add, move or remove lines, and Kestrelle's item when you are done. "
+    "Click Edit Lines\u2026 to add, move or remove lines, and Kestrelle's item when done. "
     "Right-click a line to change just that one.";
 
 }  // namespace kestrelle::PanelTexts

@@ -99,6 +99,8 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
                           trustedPart_);
   undo_->setToolTip(QString::fromUtf8(PanelTexts::undoTip));
   connect(undo_, &QPushButton::clicked, this, [this] { model_.onUndoSort(); });
+  // As tall as the sort button beside its symbol, so the two read as one set.
+  if (edit_) edit_->setMinimumHeight(sort_->sizeHint().height());
   sortRow->addWidget(sort_);
   sortRow->addWidget(undo_);
   sortRow->addStretch();
