@@ -295,11 +295,14 @@ void AppController::applyEditing(Qt::KeyboardModifiers flags, bool trusted) {
   const bool held = hold_.on(now());
   scheduleHoldEnd();
   const bool wanted = EditMode::wanted(flags, trusted, force || held);
+  // Held on without Alt, a click with no key held must reach the zones over the Dock's shell too;
+  // the hold may end while Alt keeps edit mode on.
+  if (zoneButtons_ && zoneButtons_->enabled()) zoneButtons_->setEnabled(true, held);
   // Never in the middle of a gesture: releasing Option mid-drag keeps the zones until the release.
   if (wanted == editing_ || edit_.active()) return;
   editing_ = wanted;
   if (zoneButtons_) {
-    zoneButtons_->setEnabled(editing_);
+    zoneButtons_->setEnabled(editing_, held);
     if (editing_) {
       zoneHover_.start();
     } else {
