@@ -7,6 +7,7 @@
   gnome_shell.py alt-click X Y         Alt held, the pointer to X,Y (logical pixels), a click
                                        there, Alt released: input as the shell hears a user's,
                                        through its remote desktop service
+  gnome_shell.py click X Y             the same with no key held
 
 Input that xdotool gives XWayland (XTEST) goes straight to the X window under the X pointer, past
 the shell's own chrome and keyboard focus: it proves nothing of what a user's input does there.
@@ -71,7 +72,7 @@ ALT_L = 0xffe9
 BUTTON_LEFT = 0x110  # the kernel's BTN_LEFT
 
 
-def alt_click(bus, x, y):
+def click(bus, x, y, alt):
     (path,) = call(bus, *REMOTE_DESKTOP, "CreateSession", None, "(o)").unpack()
 
     def session(method, args=None):
@@ -79,7 +80,8 @@ def alt_click(bus, x, y):
 
     session("Start")
     try:
-        session("NotifyKeyboardKeysym", GLib.Variant("(ub)", (ALT_L, True)))
+        if alt:
+            session("NotifyKeyboardKeysym", GLib.Variant("(ub)", (ALT_L, True)))
         # Absolute motion needs a screen cast stream; relative motion from the top-left corner,
         # where a long move left and up leaves the pointer, needs none.
         session("NotifyPointerMotionRelative", GLib.Variant("(dd)", (-100000.0, -100000.0)))
@@ -90,7 +92,8 @@ def alt_click(bus, x, y):
         session("NotifyPointerButton", GLib.Variant("(ib)", (BUTTON_LEFT, False)))
         time.sleep(0.5)
     finally:
-        session("NotifyKeyboardKeysym", GLib.Variant("(ub)", (ALT_L, False)))
+        if alt:
+            session("NotifyKeyboardKeysym", GLib.Variant("(ub)", (ALT_L, False)))
         session("Stop")
     return True
 
@@ -102,8 +105,8 @@ def main(argv):
     if len(argv) in (3, 4) and argv[1] == "scale":
         layout = PHYSICAL if argv[3:] == ["physical"] else LOGICAL
         return 0 if scale(bus, float(argv[2]), layout) else 1
-    if len(argv) == 4 and argv[1] == "alt-click":
-        return 0 if alt_click(bus, int(argv[2]), int(argv[3])) else 1
+    if len(argv) == 4 and argv[1] in ("alt-click", "click"):
+        return 0 if click(bus, int(argv[2]), int(argv[3]), argv[1] == "alt-click") else 1
     print(__doc__, file=sys.stderr)
     return 2
 

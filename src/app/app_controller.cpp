@@ -55,9 +55,21 @@ AppController::AppController(DockHost& host, ControllerServices services, QObjec
   connect(&shell_, &Shell::refreshWanted, this, &AppController::refresh);
   connect(&shell_, &Shell::settingsWritten, this, &AppController::settingsWritten);
   connect(&edit_, &EditSession::ended, this, [this] {
+    hold_.used(now());
     presenter_.forgetLastRender();
     refresh();
   });
+  // Where Option is not heard, the panel offers its own way into edit mode.
+  model_.offersEditLines = !windowing::InputMonitor::hearsOptionEverywhere();
+  holdEnd_.setSingleShot(true);
+  connect(&holdEnd_, &QTimer::timeout, this, [this] { updateEditing(currentModifiers()); });
+  // A click on the status item ends a hold: the user's "done" where no key can say it.
+  shell_.takeStatusClick = [this] {
+    if (!editing_ || !hold_.on(now())) return false;
+    hold_.stop();
+    updateEditing(currentModifiers());
+    return true;
+  };
 }
 
 AppController::~AppController() = default;
@@ -84,6 +96,7 @@ void AppController::applicationDidFinishLaunching() {
     if (self) self->showCustomColor(ColorTarget::defaultColor());
   };
   model_.onShowWelcome = call(&AppController::showWelcome);
+  model_.onEditLines = call(&AppController::startHeldEdit);
 
   // Only writes to our own domain stand for the defaults-changed notification.
   connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString& domain) {
@@ -243,14 +256,53 @@ void AppController::pace() {
   if (timer_.interval() != interval) timer_.setInterval(interval);
 }
 
+std::chrono::milliseconds AppController::now() const {
+  if (services_.now) return services_.now();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void AppController::toggleHeldEdit() {
+  if (!trusted()) {
+    // Edit mode needs access: the panel says how to give it.
+    hold_.stop();
+    showPanel();
+    return;
+  }
+  hold_.toggle(now());
+  updateEditing(currentModifiers());
+}
+
+void AppController::startHeldEdit() {
+  closePopover();
+  if (!trusted()) return;
+  hold_.start(now());
+  updateEditing(currentModifiers());
+}
+
+void AppController::scheduleHoldEnd() {
+  const std::optional<std::chrono::milliseconds> left = hold_.left(now());
+  if (!left) {
+    holdEnd_.stop();
+    return;
+  }
+  // A little past the end, so that the hold has surely run out when it is looked at.
+  holdEnd_.start(int(left->count()) + 10);
+}
+
 void AppController::applyEditing(Qt::KeyboardModifiers flags, bool trusted) {
   const bool force = EditMode::forcedBy(qgetenv(EditMode::forceVariable));
-  const bool wanted = EditMode::wanted(flags, trusted, force);
+  const bool held = hold_.on(now());
+  scheduleHoldEnd();
+  const bool wanted = EditMode::wanted(flags, trusted, force || held);
+  // Held on without Alt, a click with no key held must reach the zones over the Dock's shell too;
+  // the hold may end while Alt keeps edit mode on.
+  if (zoneButtons_ && zoneButtons_->enabled()) zoneButtons_->setEnabled(true, held);
   // Never in the middle of a gesture: releasing Option mid-drag keeps the zones until the release.
   if (wanted == editing_ || edit_.active()) return;
   editing_ = wanted;
   if (zoneButtons_) {
-    zoneButtons_->setEnabled(editing_);
+    zoneButtons_->setEnabled(editing_, held);
     if (editing_) {
       zoneHover_.start();
     } else {

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "app/shell.h"
 #include "dock/dock_item.h"
 #include "overlay/dock_snapshot.h"
+#include "overlay/edit_mode.h"
 #include "overlay/gesture.h"
 #include "overlay/render_plan.h"
 #include "overlay/ui/edit_session.h"
@@ -57,6 +59,11 @@ class AppController : public QObject {
   // Edit mode follows the Option key (Alt) held alone, while accessibility access is granted.
   void updateEditing(Qt::KeyboardModifiers flags);
   Qt::KeyboardModifiers currentModifiers() const;
+  // Edit mode held on without Option, where Option is not heard: a launch with --edit turns it on
+  // or off, the panel's "Edit Lines…" turns it on. It ends as EditMode::Hold decides, or with a
+  // click on the status item. Without access it is never on: the panel opens to ask for it.
+  void toggleHeldEdit();
+  void startHeldEdit();
 
   // The gesture on an edit zone, as the zone reports it. Positions are the pointer's, in the
   // desktop's coordinates.
@@ -126,6 +133,9 @@ class AppController : public QObject {
   RenderInputs readRenderInputs() const;
   // Edit mode for these modifier keys, with trust as already read.
   void applyEditing(Qt::KeyboardModifiers flags, bool trusted);
+  std::chrono::milliseconds now() const;
+  // The hold's end is looked at when it is due, not only at the next refresh.
+  void scheduleHoldEnd();
   // The poll's interval for what is under way now.
   void pace();
   // A gesture whose release went elsewhere ends here rather than freezing every refresh.
@@ -155,6 +165,8 @@ class AppController : public QObject {
   std::optional<QSet<QString>> syncedSpacers_;
   bool batchUpdating_ = false;
   bool editing_ = false;
+  EditMode::Hold hold_;
+  QTimer holdEnd_;
   DockModel model_;
   QTimer timer_;
   int pollMs_ = 0;

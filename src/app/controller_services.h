@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QString>
 #include <Qt>
+#include <chrono>
 #include <functional>
 
 class QUrl;
@@ -22,6 +23,9 @@ struct ControllerServices {
   std::function<bool(const QUrl&)> openUrl;
   // Shows the system's accessibility prompt; our own small dialog if unset.
   std::function<void()> promptForTrust;
+  // A steady clock, for how long edit mode held on without Option has gone unused; the real one
+  // if unset.
+  std::function<std::chrono::milliseconds()> now;
   // Shows the alert of a failed switch or sort; a modal message box if unset.
   std::function<void(const QString& message, const QString& detail)> showAlert;
 };

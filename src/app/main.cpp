@@ -41,6 +41,11 @@ QString helpText() {
              "                              else the first, awaited) or one of\n") +
          docks +
          QStringLiteral(
+             "       kestrelle --edit       edit mode on in the running one, or off when it is on "
+             "(where Alt\n"
+             "                              is not heard, as on a Wayland session: bind it to a "
+             "shortcut);\n"
+             "                              it ends by itself 30 seconds after the last change\n"
              "       kestrelle --help       this text\n"
              "       kestrelle --version    the version\n"
              "\n"
@@ -61,10 +66,11 @@ QString helpText() {
              "org.kestrelle.Kestrelle\n");
 }
 
-// Answers --help and --version and takes the Dock to run on (none: detect it at launch); anything
-// else on the command line is a mistake. Parsed before any application object exists: a second
-// launch must not connect to the display to be told so.
-std::optional<int> commandLine(int argc, char** argv, const kestrelle::DockHostEntry*& dock) {
+// Answers --help and --version and takes the Dock to run on (none: detect it at launch) and
+// whether edit mode is asked for; anything else on the command line is a mistake. Parsed before
+// any application object exists: a second launch must not connect to the display to be told so.
+std::optional<int> commandLine(int argc, char** argv, const kestrelle::DockHostEntry*& dock,
+                               bool& edit) {
   using namespace kestrelle;
   if (argc < 2) return std::nullopt;
   QStringList args;
@@ -73,7 +79,8 @@ std::optional<int> commandLine(int argc, char** argv, const kestrelle::DockHostE
   const QCommandLineOption help({"h", "help"}, "this text");
   const QCommandLineOption version("version", "the version");
   const QCommandLineOption dockOption("dock", "the Dock to run on", "NAME");
-  parser.addOptions({help, version, dockOption});
+  const QCommandLineOption editOption("edit", "edit mode on, or off");
+  parser.addOptions({help, version, dockOption, editOption});
   const bool parsed = parser.parse(args);
   const QString name = parsed && parser.isSet(dockOption) ? parser.value(dockOption) : "auto";
   const DockHostEntry* chosen = DockHosts::find(name);
@@ -94,6 +101,7 @@ std::optional<int> commandLine(int argc, char** argv, const kestrelle::DockHostE
     return 0;
   }
   dock = chosen;
+  edit = parser.isSet(editOption);
   return std::nullopt;
 }
 
@@ -103,10 +111,11 @@ int main(int argc, char** argv) {
   using namespace kestrelle;
   registerDockHosts();
   const DockHostEntry* choice = nullptr;
-  if (const std::optional<int> code = commandLine(argc, argv, choice)) return *code;
+  bool edit = false;
+  if (const std::optional<int> code = commandLine(argc, argv, choice, edit)) return *code;
 
-  // One instance per session: a later launch asks the running one to open its panel and leaves,
-  // so two processes never both draw lines.
+  // One instance per session: a later launch asks the running one to open its panel (or, with
+  // --edit, to switch edit mode) and leaves, so two processes never both draw lines.
   SingleInstance instance;
   if (instance.role() == SingleInstance::Role::failed) {
     // No rendezvous to be had: two of us might draw at once, but a user left without the app is
@@ -116,7 +125,8 @@ int main(int argc, char** argv) {
   }
   if (instance.role() == SingleInstance::Role::secondary) {
     QString why;
-    if (!SingleInstance::notifyPrimary(3000, &why)) {
+    const auto request = edit ? SingleInstance::Request::edit : SingleInstance::Request::reopen;
+    if (!SingleInstance::notifyPrimary(3000, &why, request)) {
       std::fprintf(stderr, "kestrelle: another instance is running, but %s\n", qUtf8Printable(why));
       return 1;
     }
@@ -146,6 +156,10 @@ int main(int argc, char** argv) {
   instance.listen();
   QObject::connect(&instance, &SingleInstance::reopenRequested, &controller,
                    [&controller] { controller.applicationShouldHandleReopen(); });
+  QObject::connect(&instance, &SingleInstance::editRequested, &controller,
+                   [&controller] { controller.toggleHeldEdit(); });
   controller.applicationDidFinishLaunching();
+  // The first launch asked for edit mode: a shortcut pressed while none ran.
+  if (edit) controller.toggleHeldEdit();
   return app.exec();
 }

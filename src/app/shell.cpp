@@ -34,7 +34,10 @@ Shell::~Shell() {
 
 void Shell::install() {
   statusItem_ = std::make_unique<StatusItem>();
-  connect(statusItem_.get(), &StatusItem::clicked, this, &Shell::togglePanel);
+  connect(statusItem_.get(), &StatusItem::clicked, this, [this] {
+    if (takeStatusClick && takeStatusClick()) return;
+    togglePanel();
+  });
 }
 
 bool Shell::isTrusted() const {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,9 @@ class Shell : public QObject {
 
   // Creates the status item.
   void install();
+  // Asked first on a click on the status item: true when the click was taken for something else
+  // than the panel (ending edit mode held on without Option).
+  std::function<bool()> takeStatusClick;
 
   void togglePanel();
   void showPanel();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <Qt>
+#include <chrono>
+#include <optional>
 
 // When edit mode is on. Alt stands for the Option key, Super for Command.
 namespace kestrelle::EditMode {
@@ -13,8 +16,9 @@ inline bool forcedBy(const QByteArray& value) {
   return value == "1";
 }
 
-// Edit mode needs accessibility trust; then it is forced, or Option is held alone among Shift,
-// Control, Option and Command. Caps Lock, Num Lock and the keypad flag never matter.
+// Edit mode needs accessibility trust; then it is forced (or held, see Hold), or Option is held
+// alone among Shift, Control, Option and Command. Caps Lock, Num Lock and the keypad flag never
+// matter.
 inline bool wanted(Qt::KeyboardModifiers flags, bool trusted, bool force) {
   if (!trusted) return false;
   if (force) return true;
@@ -22,5 +26,53 @@ inline bool wanted(Qt::KeyboardModifiers flags, bool trusted, bool force) {
       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
   return (flags & relevant) == Qt::AltModifier;
 }
+
+// Whether Option is heard wherever the user holds it. An X client under a Wayland compositor
+// (XWayland) hears no key, nor the modifier state, while a Wayland window has the focus: there
+// edit mode needs another way in. `sessionType` is XDG_SESSION_TYPE, `waylandDisplay`
+// WAYLAND_DISPLAY, `platform` the Qt platform the process runs on.
+inline bool optionHeardEverywhere(const QString& sessionType, const QString& waylandDisplay,
+                                  const QString& platform) {
+  if (platform != QLatin1String("xcb")) return true;
+  return sessionType.compare(QLatin1String("wayland"), Qt::CaseInsensitive) != 0 &&
+         waylandDisplay.isEmpty();
+}
+
+// Edit mode held on without Option: a request turns it on (a launch with --edit, the panel's
+// "Edit Lines…") and it stays until it is turned off or has gone unused for `idleLimit`. The
+// zones cover the Dock's gaps and take the clicks there, so a hold forgotten must not stay: half
+// a minute after the last gesture is long enough to find the next gap and short enough that the
+// Dock is soon the user's again. Times are a steady clock's, from any fixed point.
+class Hold {
+ public:
+  using Time = std::chrono::milliseconds;
+  static constexpr Time idleLimit{30000};
+
+  bool on(Time now) const { return since_ && now - *since_ < idleLimit; }
+  // Turned on, the idle time counting from now.
+  void start(Time now) { since_ = now; }
+  void stop() { since_.reset(); }
+  // A request that turns it off when it is on, else on. Returns whether it is on afterwards.
+  bool toggle(Time now) {
+    if (on(now)) {
+      stop();
+    } else {
+      start(now);
+    }
+    return on(now);
+  }
+  // A gesture began or ended: the idle time starts again. A hold that has run out stays out.
+  void used(Time now) {
+    if (on(now)) since_ = now;
+  }
+  // How long until it runs out; nothing while it is off.
+  std::optional<Time> left(Time now) const {
+    if (!on(now)) return std::nullopt;
+    return idleLimit - (now - *since_);
+  }
+
+ private:
+  std::optional<Time> since_;
+};
 
 }  // namespace kestrelle::EditMode

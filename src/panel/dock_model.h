@@ -11,7 +11,7 @@ namespace kestrelle {
 
 // The state shared by the controller and the panel views. The controller writes the published
 // values (only when they change, so observers hear of changes only); the views read them and
-// reach the controller through the six callbacks, which do nothing until the shell installs them.
+// reach the controller through the callbacks, which do nothing until the shell installs them.
 class DockModel : public QObject {
   Q_OBJECT
   Q_PROPERTY(int lineCount READ lineCount WRITE setLineCount NOTIFY lineCountChanged)
@@ -46,6 +46,9 @@ class DockModel : public QObject {
 
   // How the Dock's access is asked for, as its host words it.
   Welcome::AccessTexts access;
+  // Where Option is not heard (an X client under a Wayland compositor), the panel offers its own
+  // way into edit mode. Set once, before the panel is first built.
+  bool offersEditLines = false;
 
   std::function<void()> onSort = [] {};
   std::function<void()> onUndoSort = [] {};
@@ -53,6 +56,7 @@ class DockModel : public QObject {
   std::function<void()> onOpenAccessibility = [] {};
   std::function<void()> onCustomDefaultColor = [] {};
   std::function<void()> onShowWelcome = [] {};
+  std::function<void()> onEditLines = [] {};
 
   // Clears every line and every line style. The writes' change notification does the rest: the
   // refresh it starts takes the windows and the spacers away.

@@ -28,6 +28,7 @@ namespace {
 
 constexpr char kSocketName[] = "kestrelle.socket";
 constexpr char kReopen[] = "reopen\n";
+constexpr char kEdit[] = "edit\n";
 constexpr char kDone[] = "ok\n";
 // Nothing sensible is longer than a line; a peer that keeps talking is dropped.
 constexpr int kMaxLine = 64;
@@ -229,12 +230,15 @@ void SingleInstance::readFrom(Peer* peer) {
       return;
     }
     // A few bytes into an empty socket buffer: never blocks, never partial. A launch that has
-    // given up waiting (it closed its end) has already said it failed: nothing opens for it.
-    const bool reopen =
-        peer->line.left(end + 1) == kReopen &&
-        ::send(peer->fd, kDone, sizeof kDone - 1, MSG_NOSIGNAL) == ssize_t(sizeof kDone - 1);
+    // given up waiting (it closed its end) has already said it failed: nothing happens for it.
+    const QByteArray line = peer->line.left(end + 1);
+    const bool reopen = line == kReopen;
+    const bool edit = line == kEdit;
+    const bool answered = (reopen || edit) && ::send(peer->fd, kDone, sizeof kDone - 1,
+                                                     MSG_NOSIGNAL) == ssize_t(sizeof kDone - 1);
     drop(peer);
-    if (reopen) emit reopenRequested();
+    if (answered && reopen) emit reopenRequested();
+    if (answered && edit) emit editRequested();
     return;
   }
 }
@@ -265,7 +269,7 @@ int SingleInstance::connectToPrimary() {
   return fd;
 }
 
-bool SingleInstance::notifyPrimary(int timeoutMs, QString* why) {
+bool SingleInstance::notifyPrimary(int timeoutMs, QString* why, Request request) {
   QElapsedTimer clock;
   clock.start();
   auto fail = [why](const QString& reason) {
@@ -289,7 +293,8 @@ bool SingleInstance::notifyPrimary(int timeoutMs, QString* why) {
     return fail(QStringLiteral("the socket %1 belongs to another user").arg(socketPath()));
   }
   bool answered = false;
-  if (::send(fd, kReopen, sizeof kReopen - 1, MSG_NOSIGNAL) == ssize_t(sizeof kReopen - 1)) {
+  const QByteArray line(request == Request::edit ? kEdit : kReopen);
+  if (::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) == ssize_t(line.size())) {
     QByteArray reply;
     while (!reply.contains('\n') && reply.size() < kMaxLine) {
       const qint64 left = timeoutMs - clock.elapsed();

@@ -14,10 +14,10 @@ class QTimer;
 // One running kestrelle per user session. The first process listens on a socket in the user's
 // runtime folder, which must be private (the user's own, closed to everyone else), so no other
 // user can take the rendezvous or reach it; peers are checked to be the same user besides. A later
-// launch connects to it and hands over (which opens the settings panel, as launching a running app
-// does) and exits. A socket left by an instance that ended is taken over, and one that a cleaner
-// removes is made again. Without a private folder there is no rendezvous: the launch runs on its
-// own, and error() says why.
+// launch connects to it and hands over its request (to open the settings panel, as launching a
+// running app does, or to switch edit mode) and exits. A socket left by an instance that ended is
+// taken over, and one that a cleaner removes is made again. Without a private folder there is no
+// rendezvous: the launch runs on its own, and error() says why.
 namespace kestrelle {
 
 class SingleInstance : public QObject {
@@ -29,6 +29,8 @@ class SingleInstance : public QObject {
   static constexpr int kMaxPeers = 8;
 
   enum class Role { primary, secondary, failed };
+  // What a later launch asks of the running instance.
+  enum class Request { reopen, edit };
 
   // Takes the rendezvous when no other instance holds it. Needs no application object.
   SingleInstance();
@@ -43,9 +45,10 @@ class SingleInstance : public QObject {
   // application's event loop; connections made before it wait in the kernel's queue.
   bool listen();
 
-  // Secondary: asks the running instance to reopen. False, with the reason in *why, when it
-  // could not be reached or did not answer in time.
-  static bool notifyPrimary(int timeoutMs = 3000, QString* why = nullptr);
+  // Secondary: asks the running instance to reopen, or to switch edit mode. False, with the reason
+  // in *why, when it could not be reached or did not answer in time.
+  static bool notifyPrimary(int timeoutMs = 3000, QString* why = nullptr,
+                            Request request = Request::reopen);
 
   // Where the running instance listens: a socket in the runtime folder.
   static QString socketPath();
@@ -57,6 +60,8 @@ class SingleInstance : public QObject {
 
  signals:
   void reopenRequested();
+  // A launch with --edit: edit mode on, or off when it is on.
+  void editRequested();
 
  private:
   struct Peer;

@@ -263,6 +263,41 @@ TEST_F(DashToDockE2E, AltDragsAndTheLineMenuOverTheDockWhileOtherAltClicksGoOn) 
   EXPECT_TRUE(gnome().storedLines().isEmpty());
 }
 
+// Edit mode held on by a second launch with --edit, with no key held: a plain click on the zone
+// after Web adds its line (the shell launches nothing under it), and once --edit again has ended
+// it, a plain click on a dock's button reaches the dock.
+TEST_F(DashToDockE2E, EditFromASecondLaunchTakesPlainClicksOverTheDockUntilItEnds) {
+  gnome().startKestrelle({"mail"});
+  QString why;
+  ASSERT_TRUE(centred({"mail"}, 10s, &why)) << why.toStdString();
+  gnome().forgetLaunches();
+  const QString web = gnome().desktopFile("web");
+  ASSERT_EQ(d().launchAppAgain(10000, {"--edit"}), 0);
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 5s))
+      << "--edit showed no zones";
+  const std::optional<QRect> zone = d().windowGeometry("kestrelle-zone " + web);
+  ASSERT_TRUE(zone) << "no zone after Web";
+  click(d(), zone->center());
+  QStringList expected{gnome().desktopFile("mail"), web};
+  expected.sort();
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome().storedLines() == expected; }, 5s))
+      << "the click added no line: " << gnome().storedLines().join(',').toStdString();
+  EXPECT_FALSE(gnome().launched("web") || gnome().launched("files"));
+
+  ASSERT_EQ(d().launchAppAgain(10000, {"--edit"}), 0);
+  EXPECT_TRUE(Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").isEmpty(); }, 5s));
+  QPoint term;
+  for (const GnomeDesktop::Button& b : gnome().buttons()) {
+    if (b.name == gnome().nameOf("term")) term = b.frame.center();
+  }
+  ASSERT_FALSE(term.isNull()) << "no Term button:" << framesOf(gnome().buttons());
+  click(d(), term);
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome().launched("term"); }, 10s))
+      << "a click on the dock's button did not reach the dock";
+  EXPECT_EQ(gnome().storedLines().join(QLatin1Char(',')), expected.join(QLatin1Char(',')));
+}
+
 // Where GNOME shows tray icons (the AppIndicator extension, as Ubuntu has it on), the status item
 // is one, in the top bar, and a click on it opens the panel beside it, under the bar and wholly on
 // the screen; Kestrelle shows no button of its own.

@@ -85,35 +85,40 @@ TEST_F(DashToDockWaylandE2E, StoredLinesStandOnTheBoundariesAtBottomAndLeft) {
 // A click on the zone after Web stores a line under Web's desktop file, the click given as the
 // shell hears a user's (xdotool's would reach X windows past the shell). Under Wayland the zones,
 // override-redirect windows above the dock, get the click, where on the X11 session the shell
-// keeps it. Alt: held, or edit mode forced on. Kestrelle does not hear Alt under Wayland: the X
-// server hears the keyboard only while one of its windows has the focus, and Kestrelle's windows
-// never take it (checked: no zones while Alt is held). So the row with Alt runs only when asked.
+// keeps it. Kestrelle does not hear Alt under Wayland: the X server hears the keyboard only while
+// one of its windows has the focus, and Kestrelle's windows never take it (checked: no zones while
+// Alt is held). So edit mode comes from a second launch with --edit, as a user's shortcut runs
+// it, and the next such launch ends it; the row with Alt runs only when asked.
 TEST_F(DashToDockWaylandE2E, AClickOnAZoneAddsALine) {
   struct Row {
     const char* how;
-    bool forced;
+    bool alt;
   };
-  for (const Row row : {Row{"edit mode forced", true}, Row{"Alt held", false}}) {
+  for (const Row row : {Row{"kestrelle --edit", false}, Row{"Alt held", true}}) {
     SCOPED_TRACE(row.how);
-    if (!row.forced && qEnvironmentVariableIsEmpty("KESTRELLE_E2E_WAYLAND_ALT")) {
+    if (row.alt && qEnvironmentVariableIsEmpty("KESTRELLE_E2E_WAYLAND_ALT")) {
       std::printf(
           "skipped with Alt held: Kestrelle does not hear Alt under Wayland; "
           "KESTRELLE_E2E_WAYLAND_ALT=1 runs it\n");
       continue;
     }
     gnome().stopKestrelle();
-    QProcessEnvironment variables;
-    if (row.forced) variables.insert("KESTRELLE_FORCE_EDIT", "1");
-    gnome().startKestrelle({"mail"}, true, variables);
+    gnome().startKestrelle({"mail"}, true);
     QString why;
     ASSERT_TRUE(Desktop::waitFor([&] { return gnome().centredOnBoundaries({"mail"}, &why); }, 10s))
         << why.toStdString();
     const std::vector<GnomeDesktop::Button> now = gnome().buttons();
     ASSERT_GE(now.size(), 3u);
+    if (!row.alt) {
+      EXPECT_TRUE(d().visibleTitles("kestrelle-zone ").isEmpty());
+      ASSERT_EQ(d().launchAppAgain(10000, {"--edit"}), 0);
+      ASSERT_TRUE(
+          Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 3s));
+    }
     // The boundary between Web and Files, on the buttons' middle.
     const QPoint gap((now[1].frame.right() + 1 + now[2].frame.left()) / 2,
                      now[1].frame.center().y());
-    std::unique_ptr<QProcess> gesture = gnome().startAltClick(gap);
+    std::unique_ptr<QProcess> gesture = gnome().startClick(gap, row.alt);
     const bool zonesShown =
         Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 3s);
     ASSERT_TRUE(gesture->waitForFinished(10000));
@@ -129,6 +134,11 @@ TEST_F(DashToDockWaylandE2E, AClickOnAZoneAddsALine) {
         },
         5s))
         << why.toStdString();
+    if (!row.alt) {
+      ASSERT_EQ(d().launchAppAgain(10000, {"--edit"}), 0);
+      EXPECT_TRUE(
+          Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").isEmpty(); }, 3s));
+    }
     // Back to the line after Mail alone for the next row.
     gnome().stopKestrelle();
   }

@@ -158,6 +158,10 @@ QProcessEnvironment Desktop::environment() const {
     e.insert(var, qEnvironmentVariable(var));
   }
   e.insert("QT_QPA_PLATFORM", "xcb");
+  // An X11 session, whatever session runs the tests: under a Wayland one the app would take Alt
+  // for unheard and lay its panel out for that.
+  e.insert("XDG_SESSION_TYPE", "x11");
+  e.remove("WAYLAND_DISPLAY");
   e.remove("QT_QPA_PLATFORMTHEME");
   e.remove("KESTRELLE_FORCE_EDIT");
   return e;
@@ -340,9 +344,9 @@ void Desktop::xdotool(const QStringList& args) const {
   run("xdotool", args);
 }
 
-int Desktop::launchAppAgain(int timeoutMs) const {
+int Desktop::launchAppAgain(int timeoutMs, const QStringList& args) const {
   int code = -1;
-  run(KESTRELLE_BIN, {}, &code, timeoutMs);
+  run(KESTRELLE_BIN, args, &code, timeoutMs);
   return code;
 }
 

@@ -91,8 +91,9 @@ class Desktop {
   std::optional<QRect> workArea() const;
   // Drives the pointer and the keyboard as a user would: xdotool with these arguments.
   void xdotool(const QStringList& args) const;
-  // Runs another kestrelle to its end: its exit code, -1 when it did not end in time.
-  int launchAppAgain(int timeoutMs = 10000) const;
+  // Runs another kestrelle, with these arguments, to its end: its exit code, -1 when it did not
+  // end in time.
+  int launchAppAgain(int timeoutMs = 10000, const QStringList& args = {}) const;
   QImage screenshot() const;
 
   // Polls until the predicate holds or the timeout runs out.

@@ -171,6 +171,39 @@ TEST(EditingKeys, ShiftBesideAltShowsNothingAndADragHoldsTheZonesUntilItsRelease
   EXPECT_EQ(s.lines(), QStringList{kSafari});
 }
 
+// Where Alt is not heard, a second launch with --edit holds edit mode on: the zones show with no
+// key held, a click adds a line, Alt pressed and released leaves them, and --edit again ends it.
+TEST(EditingKeys, ALaunchWithEditHoldsEditModeOnWithoutAltUntilTheNext) {
+  Session s(/*compositor=*/true);
+  ASSERT_TRUE(s.d.ok()) << "no X display could be started";
+  s.start({{"lineAfter", QStringList{kSafari}}, {"welcomeShown", true}});
+  ASSERT_TRUE(Desktop::waitFor([&] { return s.lineShown(kSafari); }, Desktop::appStart));
+  const qsizetype gapCount = qsizetype(s.gaps().size());
+  EXPECT_EQ(s.zones(), 0);
+
+  ASSERT_EQ(s.d.launchAppAgain(10000, {"--edit"}), 0);
+  ASSERT_TRUE(Desktop::waitFor([&] { return s.zones() == gapCount; }, 2s)) << s.zones();
+  EXPECT_TRUE(s.d.visibleTitles("kestrelle-panel").isEmpty()) << "edit mode alone, no panel";
+
+  const QPoint mail = s.at(kMail);
+  s.d.xdotool({"mousemove", QString::number(mail.x()), QString::number(mail.y()), "click", "1"});
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        return s.lines() == QStringList{kMail, kSafari};
+      },
+      2s))
+      << s.lines().join(',').toStdString();
+  EXPECT_TRUE(Desktop::waitFor([&] { return s.lineShown(kMail); }, 2s));
+
+  s.d.xdotool({"keydown", "alt", "sleep", "0.3", "keyup", "alt"});
+  QThread::msleep(800);  // past a tick of the poll as well
+  EXPECT_EQ(s.zones(), gapCount);
+
+  ASSERT_EQ(s.d.launchAppAgain(10000, {"--edit"}), 0);
+  EXPECT_TRUE(Desktop::waitFor([&] { return s.zones() == 0; }, 2s)) << s.zones();
+  EXPECT_TRUE(s.d.appRunning());
+}
+
 TEST(Shell, GrantingAccessInThePrivacyWindowAndASecondLaunch) {
   Session s(/*compositor=*/true, /*trusted=*/false);
   ASSERT_TRUE(s.d.ok()) << "no X display could be started";

@@ -303,11 +303,12 @@ QImage GnomeDesktop::screenshot() const {
   return code == 0 ? QImage(path) : QImage();
 }
 
-std::unique_ptr<QProcess> GnomeDesktop::startAltClick(QPoint at) const {
+std::unique_ptr<QProcess> GnomeDesktop::startClick(QPoint at, bool withAlt) const {
   auto p = std::make_unique<QProcess>();
   p->setProcessEnvironment(env_);
   p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p->start(kPython, {shellScript(), "alt-click", QString::number(at.x()), QString::number(at.y())});
+  p->start(kPython, {shellScript(), withAlt ? "alt-click" : "click", QString::number(at.x()),
+                     QString::number(at.y())});
   p->waitForStarted(5000);
   return p;
 }

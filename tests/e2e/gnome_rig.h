@@ -125,7 +125,9 @@ class GnomeDesktop {
   // On Wayland: Alt held, a click at this point, Alt released, as the shell hears a user's input
   // (xdotool's reaches X windows past the shell). Started, not waited for: it takes about two
   // seconds, Alt held for most of them.
-  std::unique_ptr<QProcess> startAltClick(QPoint at) const;
+  std::unique_ptr<QProcess> startAltClick(QPoint at) const { return startClick(at, true); }
+  // The same, with Alt or with no key held.
+  std::unique_ptr<QProcess> startClick(QPoint at, bool withAlt) const;
   QString shellLog() const;
 
  private:

@@ -41,6 +41,8 @@ QVariantMap dockDomain() {
 const QPoint kRedSwatch(59, 140);
 const QPoint kSortButton(60, 255);
 const QPoint kUndoButton(215, 255);
+// Where Alt is not heard, "Edit Lines…" stands above the sort button.
+const QPoint kEditLinesButton(56, 255);
 constexpr int kFooterFromBottom = 28;
 constexpr int kRemoveAllX = 215;
 
@@ -160,6 +162,48 @@ TEST(PanelE2E, TheStatusItemsPanelStylesSortsUndoesAndRemovesEverything) {
   EXPECT_FALSE(p.waitPanel(false));
   EXPECT_EQ(d.launchAppAgain(), 0);
   EXPECT_TRUE(p.waitPanel(true));
+}
+
+// On a session where Alt is not heard (a Wayland session's XWayland, told by its variables), the
+// panel's "Edit Lines…" closes the panel and shows the zones with no key held; a click on a zone
+// adds its line, and a click on the status item ends edit mode without opening the panel.
+TEST(PanelE2E, WhereAltIsNotHeardEditLinesHoldsEditModeUntilTheItemIsClicked) {
+  Desktop d(/*compositor=*/true);
+  ASSERT_TRUE(d.ok()) << "no X display could be started";
+  Panel p(d);
+  d.env().writeDomainFile("com.apple.dock", dockDomain());
+  d.env().writeDomainFile(kApp, QVariantMap{{"welcomeShown", true}});
+  d.dockCommand({"--privacy", "grant", kApp});
+  d.startDock();
+  QProcessEnvironment wayland;
+  wayland.insert("XDG_SESSION_TYPE", "wayland");
+  d.startApp(0, {}, wayland);
+  std::optional<QRect> item;
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(item = d.windowGeometry("kestrelle-status")); },
+                               Desktop::appStart));
+  p.click(item->center());
+  const std::optional<QRect> panel = p.waitPanel(true);
+  ASSERT_TRUE(panel);
+  p.save("panel-edit-lines.png");
+  EXPECT_TRUE(d.visibleTitles("kestrelle-zone ").isEmpty());
+
+  p.click(panel->topLeft() + kEditLinesButton);
+  EXPECT_FALSE(p.waitPanel(false));
+  QStringList zones;
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] { return (zones = d.visibleTitles("kestrelle-zone ")).size() >= 5; }, 2s))
+      << zones.join(',').toStdString();
+  ASSERT_TRUE(zones.contains("kestrelle-zone " + kMail)) << zones.join(',').toStdString();
+  const std::optional<QRect> mailZone = d.windowGeometry("kestrelle-zone " + kMail);
+  ASSERT_TRUE(mailZone);
+  p.click(mailZone->center());
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] { return p.settings().value("lineAfter").toStringList() == QStringList{kMail}; }, 2s));
+
+  p.click(item->center());
+  EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-zone ").isEmpty(); }, 2s));
+  QThread::msleep(500);
+  EXPECT_FALSE(p.panel()) << "the click that ends edit mode opens no panel";
 }
 
 TEST(PanelE2E, ConnectionsThatNeverSpeakDoNotStopASecondLaunch) {

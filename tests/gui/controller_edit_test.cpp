@@ -12,6 +12,8 @@
 #include <QWindow>
 
 #include "app/app_controller.h"
+#include "app/popover.h"
+#include "app/status_item.h"
 #include "dock/category_sort.h"
 #include "fake_ax.h"
 #include "overlay/ui/line_window.h"
@@ -25,6 +27,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <utility>
 
 using namespace kestrelle;
@@ -60,6 +63,7 @@ class EditTest : public ::testing::Test {
                   return true;
                 },
             .promptForTrust = [this] { ++prompts_; },
+            .now = [this] { return clock_; },
             .showAlert =
                 [this](const QString& m, const QString& d) {
                   alerts_.append({m, d});
@@ -100,6 +104,7 @@ class EditTest : public ::testing::Test {
   FakeAxClient::Element list_ = 0;
   bool trusted_ = true;
   Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
+  std::chrono::milliseconds clock_{1000000};
   QList<QUrl> opened_;
   int prompts_ = 0;
   QList<QPair<QString, QString>> alerts_;
@@ -154,6 +159,81 @@ TEST_F(EditTest, EditModeNeedsTrustAndIsForcedOnlyByOne) {
   c.refresh();
   EXPECT_TRUE(c.editing());
   EXPECT_EQ(visibleZones(c).size(), 3u);
+}
+
+// Edit mode held on without Option (a launch with --edit, the panel's "Edit Lines…"): the zones
+// show and take a click as with Option, Option pressed and released leaves it on, and it ends
+// when asked again, with a click on the status item, or half a minute after the last gesture.
+TEST_F(EditTest, HeldEditModeShowsTheZonesUntilTurnedOffClickedAwayOrLeftUnused) {
+  using namespace std::chrono_literals;
+  AppController c(host_, services());
+  c.shell().install();
+  c.refresh();
+  ASSERT_FALSE(c.editing());
+
+  c.toggleHeldEdit();
+  EXPECT_TRUE(c.editing());
+  EXPECT_EQ(visibleZones(c).size(), 3u);
+  for (const Qt::KeyboardModifiers keys :
+       {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::NoModifier)}) {
+    modifiers_ = keys;
+    c.updateEditing(keys);
+    c.refresh();
+    EXPECT_TRUE(c.editing()) << "Option " << (keys ? "pressed" : "released");
+  }
+
+  // A click on a zone adds its line; the half minute counts from then.
+  clock_ += 20s;
+  ZoneView* zone = zoneFor(kMail, c);
+  ASSERT_NE(zone, nullptr);
+  QTest::mouseClick(zone, Qt::LeftButton, Qt::NoModifier, zone->rect().center());
+  EXPECT_EQ(stored(), QStringList{kMail});
+  clock_ += 29s;
+  c.refresh();
+  EXPECT_TRUE(c.editing());
+  clock_ += 1s;
+  c.refresh();
+  EXPECT_FALSE(c.editing());
+  EXPECT_TRUE(visibleZones(c).empty());
+
+  // Asked again: off.
+  c.toggleHeldEdit();
+  EXPECT_TRUE(c.editing());
+  c.toggleHeldEdit();
+  EXPECT_FALSE(c.editing());
+  EXPECT_TRUE(visibleZones(c).empty());
+
+  // The status item's click ends it and opens no panel; the next one opens the panel.
+  c.toggleHeldEdit();
+  ASSERT_TRUE(c.statusItem());
+  emit c.statusItem()->clicked();
+  EXPECT_FALSE(c.editing());
+  EXPECT_TRUE(!c.popover() || !c.popover()->isVisible());
+  emit c.statusItem()->clicked();
+  ASSERT_TRUE(c.popover());
+  EXPECT_TRUE(c.popover()->isVisible());
+
+  // The panel's way in closes the panel.
+  c.startHeldEdit();
+  EXPECT_FALSE(c.popover()->isVisible());
+  EXPECT_TRUE(c.editing());
+
+  // Its end is looked at when due, with no refresh to bring it.
+  clock_ += 29900ms;
+  c.updateEditing(modifiers_);
+  clock_ += 1s;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !c.editing(); }, 1000));
+  EXPECT_TRUE(visibleZones(c).empty());
+
+  // Without access it never holds: the panel opens to ask for it.
+  c.closePopover();
+  trusted_ = false;
+  c.toggleHeldEdit();
+  EXPECT_FALSE(c.editing());
+  EXPECT_TRUE(c.popover()->isVisible());
+  trusted_ = true;
+  c.refresh();
+  EXPECT_FALSE(c.editing()) << "a request refused is not kept for later";
 }
 
 TEST_F(EditTest, AClickOnAnEmptyZoneAddsItsLineSortedWithNoStyle) {

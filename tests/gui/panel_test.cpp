@@ -138,6 +138,30 @@ TEST_F(PanelTest, ControlsReachTheController) {
   EXPECT_EQ(Preferences::standard().dictionaryForKey(LineStyles::key), QVariantMap{});
 }
 
+// Where Option is not heard the panel offers its own way into edit mode, and its hint says so;
+// elsewhere it shows neither.
+TEST_F(PanelTest, EditLinesIsOfferedOnlyWhereOptionIsNotHeard) {
+  int edits = 0;
+  model_.onEditLines = [&] { ++edits; };
+  {
+    PanelView panel(model_);
+    EXPECT_EQ(panel.editButton(), nullptr);
+    EXPECT_TRUE(panel.hintLabel()->text().startsWith("Hold \u2325 Option"));
+  }
+  model_.offersEditLines = true;
+  PanelView panel(model_);
+  ASSERT_NE(panel.editButton(), nullptr);
+  EXPECT_EQ(panel.editButton()->text(), "Edit Lines\u2026");
+  EXPECT_TRUE(panel.hintLabel()->text().startsWith("Click Edit Lines\u2026"));
+  EXPECT_TRUE(panel.editButton()->isVisibleTo(&panel));
+  EXPECT_EQ(panel.width(), 380);
+  panel.editButton()->click();
+  EXPECT_EQ(edits, 1);
+  // It belongs with editing, which needs access.
+  model_.setTrusted(false);
+  EXPECT_FALSE(panel.editButton()->isVisibleTo(&panel));
+}
+
 TEST(PanelPopover, TheStatusItemOpensClosesAndReopensTheSamePanel) {
   TempEnv env;
   FakeAxClient ax;

@@ -81,9 +81,10 @@ class SingleInstanceTest : public ::testing::Test {
 
   // A later launch's hand-over on a thread of its own, while this thread runs the primary's
   // event loop.
-  static bool handOver(int timeoutMs, QString* why = nullptr) {
-    std::future<bool> done = std::async(std::launch::async, [timeoutMs, why] {
-      return SingleInstance::notifyPrimary(timeoutMs, why);
+  static bool handOver(int timeoutMs, QString* why = nullptr,
+                       SingleInstance::Request request = SingleInstance::Request::reopen) {
+    std::future<bool> done = std::async(std::launch::async, [timeoutMs, why, request] {
+      return SingleInstance::notifyPrimary(timeoutMs, why, request);
     });
     while (done.wait_for(0ms) != std::future_status::ready) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -133,6 +134,50 @@ TEST_F(SingleInstanceTest, OneInstancePerSession) {
   EXPECT_EQ(next.role(), SingleInstance::Role::primary) << next.error().toStdString();
   EXPECT_TRUE(next.listen());
   EXPECT_TRUE(handOver(3000));
+}
+
+// A launch's request reaches the running instance as itself; a line it does not know is
+// answered with nothing and does nothing.
+TEST_F(SingleInstanceTest, EachRequestIsHeardAsItself) {
+  SingleInstance primary;
+  ASSERT_EQ(primary.role(), SingleInstance::Role::primary) << primary.error().toStdString();
+  int reopens = 0;
+  int edits = 0;
+  QObject::connect(&primary, &SingleInstance::reopenRequested, [&reopens] { ++reopens; });
+  QObject::connect(&primary, &SingleInstance::editRequested, [&edits] { ++edits; });
+  ASSERT_TRUE(primary.listen());
+
+  EXPECT_TRUE(handOver(3000, nullptr, SingleInstance::Request::edit));
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(reopens, 0);
+  EXPECT_TRUE(handOver(3000, nullptr, SingleInstance::Request::reopen));
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(reopens, 1);
+
+  for (const QByteArray& line : {QByteArray("Edit\n"), QByteArray("edit \n"),
+                                 QByteArray("editreopen\n"), QByteArray("edit")}) {
+    const int fd = SingleInstance::connectToPrimary();
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL),
+              ssize_t(line.size()));
+    // Half-closed: a line without its end is all the peer will ever say.
+    ::shutdown(fd, SHUT_WR);
+    QByteArray reply;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      char buffer[16];
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) reply.append(buffer, qsizetype(n));
+      if (n == 0) break;  // dropped
+      ::usleep(1000);
+    }
+    ::close(fd);
+    EXPECT_TRUE(reply.isEmpty()) << line.toStdString();
+  }
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(reopens, 1);
 }
 
 TEST_F(SingleInstanceTest, AnotherUserHoldingTheOldSharedNameChangesNothing) {

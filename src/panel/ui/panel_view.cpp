@@ -80,6 +80,16 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   auto* trusted = new QVBoxLayout(trustedPart_);
   trusted->setContentsMargins(0, 0, 0, 0);
   trusted->setSpacing(14);
+  // Where Option is not heard, editing starts here (and from a shortcut to `kestrelle --edit`).
+  // Elsewhere the panel stays as it is: Option is the way in there.
+  if (model_.offersEditLines) {
+    auto* editRow = new QHBoxLayout();
+    edit_ = new QPushButton(QString::fromUtf8(PanelTexts::editLines), trustedPart_);
+    connect(edit_, &QPushButton::clicked, this, [this] { model_.onEditLines(); });
+    editRow->addWidget(edit_);
+    editRow->addStretch();
+    trusted->addLayout(editRow);
+  }
   auto* sortRow = new QHBoxLayout();
   sort_ = new QPushButton(Symbols::icon(Symbols::Kind::SortGrid),
                           QStringLiteral("Sort Dock by Category"), trustedPart_);
@@ -89,16 +99,20 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
                           trustedPart_);
   undo_->setToolTip(QString::fromUtf8(PanelTexts::undoTip));
   connect(undo_, &QPushButton::clicked, this, [this] { model_.onUndoSort(); });
+  // As tall as the sort button beside its symbol, so the two read as one set.
+  if (edit_) edit_->setMinimumHeight(sort_->sizeHint().height());
   sortRow->addWidget(sort_);
   sortRow->addWidget(undo_);
   sortRow->addStretch();
   trusted->addLayout(sortRow);
-  QLabel* hint = wrappingText(QString::fromUtf8(PanelTexts::hint), trustedPart_);
-  QFont callout = hint->font();
+  hint_ = wrappingText(
+      QString::fromUtf8(model_.offersEditLines ? PanelTexts::editHint : PanelTexts::hint),
+      trustedPart_);
+  QFont callout = hint_->font();
   callout.setPointSizeF(callout.pointSizeF() * 0.9);
-  hint->setFont(callout);
-  secondary(hint);
-  trusted->addWidget(hint);
+  hint_->setFont(callout);
+  secondary(hint_);
+  trusted->addWidget(hint_);
   column->addWidget(trustedPart_);
 
   untrustedPart_ = new QWidget(this);

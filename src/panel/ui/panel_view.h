@@ -28,6 +28,8 @@ class PanelView : public QWidget {
   MenuRowView* colorRow() const { return colorRow_; }
   MenuRowView* thicknessRow() const { return thicknessRow_; }
   MenuRowView* heightRow() const { return heightRow_; }
+  QPushButton* editButton() const { return edit_; }
+  QLabel* hintLabel() const { return hint_; }
   QPushButton* sortButton() const { return sort_; }
   QPushButton* undoButton() const { return undo_; }
   QPushButton* accessButton() const { return access_; }
@@ -47,6 +49,8 @@ class PanelView : public QWidget {
   MenuRowView* heightRow_;
   QWidget* trustedPart_;
   QWidget* untrustedPart_;
+  QPushButton* edit_ = nullptr;
+  QLabel* hint_;
   QPushButton* sort_;
   QPushButton* undo_;
   QPushButton* access_;

@@ -20,6 +20,9 @@ class InputMonitor : public QObject, public QAbstractNativeEventFilter {
   // False when the window system offers no global key events: edit mode then follows our own
   // windows' keys and the modifier state read at each refresh.
   bool global() const { return opcode_ != 0; }
+  // Whether the modifier keys are heard wherever the user holds them: not by an X client under a
+  // Wayland compositor, which hears no key while a Wayland window has the focus.
+  static bool hearsOptionEverywhere();
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

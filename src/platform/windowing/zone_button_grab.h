@@ -33,9 +33,11 @@ class ZoneButtonGrab : public QObject, public QAbstractNativeEventFilter {
   explicit ZoneButtonGrab(Handlers handlers, QObject* parent = nullptr);
   ~ZoneButtonGrab() override;
 
-  // On while edit mode is, and only then: every other Alt-click belongs to the desktop.
-  void setEnabled(bool enabled);
+  // On while edit mode is, and only then: every other Alt-click belongs to the desktop. With
+  // `withoutAlt`, presses with no modifier are held too: edit mode held on without Alt.
+  void setEnabled(bool enabled, bool withoutAlt = false);
   bool enabled() const { return enabled_; }
+  bool withoutAlt() const { return withoutAlt_; }
   // Whether a press kept is still under way (its button not yet released).
   bool holding() const { return holdingButton_ != 0; }
 
@@ -44,6 +46,7 @@ class ZoneButtonGrab : public QObject, public QAbstractNativeEventFilter {
  private:
   Handlers handlers_;
   bool enabled_ = false;
+  bool withoutAlt_ = false;
   quint32 root_ = 0;
   int holdingButton_ = 0;
 };

@@ -21,6 +21,9 @@ constexpr std::array<xcb_button_t, 3> kButtons = {1, 2, 3};
 constexpr std::array<uint16_t, 4> kModifiers = {
     XCB_MOD_MASK_1, XCB_MOD_MASK_1 | XCB_MOD_MASK_LOCK, XCB_MOD_MASK_1 | XCB_MOD_MASK_2,
     XCB_MOD_MASK_1 | XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK};
+// The same with no modifier, while edit mode is held on without Alt.
+constexpr std::array<uint16_t, 4> kNoModifier = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                                 XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK};
 
 constexpr uint16_t kAnyButton = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
                                 XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
@@ -46,45 +49,62 @@ ZoneButtonGrab::~ZoneButtonGrab() {
   if (root_ && qGuiApp) qGuiApp->removeNativeEventFilter(this);
 }
 
-void ZoneButtonGrab::setEnabled(bool enabled) {
-  if (enabled == enabled_ || !root_) return;
+void ZoneButtonGrab::setEnabled(bool enabled, bool withoutAlt) {
+  withoutAlt = enabled && withoutAlt;
+  if ((enabled == enabled_ && withoutAlt == withoutAlt_) || !root_) return;
   xcb_connection_t* c = x11Connection();
   if (!c) return;
-  enabled_ = enabled;
-  if (!enabled) {
-    // A press kept already goes on to its release: only the passive grabs end.
+  // A press kept already goes on to its release: only the passive grabs end.
+  auto ungrab = [&](const std::array<uint16_t, 4>& modifiers) {
     for (xcb_button_t button : kButtons) {
-      for (uint16_t mods : kModifiers) xcb_ungrab_button(c, button, root_, mods);
+      for (uint16_t mods : modifiers) xcb_ungrab_button(c, button, root_, mods);
     }
-    xcb_flush(c);
-    return;
-  }
+  };
   // The root window's grab comes before any grab on the windows under it, the shell's stage
   // among them; the pointer stays frozen until the press is kept or given back.
-  std::array<xcb_void_cookie_t, kButtons.size() * kModifiers.size()> cookies{};
-  std::size_t n = 0;
-  for (xcb_button_t button : kButtons) {
-    for (uint16_t mods : kModifiers) {
-      cookies[n++] = xcb_grab_button_checked(
-          c, 0, root_,
-          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-              XCB_EVENT_MASK_POINTER_MOTION,
-          XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, mods);
-    }
-  }
   int refused = 0;
-  for (xcb_void_cookie_t cookie : cookies) {
-    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
-      ++refused;
-      std::free(error);
+  auto grab = [&](const std::array<uint16_t, 4>& modifiers) {
+    std::array<xcb_void_cookie_t, kButtons.size() * 4> cookies{};
+    std::size_t n = 0;
+    for (xcb_button_t button : kButtons) {
+      for (uint16_t mods : modifiers) {
+        cookies[n++] = xcb_grab_button_checked(
+            c, 0, root_,
+            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                XCB_EVENT_MASK_POINTER_MOTION,
+            XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, mods);
+      }
+    }
+    for (xcb_void_cookie_t cookie : cookies) {
+      if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+        ++refused;
+        std::free(error);
+      }
+    }
+  };
+  if (enabled != enabled_) {
+    if (enabled) {
+      grab(kModifiers);
+    } else {
+      ungrab(kModifiers);
     }
   }
-  // Another client holds that button with Alt on the root window: that click stays its own. Said
-  // once, not at every Alt.
+  if (withoutAlt != withoutAlt_) {
+    if (withoutAlt) {
+      grab(kNoModifier);
+    } else {
+      ungrab(kNoModifier);
+    }
+  }
+  enabled_ = enabled;
+  withoutAlt_ = withoutAlt;
+  xcb_flush(c);
+  // Another client holds that button with these modifiers on the root window: that click stays
+  // its own. Said once, not at every Alt.
   static bool said = false;
   if (refused && !std::exchange(said, true))
-    qWarning() << "Alt's clicks over the Dock: another program holds" << refused << "of"
-               << cookies.size() << "button grabs on the root window";
+    qWarning() << "clicks over the Dock: another program holds" << refused
+               << "of Kestrelle's button grabs on the root window";
 }
 
 bool ZoneButtonGrab::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
