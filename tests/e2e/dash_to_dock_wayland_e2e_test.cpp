@@ -144,6 +144,40 @@ TEST_F(DashToDockWaylandE2E, AClickOnAZoneAddsALine) {
   }
 }
 
+// A monitor of twice the pixels at scale 2: in the logical layout (the experimental feature
+// 'scale-monitor-framebuffer') X windows are enlarged with the rest, in the physical one they
+// are not, while the dock is. The lines stand on the boundaries in both, the coordinates of the
+// accessibility bus and of XWayland's root being the same; screenshots of both for a person to
+// look at their crispness. It starts a shell of its own size, so it runs only when asked.
+TEST_F(DashToDockWaylandE2E, LinesStandOnTheBoundariesAtScaleTwo) {
+  if (qEnvironmentVariableIsEmpty("KESTRELLE_E2E_GNOME_SCALES"))
+    GTEST_SKIP() << "a second shell at 2880x1800; KESTRELLE_E2E_GNOME_SCALES=1 runs this";
+  const QStringList ids = {"mail", "files"};
+  gnome().stopShell();
+  gnome().setMonitor(QSize(2880, 1800));
+  ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
+  struct Row {
+    const char* name;
+    bool logical;
+  };
+  for (const Row row : {Row{"logical", true}, Row{"physical", false}}) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(gnome().setScale(2, row.logical)) << gnome().shellLog().toStdString();
+    gnome().startKestrelle(ids);
+    QString why;
+    EXPECT_TRUE(Desktop::waitFor([&] { return gnome().centredOnBoundaries(ids, &why); }, 15s))
+        << why.toStdString() << framesOf(gnome().buttons());
+    saveShot(gnome().screenshot(),
+             QStringLiteral("dash-to-dock-wayland-scale2-%1.png").arg(row.name));
+    gnome().stopKestrelle();
+  }
+  // The suite's other tests start from the usual monitor.
+  gnome().stopShell();
+  gnome().setMonitor(QSize(1440, 900));
+  ASSERT_TRUE(gnome().set("org.gnome.mutter", "experimental-features", "[]"));
+  ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
+}
+
 // Two monitors side by side with Dash-to-Dock's multi-monitor setting: a dock on each, and the
 // stored line stands centred on the boundary after Mail on both. It starts a shell of its own
 // with two monitors, and leaves the next test to start the one-monitor shell again.
@@ -203,38 +237,33 @@ TEST_F(DashToDockWaylandE2E, ADockOnEachMonitorHasTheLinesOnEach) {
   saveShot(gnome().screenshot(), "dash-to-dock-wayland-two-monitors.png");
   ASSERT_TRUE(placed) << "boundaries " << ::testing::PrintToString(want) << ", lines "
                       << ::testing::PrintToString(got);
-}
 
-// A monitor of twice the pixels at scale 2: in the logical layout (the experimental feature
-// 'scale-monitor-framebuffer') X windows are enlarged with the rest, in the physical one they
-// are not, while the dock is. The lines stand on the boundaries in both, the coordinates of the
-// accessibility bus and of XWayland's root being the same; screenshots of both for a person to
-// look at their crispness. It starts a shell of its own size, so it runs only when asked.
-TEST_F(DashToDockWaylandE2E, LinesStandOnTheBoundariesAtScaleTwo) {
-  if (qEnvironmentVariableIsEmpty("KESTRELLE_E2E_GNOME_SCALES"))
-    GTEST_SKIP() << "a second shell at 2880x1800; KESTRELLE_E2E_GNOME_SCALES=1 runs this";
-  const QStringList ids = {"mail", "files"};
-  gnome().stopShell();
-  gnome().setMonitor(QSize(2880, 1800));
-  ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
-  struct Row {
-    const char* name;
-    bool logical;
-  };
-  for (const Row row : {Row{"logical", true}, Row{"physical", false}}) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(gnome().setScale(2, row.logical)) << gnome().shellLog().toStdString();
-    gnome().startKestrelle(ids);
-    QString why;
-    EXPECT_TRUE(Desktop::waitFor([&] { return gnome().centredOnBoundaries(ids, &why); }, 15s))
-        << why.toStdString() << framesOf(gnome().buttons());
-    saveShot(gnome().screenshot(),
-             QStringLiteral("dash-to-dock-wayland-scale2-%1.png").arg(row.name));
-    gnome().stopKestrelle();
-  }
-  // The suite's other tests start from the usual monitor.
-  gnome().stopShell();
-  gnome().setMonitor(QSize(1440, 900));
-  ASSERT_TRUE(gnome().set("org.gnome.mutter", "experimental-features", "[]"));
-  ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
+  // A click on the right-hand monitor's zone between Web and Files adds the line there, and it
+  // shows on both docks.
+  ASSERT_EQ(d().launchAppAgain(10000, {"--edit"}), 0);
+  std::vector<GnomeDesktop::Button> right;
+  for (const std::vector<GnomeDesktop::Button>& dock : gnome().docks())
+    if (right.empty() || dock.front().frame.left() > right.front().frame.left()) right = dock;
+  ASSERT_GE(right.size(), 3u);
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        return std::size_t(d().visibleTitles("kestrelle-zone ").size()) >= 2 * (right.size() - 1);
+      },
+      3s));
+  const QPoint gap((right[1].frame.right() + 1 + right[2].frame.left()) / 2,
+                   right[1].frame.center().y());
+  std::unique_ptr<QProcess> click = gnome().startClick(gap, false);
+  ASSERT_TRUE(click->waitForFinished(10000));
+  QStringList expected{gnome().desktopFile("mail"), gnome().desktopFile("web")};
+  expected.sort();
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome().storedLines() == expected; }, 3s))
+      << gnome().storedLines().join(',').toStdString();
+  const QString web = "kestrelle-line " + gnome().desktopFile("web");
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        int shown = 0;
+        for (const Desktop::Window& w : d().visibleWindows()) shown += w.title == web;
+        return shown == 2;
+      },
+      5s));
 }
