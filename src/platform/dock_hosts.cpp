@@ -9,6 +9,7 @@
 #include "platform/dashtodock/dash_to_dock_host.h"
 #include "platform/dock_host_registry.h"
 #include "platform/plank/plank_dock_host.h"
+#include "platform/windowing/shell_input_watch.h"
 
 namespace kestrelle {
 namespace {
@@ -50,6 +51,19 @@ DockHostEntry plank() {
           }};
 }
 
+// The shell's input region on X11, which a dock sliding in or out changes.
+class ShellInputSlideSignal : public DashToDock::SlideSignal {
+ public:
+  explicit ShellInputSlideSignal(std::function<void()> slid) : watch_(std::move(slid)) {}
+  bool watch(std::optional<QPoint> onDock) override {
+    return watch_.watch(onDock ? std::vector<QPoint>{*onDock} : std::vector<QPoint>{});
+  }
+  bool watching() const override { return watch_.watching(); }
+
+ private:
+  windowing::ShellInputWatch watch_;
+};
+
 DockHostEntry dashToDock() {
   return {
       .name = QStringLiteral("dash-to-dock"),
@@ -61,7 +75,10 @@ DockHostEntry dashToDock() {
                    DashToDock::Host::present(QDBusConnection::sessionBus());
           },
       .make = []() -> std::unique_ptr<DockHost> {
-        return std::make_unique<DashToDock::Host>(QDBusConnection::sessionBus());
+        return std::make_unique<DashToDock::Host>(
+            QDBusConnection::sessionBus(), [](std::function<void()> slid) {
+              return std::make_unique<ShellInputSlideSignal>(std::move(slid));
+            });
       }};
 }
 
