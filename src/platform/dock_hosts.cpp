@@ -56,7 +56,12 @@ class ShellInputSlideSignal : public DashToDock::SlideSignal {
  public:
   explicit ShellInputSlideSignal(std::function<void()> slid) : watch_(std::move(slid)) {}
   bool watch(std::optional<QPoint> onDock) override {
-    return watch_.watch(onDock ? std::vector<QPoint>{*onDock} : std::vector<QPoint>{});
+    // The top bar stands on the primary monitor.
+    std::vector<QPoint> chrome;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+      chrome.push_back({primary->geometry().center().x(), primary->geometry().top() + 1});
+    if (onDock) chrome.push_back(*onDock);
+    return watch_.watch(chrome);
   }
   bool watching() const override { return watch_.watching(); }
 

@@ -30,9 +30,9 @@ class ShellInputWatch : public QAbstractNativeEventFilter {
   ShellInputWatch(const ShellInputWatch&) = delete;
   ShellInputWatch& operator=(const ShellInputWatch&) = delete;
 
-  // Looks for the overlay window at these points (in root coordinates, the first screen's top
-  // centre among them) unless it is watched already: true while it is. A few round trips to the
-  // X server when not watching, none when it is.
+  // Looks for the overlay window at these points (in root coordinates; the top centre of the
+  // screen is tried after them) unless it is watched already: true while it is. A few round trips
+  // to the X server when not watching, none when it is.
   bool watch(const std::vector<QPoint>& chromePoints);
   bool watching() const { return window_ != 0; }
 

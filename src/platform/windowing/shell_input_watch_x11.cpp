@@ -63,9 +63,10 @@ bool ShellInputWatch::watch(const std::vector<QPoint>& chromePoints) {
   xcb_connection_t* c = x11Connection();
   xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
   if (!screen) return false;
-  // The top bar, where the shell shows one: its middle, clear of the menus at either end.
-  std::vector<QPoint> points{{screen->width_in_pixels / 2, 1}};
-  points.insert(points.end(), chromePoints.begin(), chromePoints.end());
+  // Then the top bar where the screen is one monitor: its middle, clear of the menus at either
+  // end.
+  std::vector<QPoint> points = chromePoints;
+  points.push_back({screen->width_in_pixels / 2, 1});
   for (const QPoint at : points) {
     if (at.x() < 0 || at.y() < 0 || at.x() >= screen->width_in_pixels ||
         at.y() >= screen->height_in_pixels)
