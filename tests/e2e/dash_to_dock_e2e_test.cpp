@@ -1,8 +1,9 @@
 // Kestrelle on the real GNOME Shell with Dash-to-Dock, on a private Xvfb and private buses: lines
 // centred on the dock's boundaries at every edge and size, following a rewrite of the favourites,
-// added with Alt and a click, back after the shell restarts; sorting the favourites and undoing
-// it. The shell takes seconds of a core to start, so the suite's tests share one, each starting
-// from the same settings and its own Kestrelle.
+// added with Alt and a click, leaving with the dock as it slides away and back with it, back after
+// the shell restarts; sorting the favourites and undoing it. The shell takes seconds of a core to
+// start, so the suite's tests share one, each starting from the same settings and its own
+// Kestrelle.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
