@@ -106,7 +106,8 @@ start_plank() {
 # start_gnome PREFS: GNOME Shell with Dash-to-Dock at the bottom, 20 favourites and no window
 # open, on private session and system buses; kestrelle on it with lines after six of them. With
 # IDLE_AUTOHIDE=1 the dock may slide away: with no window to dodge it stays shown, and kestrelle
-# keeps asking where it is.
+# follows the shell's input region, which tells of a slide (on XWayland it would ask where the
+# dock is twice a second).
 start_gnome() {
   local prefs=$1 apps="$XDG_DATA_HOME/applications" i
   desktop_bus_start

@@ -9,6 +9,7 @@
 #include "platform/dashtodock/dash_to_dock_host.h"
 #include "platform/dock_host_registry.h"
 #include "platform/plank/plank_dock_host.h"
+#include "platform/windowing/shell_input_watch.h"
 
 namespace kestrelle {
 namespace {
@@ -50,6 +51,24 @@ DockHostEntry plank() {
           }};
 }
 
+// The shell's input region on X11, which a dock sliding in or out changes.
+class ShellInputSlideSignal : public DashToDock::SlideSignal {
+ public:
+  explicit ShellInputSlideSignal(std::function<void()> slid) : watch_(std::move(slid)) {}
+  bool watch(std::optional<QPoint> onDock) override {
+    // The top bar stands on the primary monitor.
+    std::vector<QPoint> chrome;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+      chrome.push_back({primary->geometry().center().x(), primary->geometry().top() + 1});
+    if (onDock) chrome.push_back(*onDock);
+    return watch_.watch(chrome);
+  }
+  bool watching() const override { return watch_.watching(); }
+
+ private:
+  windowing::ShellInputWatch watch_;
+};
+
 DockHostEntry dashToDock() {
   return {
       .name = QStringLiteral("dash-to-dock"),
@@ -63,16 +82,21 @@ DockHostEntry dashToDock() {
       .make = []() -> std::unique_ptr<DockHost> {
         // The bus speaks the screens' pixels. Qt keeps a screen's top-left as the server has
         // it and measures the rest in points.
-        return std::make_unique<DashToDock::Host>(QDBusConnection::sessionBus(), [] {
-          std::vector<DashToDock::ScreenScale> screens;
-          for (const QScreen* s : QGuiApplication::screens()) {
-            const double ratio = s->devicePixelRatio();
-            screens.push_back(
-                {QRect(s->geometry().topLeft(), (QSizeF(s->geometry().size()) * ratio).toSize()),
-                 ratio});
-          }
-          return screens;
-        });
+        return std::make_unique<DashToDock::Host>(
+            QDBusConnection::sessionBus(),
+            [] {
+              std::vector<DashToDock::ScreenScale> screens;
+              for (const QScreen* s : QGuiApplication::screens()) {
+                const double ratio = s->devicePixelRatio();
+                screens.push_back({QRect(s->geometry().topLeft(),
+                                         (QSizeF(s->geometry().size()) * ratio).toSize()),
+                                   ratio});
+              }
+              return screens;
+            },
+            [](std::function<void()> slid) {
+              return std::make_unique<ShellInputSlideSignal>(std::move(slid));
+            });
       }};
 }
 

@@ -1,8 +1,9 @@
 // Kestrelle on the real GNOME Shell with Dash-to-Dock, on a private Xvfb and private buses: lines
 // centred on the dock's boundaries at every edge and size, following a rewrite of the favourites,
-// added with Alt and a click, back after the shell restarts; sorting the favourites and undoing
-// it. The shell takes seconds of a core to start, so the suite's tests share one, each starting
-// from the same settings and its own Kestrelle.
+// added with Alt and a click, leaving with the dock as it slides away and back with it, back after
+// the shell restarts; sorting the favourites and undoing it. The shell takes seconds of a core to
+// start, so the suite's tests share one, each starting from the same settings and its own
+// Kestrelle.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -345,6 +346,57 @@ TEST_F(DashToDockE2E, TheWelcomeWindowAddsNoIconToTheDock) {
   // The shell adds a running app's button within a moment of its window mapping.
   QThread::msleep(1500);
   EXPECT_EQ(names(), before);
+}
+
+// With Dash-to-Dock's auto-hide and intellihide on, the focused window moved over the dock's
+// place slides it away: the lines go with it, and come back on their gaps when the window moves
+// off and the dock slides in again. Nothing on the accessibility bus tells of these slides (the
+// window was opened before, away from the dock, and running apps are not shown, so no button
+// comes or goes); on X11 the shell's input region does. Twice in a row.
+TEST_F(DashToDockE2E, LinesLeaveWithTheSlidingDockAndComeBackOnTheirGaps) {
+  ASSERT_TRUE(gnome().setDock("dock-fixed", "false") && gnome().setDock("autohide", "true") &&
+              gnome().setDock("intellihide", "true") && gnome().setDock("show-running", "false"));
+  QProcess window;
+  window.setProcessEnvironment(gnome().environment());
+  window.setStandardErrorFile(QProcess::nullDevice());
+  window.start("xmessage", {"-geometry", "600x200+420+200", "-title", "over-the-dock", "moved"});
+  ASSERT_TRUE(window.waitForStarted(5000));
+  const auto move = [&](int y) {
+    d().xdotool({"search", "--sync", "--name", "^over-the-dock$", "windowmove", "%@", "420",
+                 QString::number(y)});
+  };
+  const QStringList ids = {"mail", "files"};
+  gnome().startKestrelle(ids);
+  QString why;
+  const auto lines = [&] { return d().visibleTitles("kestrelle-line ").size(); };
+  EXPECT_TRUE(
+      Desktop::waitFor([&] { return lines() == 2 && gnome().centredOnBoundaries(ids, &why); }, 10s))
+      << why.toStdString();
+  for (int round = 1; round <= 2 && !HasFatalFailure(); ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    QElapsedTimer clock;
+    clock.start();
+    move(650);
+    const bool gone = Desktop::waitFor([&] { return lines() == 0; }, 5s);
+    const qint64 goneMs = clock.elapsed();
+    const std::vector<GnomeDesktop::Button> hidden = gnome().buttons();
+    EXPECT_TRUE(gone) << lines() << " lines stayed";
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_GE(hidden.front().frame.top(), 900) << "the dock did not slide away";
+    clock.start();
+    move(200);
+    EXPECT_TRUE(Desktop::waitFor(
+        [&] { return lines() == 2 && gnome().centredOnBoundaries(ids, &why); }, 5s))
+        << why.toStdString();
+    // How soon is measured, not asserted: the dock's own delay and animation come first, and a
+    // loaded machine stretches both.
+    std::printf(
+        "round %d: lines gone %lld ms after the move over the dock, back %lld ms after "
+        "the move off\n",
+        round, static_cast<long long>(goneMs), static_cast<long long>(clock.elapsed()));
+  }
+  window.kill();
+  window.waitForFinished(5000);
 }
 
 // The shell restarted (ended and started again, as after a crash or an update): the lines stand

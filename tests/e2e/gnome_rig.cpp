@@ -184,9 +184,9 @@ bool GnomeDesktop::resetSettings() {
          set(kShell, "enabled-extensions", "['dash-to-dock@micxgx.gmail.com']") &&
          set(kShell, "welcome-dialog-last-shown-version", "'999'") && setFavorites(pinned_) &&
          setDock("dock-fixed", "true") && setDock("intellihide", "false") &&
-         setDock("autohide", "false") && setDock("disable-overview-on-startup", "true") &&
-         setDock("multi-monitor", "false") && setDock("dock-position", "'BOTTOM'") &&
-         setDock("dash-max-icon-size", "48");
+         setDock("autohide", "false") && setDock("show-running", "true") &&
+         setDock("multi-monitor", "false") && setDock("disable-overview-on-startup", "true") &&
+         setDock("dock-position", "'BOTTOM'") && setDock("dash-max-icon-size", "48");
 }
 
 bool GnomeDesktop::set(const QString& schema, const QString& key, const QString& value) const {

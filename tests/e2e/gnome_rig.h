@@ -85,7 +85,8 @@ class GnomeDesktop {
   qint64 lastStartMs() const { return lastStartMs_; }
 
   // The settings a test starts from: the dock fixed at the bottom with 48-pixel icons, no
-  // intellihide or auto-hide, the overview not shown at start, the apps given as favourites.
+  // intellihide or auto-hide, running apps shown, the overview not shown at start, the apps given
+  // as favourites.
   bool resetSettings();
   // A key of Dash-to-Dock's settings, in gsettings' syntax.
   bool setDock(const QString& key, const QString& value) const;

@@ -32,8 +32,13 @@ constexpr qint64 kSlowMs = 100;
 constexpr int kAddressTimeoutMs = 500;
 // A dock that may slide away is asked where its first button is this often: the shell sends no
 // event when it slides, and a line must not stay behind. One call each time, and only while
-// auto-hide or intellihide is on.
+// auto-hide or intellihide is on, and where no signal tells when it slides.
 constexpr int kSlideProbeMs = 500;
+// After a sign of a slide, the first button is looked at at once and again this much later: the
+// input region and the buttons' extents change within milliseconds of each other, and the order
+// is the shell's to choose.
+constexpr int kSlideLookAgainMs = 150;
+constexpr int kSlideLooks = 2;
 
 constexpr char kA11yService[] = "org.a11y.Bus";
 constexpr char kShellService[] = "org.gnome.Shell";
@@ -68,7 +73,8 @@ class Host::Tree : public ax::Client {
   Host& host_;
 };
 
-Host::Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> screens)
+Host::Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> screens,
+           const SlideSignalMaker& slideSignal)
     : session_(std::move(session)),
       screens_(std::move(screens)),
       tree_(std::make_unique<Tree>(*this)),
@@ -88,6 +94,9 @@ Host::Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> sc
       if (first != firstButton_) heard();
     });
   });
+  slideLook_.setSingleShot(true);
+  connect(&slideLook_, &QTimer::timeout, this, &Host::lookForSlide);
+  if (slideSignal) slideSignal_ = slideSignal([this] { slid(); });
   // A shell that restarts takes its name on the session bus again before its tree is there:
   // the reads that follow keep trying until the dock shows.
   auto* shellWatcher = new QDBusServiceWatcher(QString::fromLatin1(kShellService), session_,
@@ -227,6 +236,32 @@ void Host::heard() {
   if (!settle_.isActive()) settle_.start();
 }
 
+void Host::slid() {
+  // The signal lost (the shell's overlay went with the shell): the probe until it is found again.
+  if (slideSignal_ && !slideSignal_->watching()) followSlides();
+  slideLooks_ = kSlideLooks;
+  // A change of the input region comes as a burst of events: one look for it.
+  if (!slideLook_.isActive()) slideLook_.start(0);
+}
+
+void Host::lookForSlide() {
+  if (!client_ || slideLooks_ <= 0) return;
+  if (--slideLooks_ > 0) slideLook_.start(kSlideLookAgainMs);
+  client_->probe(kSlideProbeMs, [this](std::optional<QRect> first) {
+    if (first != firstButton_) heard();
+  });
+}
+
+void Host::followSlides() {
+  const bool mayHide = firstButton_ && settings_.dockMayHide();
+  const bool signalled = mayHide && slideSignal_ && slideSignal_->watch(firstButton_->center());
+  const bool probe = mayHide && !signalled;
+  if (probe == slide_.isActive()) return;
+  probe ? slide_.start() : slide_.stop();
+  qCDebug(Atspi::lcAtspi) << (probe ? "the dock's slides probed" : "the dock's slides not probed")
+                          << (signalled ? "(the window system tells them)" : "");
+}
+
 void Host::readIfDue() {
   if (stale_ || !readAt_.isValid() || !firstButton_ || readAt_.elapsed() >= kWholeReadNetMs) {
     startRead();
@@ -276,8 +311,7 @@ void Host::finished(DockClient::ReadResult result) {
     if (i == 0 || result.buttons[i].dock != result.buttons[i - 1].dock)
       firsts.emplace_back(result.buttons[i].extents);
   firstButton_ = Atspi::unitedFirstButtons(firsts);
-  const bool watchSlide = firstButton_ && settings_.dockMayHide();
-  if (watchSlide != slide_.isActive()) watchSlide ? slide_.start() : slide_.stop();
+  followSlides();
   if (settling_) {
     if (now && lastRead_ && *lastRead_ == *now) {
       settling_ = false;

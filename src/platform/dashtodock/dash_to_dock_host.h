@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -22,6 +24,21 @@ class QDBusMessage;
 
 namespace kestrelle::DashToDock {
 
+// Where the window system tells when the dock may have slid in or out (on GNOME's X11 session the
+// shell's input region changes with it), the host looks at the dock then rather than every half
+// second. Made with the function to call at each such sign; the host makes it only where a
+// display is.
+class SlideSignal {
+ public:
+  virtual ~SlideSignal() = default;
+  // Starts telling unless it does already; true while it does. Asked after every whole read of a
+  // dock that may hide, so that a signal lost (the shell restarted) is looked for again there.
+  // `onDock`: a point on the dock's first button as last read, where it may help to find it.
+  virtual bool watch(std::optional<QPoint> onDock) = 0;
+  virtual bool watching() const = 0;
+};
+using SlideSignalMaker = std::function<std::unique_ptr<SlideSignal>(std::function<void()> slid)>;
+
 // GNOME Shell's Dash-to-Dock as the Dock, read over the accessibility bus. Reads run in the
 // background and the tree answers from the last complete one. The shell's events (children
 // changed, showing changed) and the settings' change signals start reads that repeat until two
@@ -34,7 +51,8 @@ namespace kestrelle::DashToDock {
 class Host : public DockHost {
   Q_OBJECT
  public:
-  explicit Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> screens = {});
+  explicit Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> screens = {},
+                const SlideSignalMaker& slideSignal = {});
   ~Host() override;
 
   QString name() const override { return QStringLiteral("dash-to-dock"); }
@@ -75,6 +93,11 @@ class Host : public DockHost {
   void finished(Atspi::DockClient::ReadResult result);
   std::vector<PresentedDock::Item> itemsOf(const std::vector<Atspi::DockClient::Button>& buttons);
   void heard();
+  // A sign that the dock may have slid: its first button looked at now and once more soon.
+  void slid();
+  void lookForSlide();
+  // The half-second probe, where the dock may hide and no signal tells when it slides.
+  void followSlides();
   void follow(const QString& shell);
   void registerEvents(bool on);
 
@@ -100,6 +123,9 @@ class Host : public DockHost {
   // While the dock may slide away: its first button's extents, asked often.
   QTimer slide_;
   std::optional<QRect> firstButton_;
+  std::unique_ptr<SlideSignal> slideSignal_;
+  QTimer slideLook_;
+  int slideLooks_ = 0;  // left to take after the last sign
   int settleRounds_ = 0;
   std::optional<std::vector<PresentedDock::Item>> lastRead_;  // while settling
   bool settling_ = false;
