@@ -27,12 +27,17 @@
 
 #include <xcb/xcb.h>
 
+#include "dash_to_dock_bench.h"
 #include "gnome_rig.h"
 #include "platform/dashtodock/atspi_dock_client.h"
 #include "platform/dashtodock/atspi_reply.h"
 #include "window_watch.h"
 
 using bench::Clock;
+using bench::dockAtRest;
+using bench::Figures;
+using bench::load;
+using bench::msSince;
 using bench::Seen;
 using bench::Watcher;
 using kestrelle::Atspi::DockClient;
@@ -61,50 +66,6 @@ bool iconSize(GnomeDesktop& g, int round) {
 // A change and its undo, each timed: pin, unpin, smaller, larger.
 const Change kChanges[] = {
     {"pin   ", pin}, {"unpin ", pin}, {"size40", iconSize}, {"size48", iconSize}};
-
-struct Figures {
-  std::vector<double> all;
-  double median() const {
-    std::vector<double> s = all;
-    std::sort(s.begin(), s.end());
-    return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-  }
-  double min() const { return *std::min_element(all.begin(), all.end()); }
-  double max() const { return *std::max_element(all.begin(), all.end()); }
-};
-
-double load() {
-  double l[3] = {};
-  return ::getloadavg(l, 3) < 0 ? -1 : l[0];
-}
-
-double msSince(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// The dock's buttons read again and again until `quiet` passes without a difference: when the
-// last difference was read (the dock at rest), or nothing when no read succeeded.
-std::optional<Clock::time_point> dockAtRest(DockClient& client, std::chrono::milliseconds quiet,
-                                            std::chrono::milliseconds limit) {
-  const Clock::time_point end = Clock::now() + limit;
-  std::optional<std::vector<QRect>> last;
-  std::optional<Clock::time_point> rest;
-  Clock::time_point lastChange = Clock::now();
-  while (Clock::now() < end && Clock::now() - lastChange < quiet) {
-    std::optional<DockClient::ReadResult> result;
-    client.startRead(1000, [&result](DockClient::ReadResult r) { result = std::move(r); });
-    while (!result) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (result->kind != DockClient::ReadResult::Kind::Buttons) continue;
-    std::vector<QRect> now;
-    for (const DockClient::Button& b : result->buttons) now.push_back(b.extents);
-    if (!last || *last != now) {
-      last = now;
-      rest = Clock::now();
-      lastChange = *rest;
-    }
-  }
-  return rest;
-}
 
 }  // namespace
 
