@@ -12,6 +12,8 @@
 #include "overlay/ui/overlay_window.h"
 #include "panel/panel_placement.h"
 #include "panel/ui/symbols.h"
+#include "platform/windowing/tray_watch.h"
+#include "platform/windowing/window_system.h"
 
 namespace kestrelle {
 namespace {
@@ -62,17 +64,15 @@ class StatusButton : public QWidget {
 
 StatusItem::StatusItem(QObject* parent) : QObject(parent) {
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    tray_ = new QSystemTrayIcon(Symbols::statusIcon(), this);
-    tray_->setToolTip(QStringLiteral("Kestrelle"));
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-      if (r != QSystemTrayIcon::Trigger && r != QSystemTrayIcon::DoubleClick) return;
-      // A D-Bus tray tells neither the icon's place nor the click's: the pointer is still there.
-      clickedAt_ = QCursor::pos();
-      emit clicked();
-    });
-    tray_->show();
+    useTray();
     return;
   }
+  // The session's tray may come later than we did: the icon then replaces the button.
+  auto* trayWatch = new windowing::TrayWatch(this);
+  connect(trayWatch, &windowing::TrayWatch::available, this, [this, trayWatch] {
+    trayWatch->deleteLater();
+    useTray();
+  });
   button_ = std::make_unique<StatusButton>([this] {
     clickedAt_ = QCursor::pos();
     emit clicked();
@@ -85,9 +85,26 @@ StatusItem::StatusItem(QObject* parent) : QObject(parent) {
   }
   connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &StatusItem::place);
   button_->show();
+  // As for the lines: an unmanaged window names no transient parent for a window manager to warn
+  // of.
+  windowing::dropTransientFor(button_->internalWinId());
 }
 
 StatusItem::~StatusItem() = default;
+
+void StatusItem::useTray() {
+  if (tray_) return;
+  tray_ = new QSystemTrayIcon(Symbols::statusIcon(), this);
+  tray_->setToolTip(QStringLiteral("Kestrelle"));
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r != QSystemTrayIcon::Trigger && r != QSystemTrayIcon::DoubleClick) return;
+    // A D-Bus tray tells neither the icon's place nor the click's: the pointer is still there.
+    clickedAt_ = QCursor::pos();
+    emit clicked();
+  });
+  tray_->show();
+  button_.reset();
+}
 
 void StatusItem::place() {
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -10,8 +10,8 @@ class QWidget;
 namespace kestrelle {
 
 // The menu-bar item: a tray icon where the desktop has a tray, otherwise a small always-on-top
-// window titled "kestrelle-status" at the top right of the primary screen. Either way a click
-// reports `clicked`.
+// window titled "kestrelle-status" at the top right of the primary screen, until a tray turns up
+// (the icon then takes the window's place). Either way a click reports `clicked`.
 class StatusItem : public QObject {
   Q_OBJECT
  public:
@@ -33,6 +33,7 @@ class StatusItem : public QObject {
 
  private:
   void place();
+  void useTray();
 
   QSystemTrayIcon* tray_ = nullptr;
   QPoint clickedAt_;

@@ -3,9 +3,12 @@
 // Checks the Dash-to-Dock suites share, on GNOME's X11 session and on its Wayland one.
 #include <gtest/gtest.h>
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -27,6 +30,30 @@ inline std::string framesOf(const std::vector<GnomeDesktop::Button>& buttons) {
                .toStdString();
   }
   return out;
+}
+
+// The line after the app `id` stands on every one of `docks` docks (one per monitor), its middle
+// within a pixel of the boundary after the app's button along the dock; `why` tells what was
+// found otherwise. Bottom docks.
+inline bool onEveryDock(GnomeDesktop& gnome, const QString& id, std::size_t docks,
+                        std::string* why) {
+  std::vector<double> want, got;
+  for (const std::vector<GnomeDesktop::Button>& dock : gnome.docks()) {
+    for (std::size_t i = 0; i + 1 < dock.size(); ++i)
+      if (dock[i].name == gnome.nameOf(id))
+        want.push_back((dock[i].frame.x() + dock[i].frame.width() + dock[i + 1].frame.x()) / 2.0);
+  }
+  const QString title = "kestrelle-line " + gnome.desktopFile(id);
+  for (const Desktop::Window& w : gnome.desktop().visibleWindows())
+    if (w.title == title) got.push_back(QRectF(w.geometry).center().x());
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  bool ok = want.size() == docks && got.size() == docks;
+  for (std::size_t i = 0; ok && i < docks; ++i) ok = std::abs(got[i] - want[i]) <= 1;
+  if (!ok && why)
+    *why = "boundaries after " + id.toStdString() + " " + ::testing::PrintToString(want) +
+           ", lines " + ::testing::PrintToString(got);
+  return ok;
 }
 
 // The shared shell ready for the next test: started again if a test left it stopped, its settings

@@ -301,11 +301,14 @@ TEST_F(DashToDockE2E, EditFromASecondLaunchTakesPlainClicksOverTheDockUntilItEnd
 
 // Where GNOME shows tray icons (the AppIndicator extension, as Ubuntu has it on), the status item
 // is one, in the top bar, and a click on it opens the panel beside it, under the bar and wholly on
-// the screen; Kestrelle shows no button of its own.
+// the screen; Kestrelle shows no button of its own, also when the tray came after it.
 TEST_F(DashToDockE2E, WithAppIndicatorsTheStatusItemIsATrayIconInTheTopBar) {
+  // Started before the tray, as a login item may be: its own button first, then the icon.
+  gnome().startKestrelle({});
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d().windowGeometry("kestrelle-status")); }, 10s))
+      << "no status button without a tray";
   ASSERT_TRUE(gnome().set("org.gnome.shell", "enabled-extensions",
                           "['dash-to-dock@micxgx.gmail.com', 'ubuntu-appindicators@ubuntu.com']"));
-  gnome().startKestrelle({});
   std::optional<QRect> icon;
   const bool shown = Desktop::waitFor(
       [&] {
@@ -361,9 +364,11 @@ TEST_F(DashToDockE2E, LinesLeaveWithTheSlidingDockAndComeBackOnTheirGaps) {
   window.setStandardErrorFile(QProcess::nullDevice());
   window.start("xmessage", {"-geometry", "600x200+420+200", "-title", "over-the-dock", "moved"});
   ASSERT_TRUE(window.waitForStarted(5000));
+  // Intellihide makes way for the focused app's windows only: the window is given the focus
+  // before each move (on a loaded machine the shell may not have focused it as it mapped).
   const auto move = [&](int y) {
-    d().xdotool({"search", "--sync", "--name", "^over-the-dock$", "windowmove", "%@", "420",
-                 QString::number(y)});
+    d().xdotool({"search", "--sync", "--name", "^over-the-dock$", "windowactivate", "--sync", "%1",
+                 "windowmove", "%1", "420", QString::number(y)});
   };
   const QStringList ids = {"mail", "files"};
   gnome().startKestrelle(ids);
@@ -377,7 +382,7 @@ TEST_F(DashToDockE2E, LinesLeaveWithTheSlidingDockAndComeBackOnTheirGaps) {
     QElapsedTimer clock;
     clock.start();
     move(650);
-    const bool gone = Desktop::waitFor([&] { return lines() == 0; }, 5s);
+    const bool gone = Desktop::waitFor([&] { return lines() == 0; }, 10s);
     const qint64 goneMs = clock.elapsed();
     const std::vector<GnomeDesktop::Button> hidden = gnome().buttons();
     EXPECT_TRUE(gone) << lines() << " lines stayed";
@@ -514,4 +519,67 @@ TEST_F(DashToDockScaleE2E, LinesStandOnTheBoundariesAtScalingFactorTwo) {
   ASSERT_TRUE(zone && line);
   EXPECT_LE(std::abs(zone->center().x() - line->center().x()), 1)
       << "the zone after Mail stands apart from its line";
+}
+
+namespace {
+
+class DashToDockTwoMonitorsE2E : public ::testing::Test, protected WithCoreApp {};
+
+}  // namespace
+
+// GNOME's X11 session on two monitors side by side (Xorg's dummy driver) with Dash-to-Dock's
+// multi-monitor setting: the line after Mail stands on both docks; Alt and a click on the
+// right-hand dock's zone after Web add a line there that shows on both, and the shell, which
+// keeps the clicks over its docks, launches nothing. A session of its own.
+TEST_F(DashToDockTwoMonitorsE2E, ADockOnEachMonitorHasTheLinesOnEach) {
+  QString missing;
+  if (!GnomeDesktop::available(&missing))
+    GTEST_SKIP() << "GNOME Shell with Dash-to-Dock is not installed (missing: "
+                 << missing.toStdString() << ")";
+  makeApp();
+  GnomeDesktop gnome(GnomeDesktop::defaultApps(), GnomeDesktop::Session::X11, QSize(1440, 900), 2);
+  ASSERT_TRUE(gnome.ok()) << "no Xorg with two monitors, or no bus";
+  ASSERT_TRUE(gnome.resetSettings() && gnome.setDock("multi-monitor", "true"));
+  ASSERT_TRUE(gnome.startShell()) << gnome.shellLog().toStdString();
+  const std::size_t apps = GnomeDesktop::defaultApps().size();
+  std::vector<std::vector<GnomeDesktop::Button>> docks;
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        docks = gnome.docks();
+        return docks.size() == 2 && docks[0].size() >= apps && docks[1].size() >= apps;
+      },
+      20s))
+      << "docks: " << docks.size();
+
+  gnome.startKestrelle({"mail"});
+  std::string why;
+  const bool placed = Desktop::waitFor([&] { return onEveryDock(gnome, "mail", 2, &why); }, 10s);
+  saveShot(gnome.screenshot(), "dash-to-dock-x11-two-monitors.png");
+  ASSERT_TRUE(placed) << why;
+
+  std::vector<GnomeDesktop::Button> right;
+  for (const std::vector<GnomeDesktop::Button>& dock : gnome.docks())
+    if (right.empty() || dock.front().frame.left() > right.front().frame.left()) right = dock;
+  ASSERT_GE(right.size(), 3u);
+  const QPoint gap((right[1].frame.right() + 1 + right[2].frame.left()) / 2,
+                   right[1].frame.center().y());
+  gnome.forgetLaunches();
+  Desktop& d = gnome.desktop();
+  d.xdotool({"keydown", "alt"});
+  const bool zones = Desktop::waitFor(
+      [&] {
+        return std::size_t(d.visibleTitles("kestrelle-zone ").size()) >= 2 * (right.size() - 1);
+      },
+      5s);
+  click(d, gap);
+  QThread::msleep(300);
+  d.xdotool({"keyup", "alt"});
+  ASSERT_TRUE(zones) << "Alt showed no zones on both docks";
+  QStringList expected{gnome.desktopFile("mail"), gnome.desktopFile("web")};
+  expected.sort();
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome.storedLines() == expected; }, 5s))
+      << gnome.storedLines().join(',').toStdString();
+  EXPECT_TRUE(Desktop::waitFor([&] { return onEveryDock(gnome, "web", 2, &why); }, 5s)) << why;
+  EXPECT_FALSE(gnome.launched("web") || gnome.launched("files"));
+  gnome.stopKestrelle();
 }

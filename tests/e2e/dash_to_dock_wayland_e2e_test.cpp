@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "dash_to_dock_checks.h"
@@ -206,37 +204,10 @@ TEST_F(DashToDockWaylandE2E, ADockOnEachMonitorHasTheLinesOnEach) {
       << "docks: " << docks.size();
 
   gnome().startKestrelle({"mail"}, true);
-  const QString title = "kestrelle-line " + gnome().desktopFile("mail");
-  // The boundary after Mail on each dock, and the lines' middles.
-  const auto boundaries = [&] {
-    std::vector<double> at;
-    for (const std::vector<GnomeDesktop::Button>& dock : gnome().docks()) {
-      for (std::size_t i = 0; i + 1 < dock.size(); ++i)
-        if (dock[i].name == gnome().nameOf("mail"))
-          at.push_back((dock[i].frame.x() + dock[i].frame.width() + dock[i + 1].frame.x()) / 2.0);
-    }
-    std::sort(at.begin(), at.end());
-    return at;
-  };
-  const auto lines = [&] {
-    std::vector<double> at;
-    for (const Desktop::Window& w : d().visibleWindows())
-      if (w.title == title) at.push_back(QRectF(w.geometry).center().x());
-    std::sort(at.begin(), at.end());
-    return at;
-  };
-  std::vector<double> want, got;
-  const bool placed = Desktop::waitFor(
-      [&] {
-        want = boundaries();
-        got = lines();
-        if (want.size() != 2 || got.size() != 2) return false;
-        return std::abs(got[0] - want[0]) <= 1 && std::abs(got[1] - want[1]) <= 1;
-      },
-      10s);
+  std::string why;
+  const bool placed = Desktop::waitFor([&] { return onEveryDock(gnome(), "mail", 2, &why); }, 10s);
   saveShot(gnome().screenshot(), "dash-to-dock-wayland-two-monitors.png");
-  ASSERT_TRUE(placed) << "boundaries " << ::testing::PrintToString(want) << ", lines "
-                      << ::testing::PrintToString(got);
+  ASSERT_TRUE(placed) << why;
 
   // A click on the right-hand monitor's zone between Web and Files adds the line there, and it
   // shows on both docks.
@@ -258,12 +229,5 @@ TEST_F(DashToDockWaylandE2E, ADockOnEachMonitorHasTheLinesOnEach) {
   expected.sort();
   EXPECT_TRUE(Desktop::waitFor([&] { return gnome().storedLines() == expected; }, 3s))
       << gnome().storedLines().join(',').toStdString();
-  const QString web = "kestrelle-line " + gnome().desktopFile("web");
-  EXPECT_TRUE(Desktop::waitFor(
-      [&] {
-        int shown = 0;
-        for (const Desktop::Window& w : d().visibleWindows()) shown += w.title == web;
-        return shown == 2;
-      },
-      5s));
+  EXPECT_TRUE(Desktop::waitFor([&] { return onEveryDock(gnome(), "web", 2, &why); }, 5s)) << why;
 }

@@ -98,10 +98,10 @@ TEST_P(DesktopsE2E, LinesStayWithPlankInTheStackingOrderAndWhenItHides) {
   ASSERT_TRUE(reader.startKestrelle({mail, files}))
       << "no lines in Plank's gaps under " << name.toStdString();
   saveShot(d.screenshot(), name + "-lines.png");
-  // No window manager complains about a line window (mutter read Qt's transient parent, the
-  // application's hidden leader, on each and warned).
+  // No window manager complains about a line window or the status button (mutter read Qt's
+  // transient parent, the application's hidden leader, on each and warned).
   const QString log = plank.sessionLog();
-  for (const QString& id : plank.run("xdotool", {"search", "--name", "^kestrelle-line "})
+  for (const QString& id : plank.run("xdotool", {"search", "--name", "^kestrelle-(line |status$)"})
                                .split('\n', Qt::SkipEmptyParts)) {
     const QString hex = "0x" + QString::number(id.toULongLong(), 16);
     for (const QString& line : log.split('\n')) {

@@ -85,9 +85,10 @@ const QList<GnomeDesktop::App>& GnomeDesktop::defaultApps() {
   return apps;
 }
 
-GnomeDesktop::GnomeDesktop(const QList<App>& apps, Session session, QSize screen)
+GnomeDesktop::GnomeDesktop(const QList<App>& apps, Session session, QSize screen, int monitors)
     : sessionType_(session),
-      desktop_(session == Session::Wayland ? Desktop(Desktop::NoServer{}) : Desktop(false, screen)),
+      desktop_(session == Session::Wayland ? Desktop(Desktop::NoServer{})
+                                           : Desktop(false, screen, monitors)),
       apps_(apps) {
   if (!desktop_.ok() && !wayland()) return;
   env_ = desktop_.environment();

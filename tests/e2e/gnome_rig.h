@@ -39,9 +39,10 @@ class GnomeDesktop {
   };
   static const QList<App>& defaultApps();
 
-  // On X11, `screen` is Xvfb's size in pixels.
+  // On X11, `screen` is Xvfb's size in pixels; with more than one monitor it is each monitor's,
+  // side by side on Xorg's dummy driver (see Desktop).
   explicit GnomeDesktop(const QList<App>& apps = defaultApps(), Session session = Session::X11,
-                        QSize screen = QSize(1440, 900));
+                        QSize screen = QSize(1440, 900), int monitors = 1);
   ~GnomeDesktop();
   GnomeDesktop(const GnomeDesktop&) = delete;
   GnomeDesktop& operator=(const GnomeDesktop&) = delete;
