@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, gui and end-to-end in the developer build, a one-minute
-# soak of the real programs, the package and the tour; then the unit tests again under
-# AddressSanitizer and UBSan, and every fuzz target for 10 seconds.
+# soak of the real programs, the package and the tour; then the unit and integration tests again
+# under AddressSanitizer and UBSan, and every fuzz target for 10 seconds. Both come from the one
+# clang build of the fuzz preset, which instruments every library with the sanitizers: a second
+# sanitizer build (the asan preset, gcc) would cost CI minutes and find the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORMTHEME
@@ -15,7 +17,7 @@ bash scripts/tour.sh "$(mktemp -d)"
 # The package is built from the run preset, which also keeps its unity build compiling.
 bash scripts/package.sh run
 
-bash scripts/build.sh asan
-ctest --preset asan -j "$(nproc)"
+bash scripts/build.sh fuzz
+ctest --preset fuzz -j "$(nproc)"
 
 bash scripts/fuzz.sh 10

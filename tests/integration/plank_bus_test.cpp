@@ -136,7 +136,7 @@ class FakeService : public QObject {
   ~FakeService() override {
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [] {
           QDBusConnection bus(QStringLiteral("fake-plank"));
           bus.unregisterObject(Plank::kDockPath);
           bus.unregisterService(Plank::kService);

@@ -261,14 +261,14 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
     call(
         b.service, b.path, kProperties, QStringLiteral("Get"),
         {QString::fromLatin1(kAccessible), QStringLiteral("Name")},
-        [this, i, partial, complete](const QVariantList& reply) {
+        [i, partial, complete](const QVariantList& reply) {
           partial->names[i] = reply;
           complete();
         },
         true);
     call(
         b.service, b.path, kComponent, QStringLiteral("GetExtents"), {uint(0)},
-        [this, i, partial, complete](const QVariantList& reply) {
+        [i, partial, complete](const QVariantList& reply) {
           partial->extents[i] = reply;
           complete();
         },
