@@ -56,6 +56,30 @@ inline bool onEveryDock(GnomeDesktop& gnome, const QString& id, std::size_t dock
   return ok;
 }
 
+// Waits until `count` docks (one per monitor) show every starting favourite.
+inline ::testing::AssertionResult docksShow(GnomeDesktop& gnome, std::size_t count) {
+  const std::size_t apps = GnomeDesktop::defaultApps().size();
+  std::vector<std::vector<GnomeDesktop::Button>> docks;
+  const bool shown = Desktop::waitFor(
+      [&] {
+        docks = gnome.docks();
+        return docks.size() == count && std::all_of(docks.begin(), docks.end(), [&](const auto& d) {
+                 return d.size() >= apps;
+               });
+      },
+      std::chrono::seconds(20));
+  if (shown) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "docks: " << docks.size();
+}
+
+// The buttons of the dock furthest right.
+inline std::vector<GnomeDesktop::Button> rightmostDock(const GnomeDesktop& gnome) {
+  std::vector<GnomeDesktop::Button> right;
+  for (const std::vector<GnomeDesktop::Button>& dock : gnome.docks())
+    if (right.empty() || dock.front().frame.left() > right.front().frame.left()) right = dock;
+  return right;
+}
+
 // The shared shell ready for the next test: started again if a test left it stopped, its settings
 // reset, and the dock back where `atRest` says it starts.
 inline ::testing::AssertionResult readyForTest(GnomeDesktop& gnome,

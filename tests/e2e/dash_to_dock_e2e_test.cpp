@@ -541,15 +541,7 @@ TEST_F(DashToDockTwoMonitorsE2E, ADockOnEachMonitorHasTheLinesOnEach) {
   ASSERT_TRUE(gnome.ok()) << "no Xorg with two monitors, or no bus";
   ASSERT_TRUE(gnome.resetSettings() && gnome.setDock("multi-monitor", "true"));
   ASSERT_TRUE(gnome.startShell()) << gnome.shellLog().toStdString();
-  const std::size_t apps = GnomeDesktop::defaultApps().size();
-  std::vector<std::vector<GnomeDesktop::Button>> docks;
-  ASSERT_TRUE(Desktop::waitFor(
-      [&] {
-        docks = gnome.docks();
-        return docks.size() == 2 && docks[0].size() >= apps && docks[1].size() >= apps;
-      },
-      20s))
-      << "docks: " << docks.size();
+  ASSERT_TRUE(docksShow(gnome, 2));
 
   gnome.startKestrelle({"mail"});
   std::string why;
@@ -557,9 +549,7 @@ TEST_F(DashToDockTwoMonitorsE2E, ADockOnEachMonitorHasTheLinesOnEach) {
   saveShot(gnome.screenshot(), "dash-to-dock-x11-two-monitors.png");
   ASSERT_TRUE(placed) << why;
 
-  std::vector<GnomeDesktop::Button> right;
-  for (const std::vector<GnomeDesktop::Button>& dock : gnome.docks())
-    if (right.empty() || dock.front().frame.left() > right.front().frame.left()) right = dock;
+  const std::vector<GnomeDesktop::Button> right = rightmostDock(gnome);
   ASSERT_GE(right.size(), 3u);
   const QPoint gap((right[1].frame.right() + 1 + right[2].frame.left()) / 2,
                    right[1].frame.center().y());

@@ -193,15 +193,7 @@ TEST_F(DashToDockWaylandE2E, ADockOnEachMonitorHasTheLinesOnEach) {
   gnome().setMonitorCount(2);
   ASSERT_TRUE(gnome().setDock("multi-monitor", "true"));
   ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
-  const std::size_t apps = GnomeDesktop::defaultApps().size();
-  std::vector<std::vector<GnomeDesktop::Button>> docks;
-  ASSERT_TRUE(Desktop::waitFor(
-      [&] {
-        docks = gnome().docks();
-        return docks.size() == 2 && docks[0].size() >= apps && docks[1].size() >= apps;
-      },
-      20s))
-      << "docks: " << docks.size();
+  ASSERT_TRUE(docksShow(gnome(), 2));
 
   gnome().startKestrelle({"mail"}, true);
   std::string why;
@@ -212,9 +204,7 @@ TEST_F(DashToDockWaylandE2E, ADockOnEachMonitorHasTheLinesOnEach) {
   // A click on the right-hand monitor's zone between Web and Files adds the line there, and it
   // shows on both docks.
   ASSERT_EQ(d().launchAppAgain(10000, {"--edit"}), 0);
-  std::vector<GnomeDesktop::Button> right;
-  for (const std::vector<GnomeDesktop::Button>& dock : gnome().docks())
-    if (right.empty() || dock.front().frame.left() > right.front().frame.left()) right = dock;
+  const std::vector<GnomeDesktop::Button> right = rightmostDock(gnome());
   ASSERT_GE(right.size(), 3u);
   ASSERT_TRUE(Desktop::waitFor(
       [&] {
