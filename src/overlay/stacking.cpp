@@ -1,6 +1,7 @@
 #include "overlay/stacking.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kestrelle::Stacking {
 
@@ -35,6 +36,18 @@ bool cutsIn(WindowId window, WindowId sibling, WindowId dockTop,
   // Above the top-most overlay it covers them all already.
   if (!overlays.empty() && sibling == overlays.back()) return false;
   return sibling == dockTop || ours(sibling);
+}
+
+std::vector<Restack> restacksAbove(const std::vector<WindowId>& bottomToTop, WindowId dockTop,
+                                   const std::function<bool(WindowId)>& ours) {
+  std::vector<Restack> restacks;
+  const auto dock = std::find(bottomToTop.begin(), bottomToTop.end(), dockTop);
+  if (dockTop == 0 || dock == bottomToTop.end()) return restacks;
+  for (auto it = std::next(dock); it != bottomToTop.end(); ++it) {
+    const WindowId below = *std::prev(it);
+    if (!ours(*it) && (below == dockTop || ours(below))) restacks.push_back({*it, below});
+  }
+  return restacks;
 }
 
 WindowId coveringWindow(const std::vector<Above>& above, const QRect& dock) {

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QtGlobal>
+#include <functional>
 #include <vector>
 
 // Where the overlay windows stand in the window system's stacking order: directly above the Dock's
@@ -39,6 +40,15 @@ WindowId topLevel(const std::vector<WindowId>& ancestry);
 // overlay (`overlays` runs bottom to top) asks for nothing.
 bool cutsIn(WindowId window, WindowId sibling, WindowId dockTop,
             const std::vector<WindowId>& overlays);
+
+// The restacks the root's children as they stand now (`bottomToTop`) would have been reported by:
+// each window that is not ours (`ours`) and stands above the Dock's top-level window directly on
+// it or on one of ours, with the window below it, bottom to top. Read from the stacking order
+// itself, so that a restack whose event was lost (Qt keeps only the last of a burst of configure
+// events reported to the same window, the root's among them) is still followed; `cutsIn` decides
+// which of them ask for the overlays to go back.
+std::vector<Restack> restacksAbove(const std::vector<WindowId>& bottomToTop, WindowId dockTop,
+                                   const std::function<bool(WindowId)>& ours);
 
 // A window stacked above the Dock's top-level window, as the window system has it.
 struct Above {

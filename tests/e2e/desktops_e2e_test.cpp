@@ -145,7 +145,11 @@ TEST_P(DesktopsE2E, LinesStayWithPlankInTheStackingOrderAndWhenItHides) {
                       << ": " << seen.toStdString()
                       << "; stacking, top first: " << d.stackingTitles().join(" | ").toStdString();
   plank.setFullscreen(window, false);
-  EXPECT_TRUE(Desktop::waitFor(centred, 5s)) << "the lines did not come back";
+  const bool back = Desktop::waitFor(centred, 5s);
+  if (!back) saveShot(d.screenshot(), name + "-not-back.png");
+  EXPECT_TRUE(back) << "the lines did not come back: "
+                    << reader.offGaps({mail, files}).toStdString()
+                    << "; stacking, top first: " << d.stackingTitles().join(" | ").toStdString();
   plank.run("wmctrl", {"-i", "-c", QString::number(window)});
 
   // Plank hides: the lines go with its icons, and come back on their gaps when it shows.

@@ -40,14 +40,25 @@ bool PlankReader::startKestrelle(const QStringList& keys, std::chrono::milliseco
 }
 
 bool PlankReader::centredInGaps(const QStringList& keys) {
+  return offGaps(keys).isEmpty();
+}
+
+QString PlankReader::offGaps(const QStringList& keys) {
   const std::optional<std::vector<DockItem>> read = items();
-  if (!read || read->size() < 2) return false;
+  if (!read || read->size() < 2) return QStringLiteral("Plank gave no items");
   const bool alongX = Geometry::isHorizontal(*read);
+  auto text = [](const QRectF& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  QStringList off;
   for (const QString& key : keys) {
     const std::optional<QRect> line = plank_.desktop().windowGeometry("kestrelle-line " + key);
-    if (!line) return false;
+    if (!line) {
+      off.append(key + ": no line window shows");
+      continue;
+    }
     const QPointF middle = QRectF(*line).center();
-    bool centred = false;
+    QString seen = key + ": no item";
     for (std::size_t i = 0; i + 1 < read->size(); ++i) {
       if ((*read)[i].key != key) continue;
       const QRectF a = (*read)[i].frame;
@@ -55,9 +66,12 @@ bool PlankReader::centredInGaps(const QStringList& keys) {
       const double gap = alongX ? (a.right() + b.left()) / 2 : (a.bottom() + b.top()) / 2;
       const double along = alongX ? middle.x() : middle.y();
       const double across = alongX ? middle.y() - a.center().y() : middle.x() - a.center().x();
-      centred = std::abs(along - gap) <= 1.0 && std::abs(across) <= 1.5;
+      seen = std::abs(along - gap) <= 1.0 && std::abs(across) <= 1.5
+                 ? QString()
+                 : QStringLiteral("%1: line at %2 between %3 and %4")
+                       .arg(key, text(QRectF(*line)), text(a), text(b));
     }
-    if (!centred) return false;
+    if (!seen.isEmpty()) off.append(seen);
   }
-  return true;
+  return off.join("; ");
 }

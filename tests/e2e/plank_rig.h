@@ -32,6 +32,8 @@ class PlankReader {
   // Each line stands centred in the gap after its launcher, as Plank lays its icons out now:
   // along the dock halfway between the two icons, across it on their middle.
   bool centredInGaps(const QStringList& keys);
+  // What keeps the lines from standing centred, one entry per line, or nothing when they do.
+  QString offGaps(const QStringList& keys);
   // Kestrelle started past its welcome with lines after these launchers: true once each stands
   // centred in its gap.
   bool startKestrelle(const QStringList& keys,

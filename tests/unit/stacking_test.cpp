@@ -56,6 +56,28 @@ TEST(Stacking, AWindowThatCutsInBetweenTheDockAndTheOverlaysSendsThemBack) {
   EXPECT_FALSE(cutsIn(70, 5, 0, overlays)) << "no Dock known";
 }
 
+// Qt keeps only the last of a burst of configure events reported to the root, so the stacking
+// order itself must tell which window went where. Dock 5; ours: zone 11, lines 21 and 22, panel 30.
+TEST(Stacking, TheStackingOrderTellsWhichWindowsStandOnTheDockOrOnOurs) {
+  const auto ours = [](WindowId w) { return w == 11 || w == 21 || w == 22 || w == 30; };
+  struct Case {
+    const char* name;
+    std::vector<WindowId> bottomToTop;
+    std::vector<Restack> expected;
+  };
+  const std::vector<Case> cases = {
+      {"overlays directly above the Dock, others above them", {40, 5, 11, 21, 22, 70}, {{70, 22}}},
+      {"a fullscreen window raised directly above the Dock", {40, 5, 70, 11, 21, 22}, {{70, 5}}},
+      {"one between two lines, one on top of another", {5, 11, 21, 70, 71, 22}, {{70, 21}}},
+      {"windows below the Dock are not looked at", {70, 11, 5, 21, 22}, {}},
+      {"above our panel too", {5, 21, 22, 30, 72}, {{72, 30}}},
+      {"the Dock not among the root's children", {40, 11, 70}, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(restacksAbove(c.bottomToTop, 5, ours), c.expected) << c.name;
+  EXPECT_TRUE(restacksAbove({5, 70}, 0, ours).empty()) << "no Dock known";
+}
+
 TEST(Stacking, OnlyAShownWindowAboveThatHidesTheWholeDockCoversIt) {
   const QRect dock(0, 760, 1440, 140);
   struct Case {

@@ -47,8 +47,9 @@ class DockWatcher : public QAbstractNativeEventFilter {
   void setOnStateChanged(std::function<void()> onStateChanged) {
     onStateChanged_ = std::move(onStateChanged);
   }
-  // Told of every restack among the root's children other than the Dock's: `window` now stands
-  // directly above `sibling` (0: at the bottom).
+  // Told after a burst of changes among the root's children, once for each window not ours that
+  // stands directly on the Dock's top-level window or on one of ours: `window` stands directly
+  // above `sibling`.
   void setOnRestacked(std::function<void(quint64 window, quint64 sibling)> onRestacked) {
     onRestacked_ = std::move(onRestacked);
   }

@@ -118,14 +118,19 @@ void DockWatcher::checkCoverSoon() {
   if (top_ && !coverCheck_.isActive()) coverCheck_.start();
 }
 
-// One look at the root's children above the Dock: their frames and whether they show.
+// One look at the root's children above the Dock: where they stand, their frames and whether they
+// show.
 void DockWatcher::checkCover() {
   xcb_connection_t* c = x11Connection();
   quint32 coverer = 0;
+  std::vector<Stacking::Restack> restacks;
   if (c && top_) {
     if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr)) {
       const xcb_window_t* children = xcb_query_tree_children(tree);
       const int count = xcb_query_tree_children_length(tree);
+      const std::vector<Stacking::WindowId> bottomToTop(children, children + count);
+      restacks = Stacking::restacksAbove(
+          bottomToTop, top_, [](Stacking::WindowId w) { return isOurWindow(quint32(w)); });
       int i = 0;
       while (i < count && children[i] != top_) ++i;
       std::vector<xcb_window_t> windows;
@@ -156,6 +161,9 @@ void DockWatcher::checkCover() {
       }
       coverer = quint32(Stacking::coveringWindow(above, frame_));
     }
+  }
+  if (onRestacked_) {
+    for (const Stacking::Restack& r : restacks) onRestacked_(r.window, r.sibling);
   }
   if (coverer == coverer_) return;
   const bool changed = (coverer == 0) != (coverer_ == 0);
@@ -361,10 +369,11 @@ bool DockWatcher::nativeEventFilter(const QByteArray& eventType, void* message, 
         if (moved) onDockEvent_(true);
         break;
       }
-      if (!top_ || isOurWindow(configure->window)) break;
-      if (onRestacked_) onRestacked_(configure->window, configure->above_sibling);
-      // Only a window over the Dock, or the one that covered it, may change what covers it.
-      if (frame.intersects(frame_) || configure->window == coverer_) checkCoverSoon();
+      // Qt passes on only the last of a burst of configure events reported to the root (it
+      // compresses them by the window they are reported to), so this one, ours too, may stand for
+      // others that never arrive: where the windows stand and what covers the Dock are read back
+      // from the server once the burst is over.
+      checkCoverSoon();
       break;
     }
     case XCB_REPARENT_NOTIFY: {
