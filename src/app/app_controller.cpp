@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QWidget>
 
+#include "app/status_item.h"
 #include "overlay/edit_mode.h"
 #include "overlay/ui/zone_panel.h"
 #include "platform/dock_host.h"
@@ -144,7 +146,10 @@ void AppController::applicationDidFinishLaunching() {
   dockWatcher_ = std::make_unique<windowing::DockWatcher>(
       windowing::DockWindowMatch{host_.window().title, host_.window().windowClass},
       [this](bool moved) { dockChanged(moved); });
-  dockWatcher_->setOnStateChanged([this] { refresh(); });
+  dockWatcher_->setOnStateChanged([this] {
+    followCover();
+    refresh();
+  });
   dockWatcher_->setOnRestacked(
       [this](quint64 window, quint64 sibling) { presenter_.followRestack(window, sibling); });
 
@@ -231,6 +236,12 @@ void AppController::dockChanged(bool moved) {
   host_.windowMoved();
   dockFollowReads_ = 0;
   dockSettle_.start(kDockSettleMs);
+}
+
+void AppController::followCover() {
+  StatusItem* item = statusItem();
+  if (!item || !item->window()) return;
+  item->setCovered(dockWatcher_->coversToo(item->window()->internalWinId()));
 }
 
 Qt::KeyboardModifiers AppController::currentModifiers() const {

@@ -91,6 +91,8 @@ class AppController : public QObject {
   // The Dock's window mapped or was configured, as the window system reports it: `moved` when it
   // mapped or its frame changed, false for a restack alone.
   void dockChanged(bool moved);
+  // The status button leaves while a window that covers the Dock covers it too.
+  void followCover();
 
   // The stored line set ("lineAfter"): read afresh every time, written sorted.
   QSet<QString> selected() const;

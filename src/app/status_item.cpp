@@ -84,10 +84,22 @@ StatusItem::StatusItem(QObject* parent) : QObject(parent) {
     connect(screen, &QScreen::availableGeometryChanged, this, &StatusItem::place);
   }
   connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &StatusItem::place);
+  showButton();
+}
+
+void StatusItem::showButton() {
   button_->show();
   // As for the lines: an unmanaged window names no transient parent for a window manager to warn
   // of.
   windowing::dropTransientFor(button_->internalWinId());
+}
+
+void StatusItem::setCovered(bool covered) {
+  if (!button_ || covered == button_->isHidden()) return;
+  if (covered)
+    button_->hide();
+  else
+    showButton();
 }
 
 StatusItem::~StatusItem() = default;

@@ -25,6 +25,9 @@ class StatusItem : public QObject {
   // Where the pointer was when the item was last clicked.
   QPoint clickedAt() const { return clickedAt_; }
   QWidget* window() const;
+  // A window that hides the whole of our button (a fullscreen one) hides it as it hides the menu
+  // bar on a Mac; the button, always on top, would stand over it.
+  void setCovered(bool covered);
 
   static constexpr int side = 24;
 
@@ -33,6 +36,7 @@ class StatusItem : public QObject {
 
  private:
   void place();
+  void showButton();
   void useTray();
 
   QSystemTrayIcon* tray_ = nullptr;

@@ -3,8 +3,10 @@
 // The lines must stay with Plank in the stacking order (a fullscreen window covers them as it
 // covers Plank) and leave and come back with a Plank that hides itself.
 //
-// CI runs the sessions that catch the most: xfwm4 with its compositor and xfce4-panel, and openbox
-// without one. KESTRELLE_E2E_ALL_SESSIONS=1 (scripts/desktops.sh) runs every session.
+// CI runs the sessions that catch the most: xfwm4 with its compositor and xfce4-panel, openbox
+// without one, and marco, which shows unmanaged windows over a fullscreen one and has no tray, so
+// the status item is our own button. KESTRELLE_E2E_ALL_SESSIONS=1 (scripts/desktops.sh) runs every
+// session.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -55,7 +57,8 @@ int redPixels(const QImage& shot) {
 }
 
 bool inCi(Session session) {
-  return session == Session::XfceComposited || session == Session::Openbox;
+  return session == Session::XfceComposited || session == Session::Openbox ||
+         session == Session::Marco;
 }
 
 class DesktopsE2E : public ::testing::TestWithParam<Session>, protected WithCoreApp {
@@ -74,8 +77,9 @@ class TwoMonitorsE2E : public ::testing::Test, protected WithCoreApp {
 
 }  // namespace
 
-// A fullscreen window over Plank covers every line as it covers Plank, the lines come back when
-// it goes, and a Plank that hides takes its lines along and brings them back.
+// A fullscreen window over Plank covers every line as it covers Plank, and the status button
+// leaves while it is there; they come back when it goes, and a Plank that hides takes its lines
+// along and brings them back.
 TEST_P(DesktopsE2E, LinesStayWithPlankInTheStackingOrderAndWhenItHides) {
   const QString name = PlankDesktop::sessionName(GetParam());
   PlankDesktop plank(GetParam());
@@ -126,6 +130,8 @@ TEST_P(DesktopsE2E, LinesStayWithPlankInTheStackingOrderAndWhenItHides) {
       },
       5s))
       << "the line windows are there but not drawn under " << name.toStdString();
+  // Where no tray takes the status item, its button leaves with the lines, as a menu bar does.
+  const bool button = !d.visibleTitles("kestrelle-status").isEmpty();
   plank.setFullscreen(window, true);
   QString seen;
   auto covered = [&] {
@@ -144,12 +150,21 @@ TEST_P(DesktopsE2E, LinesStayWithPlankInTheStackingOrderAndWhenItHides) {
   EXPECT_TRUE(hidden) << "a line shows over the fullscreen window under " << name.toStdString()
                       << ": " << seen.toStdString()
                       << "; stacking, top first: " << d.stackingTitles().join(" | ").toStdString();
+  if (button) {
+    EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-status").isEmpty(); }, 3s))
+        << "the status button stays over the fullscreen window under " << name.toStdString();
+  }
   plank.setFullscreen(window, false);
   const bool back = Desktop::waitFor(centred, 5s);
   if (!back) saveShot(d.screenshot(), name + "-not-back.png");
   EXPECT_TRUE(back) << "the lines did not come back: "
                     << reader.offGaps({mail, files}).toStdString()
                     << "; stacking, top first: " << d.stackingTitles().join(" | ").toStdString();
+  if (button) {
+    EXPECT_TRUE(
+        Desktop::waitFor([&] { return !d.visibleTitles("kestrelle-status").isEmpty(); }, 3s))
+        << "the status button did not come back under " << name.toStdString();
+  }
   plank.run("wmctrl", {"-i", "-c", QString::number(window)});
 
   // Plank hides: the lines go with its icons, and come back on their gaps when it shows.

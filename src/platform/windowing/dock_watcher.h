@@ -41,6 +41,9 @@ class DockWatcher : public QAbstractNativeEventFilter {
   bool dockHidden() const { return hidden_; }
   // True while a window stacked above the Dock hides the whole of it (a fullscreen window).
   bool dockCovered() const { return coverer_ != 0; }
+  // True while the window that covers the Dock hides the whole of `window` too (one of ours, a
+  // child of the root): a fullscreen window over the Dock's monitor only.
+  bool coversToo(quint64 window) const;
   // True while the pointer is within the Dock window's input region.
   bool pointerOverDock() const { return pointerOver_; }
   // Told whenever one of the three above changes, as the X server reports it.
@@ -88,6 +91,7 @@ class DockWatcher : public QAbstractNativeEventFilter {
   bool pointerOver_ = false;
   // The window above the Dock that hides all of it, 0 when none does.
   quint32 coverer_ = 0;
+  QRect coverFrame_;
   QTimer coverCheck_;
   // The first event number of the Shape extension, 0 when the server has none.
   quint8 shapeEvent_ = 0;

@@ -111,6 +111,7 @@ void DockWatcher::lose() {
   top_ = 0;
   frame_ = QRect();
   coverer_ = 0;
+  coverFrame_ = QRect();
   setState(false, false);
 }
 
@@ -123,6 +124,7 @@ void DockWatcher::checkCoverSoon() {
 void DockWatcher::checkCover() {
   xcb_connection_t* c = x11Connection();
   quint32 coverer = 0;
+  QRect coverFrame;
   std::vector<Stacking::Restack> restacks;
   if (c && top_) {
     if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr)) {
@@ -160,15 +162,29 @@ void DockWatcher::checkCover() {
         above.push_back(a);
       }
       coverer = quint32(Stacking::coveringWindow(above, frame_));
+      for (const Stacking::Above& a : above)
+        if (a.window == coverer) coverFrame = a.frame;
     }
   }
   if (onRestacked_) {
     for (const Stacking::Restack& r : restacks) onRestacked_(r.window, r.sibling);
   }
-  if (coverer == coverer_) return;
-  const bool changed = (coverer == 0) != (coverer_ == 0);
+  if (coverer == coverer_ && coverFrame == coverFrame_) return;
+  const bool changed = (coverer == 0) != (coverer_ == 0) || coverFrame != coverFrame_;
   coverer_ = coverer;
+  coverFrame_ = coverFrame;
   if (changed && onStateChanged_) onStateChanged_();
+}
+
+bool DockWatcher::coversToo(quint64 window) const {
+  xcb_connection_t* c = x11Connection();
+  if (!c || !coverer_ || !window) return false;
+  xcb_get_geometry_reply_t* g =
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr);
+  if (!g) return false;
+  const QRect frame(g->x, g->y, g->width, g->height);
+  std::free(g);
+  return coverFrame_.contains(frame);
 }
 
 void DockWatcher::findTopLevel() {
