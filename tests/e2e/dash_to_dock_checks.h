@@ -89,7 +89,9 @@ inline ::testing::AssertionResult readyForTest(GnomeDesktop& gnome,
   if (!gnome.resetSettings()) return ::testing::AssertionFailure() << "settings not reset";
   if (!Desktop::waitFor(atRest, std::chrono::seconds(10)))
     return ::testing::AssertionFailure()
-           << "the dock did not come back to the bottom:" << framesOf(gnome.buttons());
+           << "the dock did not come back to the bottom:" << framesOf(gnome.buttons())
+           << "\nthe shell's log ends:\n"
+           << gnome.shellLog().toStdString();
   return ::testing::AssertionSuccess();
 }
 

@@ -73,7 +73,12 @@ class DashToDockE2E : public ::testing::Test, protected WithCoreApp {
     // it runs reaches its list of apps only seconds later.
     gnome_->addApp({"maps", "Maps"}, "Utility;");
     for (const auto& [app, categories] : sortApps()) gnome_->addApp(app, categories);
-    if (!gnome_->startShell()) return;
+    if (!gnome_->startShell()) {
+      // Each test tries once more; what the shell said the first time would be lost.
+      std::printf("GNOME Shell did not come up; its log ends:\n%s\n",
+                  qPrintable(gnome_->shellLog()));
+      return;
+    }
     std::printf(
         "GNOME Shell with Dash-to-Dock started in %lld ms (dock on the accessibility bus)\n",
         static_cast<long long>(clock.elapsed()));

@@ -341,7 +341,11 @@ void GnomeDesktop::stopShell() {
 }
 
 bool GnomeDesktop::shellRunning() const {
-  return shell_ && shell_->state() == QProcess::Running;
+  if (!shell_ || shell_->state() != QProcess::Running) return false;
+  // QProcess hears of the end only through an event loop the test may not have run since: a
+  // shell that died at its start would count as running, and never be started again.
+  shell_->waitForFinished(0);
+  return shell_->state() == QProcess::Running;
 }
 
 std::vector<GnomeDesktop::Button> GnomeDesktop::buttons() const {
