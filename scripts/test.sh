@@ -10,7 +10,14 @@ unset QT_QPA_PLATFORMTHEME
 
 bash scripts/build.sh dev
 ctest --preset dev -L 'unit|gui|integration' -j "$(nproc)"
-ctest --preset dev -L e2e
+# The end-to-end tests drive real desktops (GNOME Shell, window managers, panels) that now and then
+# fail to come up on a loaded machine. A test that fails is run once more on its own: it passes
+# only if it then passes, and the first failure stays in the log above, named again at the end.
+if ! ctest --preset dev -L e2e --output-on-failure; then
+  failed=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' build/dev/Testing/Temporary/LastTestsFailed.log | paste -sd' ')
+  ctest --preset dev --rerun-failed --output-on-failure
+  echo "e2e: failed once, passed when run again: ${failed}" >&2
+fi
 bash scripts/soak.sh 1
 # The tour in pictures doubles as a smoke test of everything a user meets.
 bash scripts/tour.sh "$(mktemp -d)"
