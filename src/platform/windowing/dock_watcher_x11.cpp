@@ -169,11 +169,12 @@ void DockWatcher::checkCover() {
   if (onRestacked_) {
     for (const Stacking::Restack& r : restacks) onRestacked_(r.window, r.sibling);
   }
-  if (coverer == coverer_ && coverFrame == coverFrame_) return;
-  const bool changed = (coverer == 0) != (coverer_ == 0) || coverFrame != coverFrame_;
+  // A window that covers the Dock has a frame that holds it, never an empty one: the frame alone
+  // tells whether the Dock is covered and what else is.
   coverer_ = coverer;
+  if (coverFrame == coverFrame_) return;
   coverFrame_ = coverFrame;
-  if (changed && onStateChanged_) onStateChanged_();
+  if (onStateChanged_) onStateChanged_();
 }
 
 bool DockWatcher::coversToo(quint64 window) const {
