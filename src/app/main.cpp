@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app_controller.h"
 #include "platform/dock_host.h"
@@ -13,6 +14,7 @@
 #include "platform/dock_hosts.h"
 #include "platform/single_instance.h"
 #include "platform/windowing/agent_windows.h"
+#include "platform/windowing/button_grabber.h"
 #include "settings/settings_migration.h"
 
 namespace {
@@ -109,6 +111,10 @@ std::optional<int> commandLine(int argc, char** argv, const kestrelle::DockHostE
 
 int main(int argc, char** argv) {
   using namespace kestrelle;
+  // Started again by itself to hold the edit zones' buttons (ZoneButtonGrab): no application, no
+  // command line of a user's.
+  if (argc == 2 && std::string_view(argv[1]) == windowing::ButtonGrabber::argument)
+    return windowing::ButtonGrabber::run();
   registerDockHosts();
   const DockHostEntry* choice = nullptr;
   bool edit = false;
