@@ -13,6 +13,7 @@
 #include "platform/dock_host_registry.h"
 #include "platform/dock_hosts.h"
 #include "platform/single_instance.h"
+#include "platform/test_stall.h"
 #include "platform/windowing/agent_windows.h"
 #include "platform/windowing/button_grabber.h"
 #include "settings/settings_migration.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   const windowing::AgentWindows agentWindows;
   app.setApplicationName(QStringLiteral("Kestrelle"));
+  TestStall::installIfAsked();
 
   // The Dock chosen, or the first of the registry's that runs.
   const DockHostEntry* entry = choice ? choice : DockHosts::detect();
