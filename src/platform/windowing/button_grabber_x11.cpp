@@ -115,8 +115,13 @@ class Holder {
 
   void press(const xcb_button_press_event_t* p, Time now) {
     if (p->event != root_) return;
-    // Another button while a press is followed: the pointer is not frozen, and it is ours.
-    if (following_ != 0 && (p->state & kAnyButton)) return;
+    // Another button while a press is followed: it is ours. The pointer is not frozen then, but
+    // a release that went astray must never leave it so: letting it go costs nothing.
+    if (following_ != 0 && (p->state & kAnyButton)) {
+      xcb_allow_events(c_, XCB_ALLOW_ASYNC_POINTER, p->time);
+      xcb_flush(c_);
+      return;
+    }
     const bool alt = p->state & XCB_MOD_MASK_1;
     const Take take = rules.press(p->detail, QPointF(p->root_x, p->root_y), alt, now);
     // Kept: the pointer thaws and stays ours until the buttons go up. Replayed: the press is
