@@ -114,9 +114,10 @@ std::optional<OwnerMessage> decodeOwnerLine(QByteArrayView line) {
   const std::optional<qlonglong> alt = integer(f[1], 0, 1);
   // A hold lasts half a minute; a day is far past anything the owner sends.
   const std::optional<qlonglong> plain = integer(f[2], -1, 86'400'000);
+  // No screen has fewer than a sixteenth of a pixel per point, nor more than 64.
   const std::optional<double> ratio = real(f[3], 64);
   const std::optional<qlonglong> count = integer(f[4], 0, kMaxZones);
-  if (!alt || !plain || !ratio || !(*ratio > 0) || !count || f.size() != 5 + *count * 5)
+  if (!alt || !plain || !ratio || !(*ratio >= 1.0 / 16) || !count || f.size() != 5 + *count * 5)
     return std::nullopt;
   m.snapshot.withAlt = *alt == 1;
   if (*plain >= 0) m.snapshot.plainFor = Time(*plain);

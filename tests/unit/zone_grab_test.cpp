@@ -153,12 +153,13 @@ TEST(ZoneGrab, MessagesReadBackAsSent) {
 }
 
 TEST(ZoneGrab, LinesTheOwnerNeverWritesAreRefused) {
-  for (const char* line : {"", "zones", "zones 1 -1 1", "zones 1 -1 1 1 600 820 20 60",
-                           "zones 1 -1 1 1 600 820 20 60 1 7", "zones 2 -1 1 0", "zones 1 -2 1 0",
-                           "zones 1 -1 0 0", "zones 1 -1 -1 0", "zones 1 -1 nan 0",
-                           "zones 1 -1 1 1 nan 820 20 60 1", "zones 1 -1 1 1 600 inf 20 60 1",
-                           "zones 1 -1 1 1 600 820 -20 60 1", "zones 1 -1 1 1 1e300 820 20 60 1",
-                           "zones 1 -1 1 99999 ", "zones 1 x 1 0", "beat ", "BEAT"})
+  for (const char* line :
+       {"", "zones", "zones 1 -1 1", "zones 1 -1 1 1 600 820 20 60",
+        "zones 1 -1 1 1 600 820 20 60 1 7", "zones 2 -1 1 0", "zones 1 -2 1 0", "zones 1 -1 0 0",
+        "zones 1 -1 -1 0", "zones 1 -1 0.01 0", "zones 1 -1 nan 0",
+        "zones 1 -1 1 1 nan 820 20 60 1", "zones 1 -1 1 1 600 inf 20 60 1",
+        "zones 1 -1 1 1 600 820 -20 60 1", "zones 1 -1 1 1 1e300 820 20 60 1",
+        "zones 1 -1 1 99999 ", "zones 1 x 1 0", "beat ", "BEAT"})
     EXPECT_FALSE(ZoneGrab::decodeOwnerLine(line)) << '"' << line << '"';
   for (const char* line : {"", "press", "press 1 2 3", "press 0 1 1 follow", "press 256 1 1 follow",
                            "press 1 1 1 pass", "press 1 1 1 jump", "press 1 nan 1 follow", "move 1",
