@@ -1,20 +1,24 @@
 // The process that holds the edit zones' buttons, against a real X server (the private Xvfb of
 // this suite's main): the real program started with its hidden argument, fed as its owner feeds
-// it, with a window of another client under the pointer that counts the presses it hears. No
-// owner answers anything here: every press is decided by the grabber alone.
+// it, with a window of another client under the pointer that counts the presses it hears; then
+// the owner's side, ZoneButtonGrab, driving it from this thread's event loop. The owner never
+// answers a press: every press is decided by the grabber alone.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <xcb/xcb.h>
 
 #include "overlay/zone_grab.h"
 #include "platform/windowing/button_grabber.h"
+#include "platform/windowing/zone_button_grab.h"
 
 using namespace kestrelle;
 using namespace std::chrono_literals;
@@ -173,3 +177,52 @@ TEST(ButtonGrabberX11, EndsWhenTheOwnerClosesItsEnd) {
 }
 
 }  // namespace
+
+// The owner's side as the program has it: its beat comes from the event loop, so a thread that
+// stops running it loses the buttons, and gets them back when it runs again; a hold's plain
+// presses end on time.
+TEST(ZoneButtonGrabX11, TheGuiThreadFeedsAndBeatsForTheGrabber) {
+  Window window;
+  std::vector<QByteArray> heard;
+  auto record = [&](const char* what, int button, QPointF pos) {
+    heard.push_back(QByteArray(what) + ' ' + QByteArray::number(button) + ' ' +
+                    QByteArray::number(pos.x()) + ' ' + QByteArray::number(pos.y()));
+  };
+  windowing::ZoneButtonGrab grab(
+      {[&](int button, QPointF pos) { record("press", button, pos); }, [](QPointF) {},
+       [&](int button, QPointF pos) { record("release", button, pos); }},
+      nullptr, KESTRELLE_BIN);
+  grab.setZones({{QRectF(100, 100, 20, 60), false}});
+  grab.setEnabled(true);
+  QTest::qWait(200);
+  click(kOnTheZone, true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, 1000));
+  EXPECT_EQ(heard, (std::vector<QByteArray>{"press 1 110 130", "release 1 110 130"}));
+  click(kBeside, true);
+  EXPECT_TRUE(waitFor([&] { return window.presses() == 1; }, 1s));
+
+  // The GUI thread busy: no event loop, no beat.
+  QThread::msleep(ZoneGrab::beatLimit.count() + 200);
+  click(kOnTheZone, true);
+  EXPECT_TRUE(waitFor([&] { return window.presses() == 2; }, 1s))
+      << "the buttons were still held while the GUI thread was busy";
+  QTest::qWait(int(ZoneGrab::beatInterval.count()) * 2);
+  click(kOnTheZone, true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return heard.size() == 4; }, 1000))
+      << "the buttons did not come back with the beat";
+  EXPECT_EQ(window.presses(), 2);
+
+  grab.setEnabled(true, 500ms);
+  QTest::qWait(100);
+  click(kOnTheZone, false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return heard.size() == 6; }, 1000))
+      << "a plain press during the hold went on";
+  QTest::qWait(600);
+  click(kOnTheZone, false);
+  EXPECT_TRUE(waitFor([&] { return window.presses() == 3; }, 1s))
+      << "a plain press was held after the hold";
+  grab.setEnabled(false);
+  QTest::qWait(100);
+  click(kOnTheZone, true);
+  EXPECT_TRUE(waitFor([&] { return window.presses() == 4; }, 1s)) << "held after edit mode";
+}

@@ -36,8 +36,10 @@ bool sameZones(const std::vector<ZonePress::Zone>& a, const std::vector<ZonePres
 
 }  // namespace
 
-ZoneButtonGrab::ZoneButtonGrab(Handlers handlers, QObject* parent)
-    : QObject(parent), handlers_(std::move(handlers)) {
+ZoneButtonGrab::ZoneButtonGrab(Handlers handlers, QObject* parent, QString program)
+    : QObject(parent),
+      handlers_(std::move(handlers)),
+      program_(program.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(program)) {
   beat_.setInterval(int(ZoneGrab::beatInterval.count()));
   connect(&beat_, &QTimer::timeout, this, [this] {
     if (grabber_ && grabber_->state() != QProcess::NotRunning)
@@ -69,7 +71,7 @@ void ZoneButtonGrab::startGrabber() {
       beat_.stop();
     });
   }
-  grabber_->start(QCoreApplication::applicationFilePath(), {ButtonGrabber::argument});
+  grabber_->start(program_, {ButtonGrabber::argument});
 }
 
 void ZoneButtonGrab::setEnabled(bool enabled, std::optional<milliseconds> plainFor) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QString>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -37,7 +38,8 @@ class ZoneButtonGrab : public QObject {
     std::function<void(int button, QPointF pos)> released;
   };
 
-  explicit ZoneButtonGrab(Handlers handlers, QObject* parent = nullptr);
+  // `program`: the grabber's program, this one unless a test names it.
+  explicit ZoneButtonGrab(Handlers handlers, QObject* parent = nullptr, QString program = {});
   ~ZoneButtonGrab() override;
 
   // On while edit mode is, and only then: every other Alt-click belongs to the desktop. With
@@ -55,6 +57,7 @@ class ZoneButtonGrab : public QObject {
   QPointF desktopPos(QPointF pixels) const;
 
   Handlers handlers_;
+  QString program_;
   QProcess* grabber_ = nullptr;
   QTimer beat_;
   bool enabled_ = false;
