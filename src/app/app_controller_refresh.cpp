@@ -11,6 +11,7 @@
 #include "platform/windowing/dock_watcher.h"
 #include "platform/windowing/input_monitor.h"
 #include "platform/windowing/window_system.h"
+#include "platform/windowing/zone_button_grab.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
@@ -199,6 +200,8 @@ bool AppController::trusted() const {
 
 void AppController::render() {
   presenter_.render(readRenderInputs());
+  // The grabber decides presses from the zones as they now stand; it hears only of a change.
+  if (zoneButtons_) zoneButtons_->setZones(presenter_.shownZones());
 }
 
 }  // namespace kestrelle

@@ -6,13 +6,16 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app_controller.h"
 #include "platform/dock_host.h"
 #include "platform/dock_host_registry.h"
 #include "platform/dock_hosts.h"
 #include "platform/single_instance.h"
+#include "platform/test_stall.h"
 #include "platform/windowing/agent_windows.h"
+#include "platform/windowing/button_grabber.h"
 #include "settings/settings_migration.h"
 
 namespace {
@@ -109,6 +112,10 @@ std::optional<int> commandLine(int argc, char** argv, const kestrelle::DockHostE
 
 int main(int argc, char** argv) {
   using namespace kestrelle;
+  // Started again by itself to hold the edit zones' buttons (ZoneButtonGrab): no application, no
+  // command line of a user's.
+  if (argc == 2 && std::string_view(argv[1]) == windowing::ButtonGrabber::argument)
+    return windowing::ButtonGrabber::run();
   registerDockHosts();
   const DockHostEntry* choice = nullptr;
   bool edit = false;
@@ -147,6 +154,7 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   const windowing::AgentWindows agentWindows;
   app.setApplicationName(QStringLiteral("Kestrelle"));
+  TestStall::installIfAsked();
 
   // The Dock chosen, or the first of the registry's that runs.
   const DockHostEntry* entry = choice ? choice : DockHosts::detect();
