@@ -74,7 +74,8 @@ SortPlan planSort(const QList<Favorite>& favorites, const QSet<QString>& lines,
   const QStringList before = idsOf(favorites);
   SortPlan out{.favorites = LauncherSort::placeInto(before, movable, order),
                .lines = plan.lines,
-               .snapshot = plan.snapshot};
+               .snapshot = plan.snapshot,
+               .groups = plan.groups};
   out.snapshot.insert(favoritesField, QVariantList(before.cbegin(), before.cend()));
   out.snapshot.insert(sortedFavoritesField,
                       QVariantList(out.favorites.cbegin(), out.favorites.cend()));

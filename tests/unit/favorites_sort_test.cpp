@@ -204,11 +204,11 @@ class FakeStore : public FavoritesSort::Store {
     if (!readable) return std::nullopt;
     return list;
   }
-  bool setFavorites(const QStringList& ids) override {
+  Write setFavorites(const QStringList& ids, std::function<void(bool)> settled) override {
     ++writes;
-    if (!writable) return false;
+    if (!writable) return Write::Refused;
     list = ids;
-    return true;
+    return Write::Stored;
   }
   QStringList list;
   bool readable = true;

@@ -2,8 +2,9 @@
 
 #include <vector>
 
+#include "platform/gsettings_write.h"
+
 #include "platform/dashtodock/settings_lookup.h"
-#include "platform/gsettings_value.h"
 
 namespace kestrelle::DashToDock {
 namespace {
@@ -32,18 +33,19 @@ std::optional<QStringList> FavoritesStore::favorites() {
   return ids;
 }
 
-bool FavoritesStore::setFavorites(const QStringList& ids) {
-  if (!settings_) return false;
-  std::vector<QByteArray> utf8;
-  utf8.reserve(ids.size());
-  for (const QString& id : ids) utf8.push_back(id.toUtf8());
-  std::vector<const gchar*> strings;
-  for (const QByteArray& b : utf8) strings.push_back(b.constData());
-  strings.push_back(nullptr);
-  // False when the key is locked down (or not writable in the backend): nothing is written.
-  const bool written = g_settings_set_strv(settings_, kFavoritesKey, strings.data());
-  g_settings_sync();
-  return written && favorites() == ids;
+FavoritesSort::Store::Write FavoritesStore::setFavorites(const QStringList& ids,
+                                                         std::function<void(bool)> settled) {
+  if (!settings_) return Write::Refused;
+  switch (GSettingsWrite::write(settings_, kFavoritesKey, GSettingsWrite::strv(ids), &answers_,
+                                std::move(settled))) {
+    case GSettingsWrite::Sent::Stored:
+      return Write::Stored;
+    case GSettingsWrite::Sent::Refused:
+      return Write::Refused;
+    case GSettingsWrite::Sent::Underway:
+      break;
+  }
+  return Write::Underway;
 }
 
 }  // namespace kestrelle::DashToDock
