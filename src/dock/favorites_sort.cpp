@@ -110,4 +110,20 @@ std::optional<UndoPlan> planUndo(const QVariant& snapshot, const QList<Favorite>
   return out;
 }
 
+QList<QStringList> movesTo(const QStringList& from, const QStringList& to) {
+  if (from == to) return {};
+  QStringList a = from, b = to;
+  a.sort();
+  b.sort();
+  if (a != b) return {to};
+  QList<QStringList> out;
+  QStringList now = from;
+  for (qsizetype i = 0; i < to.size(); ++i) {
+    if (now.at(i) == to.at(i)) continue;
+    now.move(now.indexOf(to.at(i), i + 1), i);
+    out.append(now);
+  }
+  return out;
+}
+
 }  // namespace kestrelle::FavoritesSort

@@ -76,4 +76,10 @@ struct UndoPlan {
 std::optional<UndoPlan> planUndo(const QVariant& snapshot, const QList<Favorite>& now,
                                  const QSet<QString>& linesNow, const QVariantMap& stylesNow);
 
+// The lists from `from` to `to`, each one favourite moved further than the one before, the last
+// `to` itself: Dash-to-Dock (75, with the Trash shown) misplaces icons when several move in one
+// rewrite, and places them right one move at a time. Empty when `from` is `to`; just `to` when
+// it holds other favourites than `from` (not a reordering).
+QList<QStringList> movesTo(const QStringList& from, const QStringList& to);
+
 }  // namespace kestrelle::FavoritesSort

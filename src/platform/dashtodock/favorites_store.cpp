@@ -1,5 +1,6 @@
 #include "platform/dashtodock/favorites_store.h"
 
+#include <QTimer>
 #include <vector>
 
 #include "platform/gsettings_write.h"
@@ -11,6 +12,9 @@ namespace {
 
 constexpr char kShellSchema[] = "org.gnome.shell";
 constexpr char kFavoritesKey[] = "favorite-apps";
+// Dash-to-Dock takes a rewrite in about 0.1 s; a move sent before it has rebuilt the dash is
+// misplaced as several at once are.
+constexpr int kMoveSpacingMs = 300;
 
 }  // namespace
 
@@ -35,17 +39,40 @@ std::optional<QStringList> FavoritesStore::favorites() {
 
 FavoritesSort::Store::Write FavoritesStore::setFavorites(const QStringList& ids,
                                                          std::function<void(bool)> settled) {
-  if (!settings_) return Write::Refused;
-  switch (GSettingsWrite::write(settings_, kFavoritesKey, GSettingsWrite::strv(ids), &answers_,
-                                std::move(settled))) {
-    case GSettingsWrite::Sent::Stored:
-      return Write::Stored;
-    case GSettingsWrite::Sent::Refused:
-      return Write::Refused;
-    case GSettingsWrite::Sent::Underway:
-      break;
+  const std::optional<QStringList> now = favorites();
+  if (!now) return Write::Refused;
+  QList<QStringList> moves = FavoritesSort::movesTo(*now, ids);
+  if (moves.isEmpty()) moves.append(ids);
+  return writeMoves(std::move(moves), std::move(settled));
+}
+
+FavoritesSort::Store::Write FavoritesStore::writeMoves(QList<QStringList> moves,
+                                                       std::function<void(bool)> settled) {
+  while (!moves.isEmpty()) {
+    const QStringList next = moves.takeFirst();
+    // After each answer the dock's rebuild is let finish before the next move.
+    auto answered = [this, moves, settled](bool stored) {
+      if (!stored || moves.isEmpty()) {
+        if (settled) settled(stored);
+        return;
+      }
+      QTimer::singleShot(kMoveSpacingMs, &answers_, [this, moves, settled] {
+        if (writeMoves(moves, settled) != Write::Underway && settled)
+          settled(favorites() == moves.last());
+      });
+    };
+    switch (GSettingsWrite::write(settings_, kFavoritesKey, GSettingsWrite::strv(next), &answers_,
+                                  answered)) {
+      case GSettingsWrite::Sent::Stored:
+        // A backend of the process itself, which no dock reads while it runs: no pause.
+        continue;
+      case GSettingsWrite::Sent::Refused:
+        return Write::Refused;
+      case GSettingsWrite::Sent::Underway:
+        return Write::Underway;
+    }
   }
-  return Write::Underway;
+  return Write::Stored;
 }
 
 }  // namespace kestrelle::DashToDock
