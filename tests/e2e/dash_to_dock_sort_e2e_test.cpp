@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 #include "gnome_rig.h"
@@ -126,4 +129,73 @@ TEST_F(DashToDockSortE2E, TheDockShowsTheOrderWrittenAfterSortAndAfterUndo) {
     EXPECT_TRUE(showsWhatIsWritten(originalNames));
     EXPECT_TRUE(Desktop::waitFor([&] { return gnome_->favorites() == original; }, 5s));
   }
+}
+
+// dconf's service stopped for 25 s while a Sort is sent: Kestrelle keeps answering (a second
+// launch with --edit is taken at once), an alert says the order waits, and once dconf runs again
+// the sorted order is stored, the lines follow it and Undo puts back the exact list.
+TEST_F(DashToDockSortE2E, ASortWhileDconfIsStoppedEndsOnceItRunsAndUndoIsExact) {
+  const QPoint sortButton(60, 255);
+  const QPoint undoButton(215, 255);
+  Desktop& d = gnome_->desktop();
+  QStringList original;
+  for (const auto& [app, categories] : apps()) original << app.id + ".desktop";
+  ASSERT_TRUE(gnome_->setFavorites(original));
+  QProcess owner;
+  owner.setProcessEnvironment(gnome_->environment());
+  owner.start("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                        "/org/freedesktop/DBus", "--method",
+                        "org.freedesktop.DBus.GetConnectionUnixProcessID", "ca.desrt.dconf"});
+  ASSERT_TRUE(owner.waitForFinished(5000));
+  const QString reply = QString::fromUtf8(owner.readAllStandardOutput());
+  const qint64 dconf = reply.section(' ', 1).remove(',').remove(')').trimmed().toLongLong();
+  ASSERT_GT(dconf, 1) << reply.toStdString();
+
+  gnome_->startKestrelle({"console"});
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); }, 10s));
+  const QRect item = *d.windowGeometry("kestrelle-status");
+  auto openPanel = [&] {
+    std::optional<QRect> panel = d.windowGeometry("kestrelle-panel");
+    if (!panel) click(d, item.center());
+    Desktop::waitFor([&] { return bool(panel = d.windowGeometry("kestrelle-panel")); }, 3s);
+    return panel;
+  };
+  std::optional<QRect> panel = openPanel();
+  ASSERT_TRUE(panel);
+  ASSERT_EQ(::kill(pid_t(dconf), SIGSTOP), 0);
+  QElapsedTimer stopped;
+  stopped.start();
+  click(d, panel->topLeft() + sortButton);
+  QElapsedTimer launch;
+  launch.start();
+  EXPECT_EQ(d.launchAppAgain(5000, {"--edit"}), 0) << "Kestrelle does not answer";
+  EXPECT_LT(launch.elapsed(), 2000);
+  EXPECT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("Kestrelle")); }, 5s))
+      << "no alert that the order waits";
+  QThread::msleep(std::max<qint64>(0, 25000 - stopped.elapsed()));
+  EXPECT_EQ(gnome_->favorites(), original) << "stored while dconf was stopped";
+  ASSERT_EQ(::kill(pid_t(dconf), SIGCONT), 0);
+
+  const QStringList grouped = {"browser.desktop", "chrome.desktop", "email.desktop",
+                               "chat.desktop",    "music.desktop",  "game.desktop",
+                               "console.desktop"};
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome_->favorites() == grouped; }, 15s))
+      << gnome_->favorites().join(' ').toStdString();
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome_->storedLines().size() == 3; }, 5s))
+      << gnome_->storedLines().join(' ').toStdString();
+  // The alert closed; then Undo from the panel.
+  if (const std::optional<QRect> box = d.windowGeometry("Kestrelle")) {
+    click(d, box->center());
+    d.xdotool({"key", "Return"});
+  }
+  ASSERT_TRUE(Desktop::waitFor([&] { return !d.windowGeometry("Kestrelle"); }, 5s));
+  // The first click after the alert may only bring the agent forward.
+  for (int i = 0; i < 3 && !(panel = openPanel()); ++i) QThread::msleep(500);
+  ASSERT_TRUE(panel);
+  click(d, panel->topLeft() + undoButton);
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome_->favorites() == original; }, 10s))
+      << gnome_->favorites().join(' ').toStdString();
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] { return gnome_->storedLines() == QStringList{gnome_->desktopFile("console")}; }, 5s))
+      << gnome_->storedLines().join(' ').toStdString();
 }
