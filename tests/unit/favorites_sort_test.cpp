@@ -466,3 +466,26 @@ TEST_F(FavoritesArrangerTest, ASortThatWouldLeaveOneGroupIsRefusedAndKeepsTheLin
     EXPECT_EQ(t.settings(), settingsBefore) << "the lines, and no snapshot";
   }
 }
+
+// Each list one favourite moved further than the one before, ending on the list wanted; a list
+// that holds other favourites is written at once. Duplicates move as the others do.
+TEST(FavoritesPlan, ReorderingGoesOneMoveAtATime) {
+  struct Case {
+    QStringList from, to;
+    QList<QStringList> moves;
+  };
+  const std::vector<Case> cases{
+      {{"a", "b", "c"}, {"a", "b", "c"}, {}},
+      {{"a", "b", "c"}, {"c", "a", "b"}, {{"c", "a", "b"}}},
+      {{"a", "b", "c", "d"},
+       {"d", "c", "b", "a"},
+       {{"d", "a", "b", "c"}, {"d", "c", "a", "b"}, {"d", "c", "b", "a"}}},
+      {{"a", "b", "a"}, {"b", "a", "a"}, {{"b", "a", "a"}}},
+      {{"a", "b"}, {"b", "a", "x"}, {{"b", "a", "x"}}},
+      {{"a", "b", "c"}, {"c", "a"}, {{"c", "a"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from.join(' ').toStdString() + " -> " + c.to.join(' ').toStdString());
+    EXPECT_EQ(FavoritesSort::movesTo(c.from, c.to), c.moves);
+  }
+}
