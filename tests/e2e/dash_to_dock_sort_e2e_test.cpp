@@ -12,6 +12,7 @@
 
 #include "gnome_rig.h"
 #include "plank_rig.h"
+#include "shots.h"
 
 using namespace std::chrono_literals;
 
@@ -172,6 +173,8 @@ TEST_F(DashToDockSortE2E, ASortWhileDconfIsStoppedEndsOnceItRunsAndUndoIsExact) 
   EXPECT_LT(launch.elapsed(), 2000);
   EXPECT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("Kestrelle")); }, 5s))
       << "no alert that the order waits";
+  QThread::msleep(1000);  // drawn
+  saveShot(gnome_->screenshot(), "dash-to-dock-sort-waiting.png");
   QThread::msleep(std::max<qint64>(0, 25000 - stopped.elapsed()));
   EXPECT_EQ(gnome_->favorites(), original) << "stored while dconf was stopped";
   ASSERT_EQ(::kill(pid_t(dconf), SIGCONT), 0);

@@ -363,6 +363,8 @@ TEST_F(ControllerDockTest, ASortWaitingForItsStoreSaysSoWhenSlowAndEndsWithTheAn
     c.sortByCategory();
     EXPECT_FALSE(c.batchUpdating());
     EXPECT_TRUE(alerts.isEmpty()) << "an answer that may come at once is not an alert yet";
+    c.refresh();
+    EXPECT_FALSE(c.model().canUndoSort()) << "nothing to undo while nothing has changed";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
     EXPECT_TRUE(alerts.first().contains("slow")) << alerts.first().toStdString();
 
