@@ -145,9 +145,11 @@ DockArranger::Outcome FavoritesArranger::sort(double) {
     return failed(
         QStringLiteral("Couldn't store the undo for the sort"),
         QStringLiteral("Kestrelle's settings could not be written; nothing was changed."));
-  return send(
-      plan.favorites,
-      Pending{.undo = false, .lines = plan.lines, .styles = {}, .earlierUndo = earlierUndo});
+  return send(plan.favorites, Pending{.undo = false,
+                                      .before = *ids,
+                                      .lines = plan.lines,
+                                      .styles = {},
+                                      .earlierUndo = earlierUndo});
 }
 
 DockArranger::Outcome FavoritesArranger::undo() {
@@ -169,8 +171,10 @@ DockArranger::Outcome FavoritesArranger::undo() {
   // Only when they differ: an undo leaves no settings behind that were not there before.
   std::optional<QVariantMap> styles;
   if (plan->styles != stylesNow) styles = plan->styles;
-  return send(plan->favorites,
-              Pending{.undo = true, .lines = plan->lines, .styles = styles, .earlierUndo = {}});
+  return send(
+      plan->favorites,
+      Pending{
+          .undo = true, .before = *ids, .lines = plan->lines, .styles = styles, .earlierUndo = {}});
 }
 
 DockArranger::Outcome FavoritesArranger::send(const QStringList& favorites, Pending pending) {
@@ -208,6 +212,23 @@ DockArranger::Outcome FavoritesArranger::send(const QStringList& favorites, Pend
 
 DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {
   PrefsDomain& prefs = Preferences::standard();
+  const std::optional<QStringList> now = stored ? std::nullopt : store_.favorites();
+  if (now && *now != p.before) {
+    // A reordering goes one move a write, and a later one was refused: the list is part way. The
+    // snapshot stays, so that Undo (again, after an undo) finds the way back: exactly, as from
+    // a list the sort wrote.
+    QVariantMap snapshot = prefs.dictionaryForKey(undoKey()).value_or(QVariantMap{});
+    snapshot.insert(QString::fromLatin1(FavoritesSort::sortedFavoritesField),
+                    QVariantList(now->cbegin(), now->cend()));
+    // Should that not be stored, Undo still finds the order from before by merging.
+    prefs.setObject(undoKey(), snapshot);
+    DockArranger::Outcome partly =
+        failed(QStringLiteral("Couldn't write GNOME Shell's favourites"),
+               QStringLiteral("The setting \"favorite-apps\" of org.gnome.shell took only part "
+                              "of the new order. Undo puts back the order from before the sort."));
+    partly.changed = true;
+    return partly;
+  }
   if (!stored) {
     if (p.undo) return unwritten();
     // The list stayed as it was: so must the way back from an earlier sort.

@@ -37,6 +37,7 @@ class FavoritesArranger : public DockArranger {
   // A sort or undo sent and not yet answered: what it does once the list is stored.
   struct Pending {
     bool undo = false;
+    QStringList before;  // the list as it was read
     QSet<QString> lines;
     std::optional<QVariantMap> styles;  // written with an undo's lines, when they differ
     QVariant earlierUndo;               // put back when a sort's list is refused

@@ -489,3 +489,23 @@ TEST(FavoritesPlan, ReorderingGoesOneMoveAtATime) {
     EXPECT_EQ(FavoritesSort::movesTo(c.from, c.to), c.moves);
   }
 }
+
+// The store took some moves of the reordering and refused a later one: the alert says the list
+// is part way, and the snapshot stays so that Undo puts back the exact list.
+TEST_F(FavoritesArrangerTest, AnOrderTakenOnlyInPartKeepsTheWayBack) {
+  const QStringList before = store_.list;
+  const QVariant settingsBefore = settings();
+  std::optional<DockArranger::Outcome> settled;
+  arranger_.whenSettled([&](const DockArranger::Outcome& o) { settled = o; });
+  store_.slow = true;
+  ASSERT_TRUE(arranger_.sort(48).pending);
+  store_.list.move(4, 0);  // the first move landed
+  store_.settle(false);
+  ASSERT_TRUE(settled);
+  EXPECT_TRUE(settled->changed);
+  EXPECT_TRUE(settled->detail.contains("part")) << settled->detail.toStdString();
+  store_.slow = false;
+  EXPECT_TRUE(arranger_.undo().changed);
+  EXPECT_EQ(store_.list, before);
+  EXPECT_EQ(settings(), settingsBefore);
+}
