@@ -117,8 +117,11 @@ TEST_F(DashToDockSortE2E, TheDockShowsTheOrderWrittenAfterSortAndAfterUndo) {
     return panel;
   };
 
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
+  // A round at the bottom and one at the left, where Ubuntu keeps its dock.
+  for (const char* edge : {"'BOTTOM'", "'LEFT'"}) {
+    SCOPED_TRACE(edge);
+    ASSERT_TRUE(gnome_->setDock("dock-position", edge));
+    ASSERT_TRUE(showsWhatIsWritten(originalNames));
     std::optional<QRect> panel = openPanel();
     ASSERT_TRUE(panel);
     click(d, panel->topLeft() + sortButton);
@@ -130,6 +133,7 @@ TEST_F(DashToDockSortE2E, TheDockShowsTheOrderWrittenAfterSortAndAfterUndo) {
     EXPECT_TRUE(showsWhatIsWritten(originalNames));
     EXPECT_TRUE(Desktop::waitFor([&] { return gnome_->favorites() == original; }, 5s));
   }
+  ASSERT_TRUE(gnome_->setDock("dock-position", "'BOTTOM'"));
 }
 
 // dconf's service stopped for 25 s while a Sort is sent: Kestrelle keeps answering (a second
