@@ -163,10 +163,11 @@ void AppController::mirrorIntoModel(bool trusted) {
   // A value that is not a number always counts as changed.
   if (!(model_.iconSize() == dock_.iconSize)) model_.setIconSize(dock_.iconSize);
 
-  // Each Dock's undo under its own key: the other's never shows here.
+  // Each Dock's undo under its own key: the other's never shows here. A snapshot stored for a
+  // sort whose list is not yet answered is not on offer: nothing has changed so far.
   const DockArranger* arranger = host_.arranger();
-  const bool canUndo =
-      arranger && Preferences::standard().dictionaryForKey(arranger->undoKey()).has_value();
+  const bool canUndo = arranger && !rearrangeWaiting_ &&
+                       Preferences::standard().dictionaryForKey(arranger->undoKey()).has_value();
   if (model_.canUndoSort() != canUndo) model_.setCanUndoSort(canUndo);
 
   const LineLook settings = LineLook::stored();

@@ -10,6 +10,15 @@ namespace {
 
 DockArranger::Outcome applied(const SortTransaction::Outcome& outcome) {
   if (outcome.restartDock) DockPrefs::restartDock();
+  // A failed write is silent, but a way back that failed too leaves the settings out of step
+  // with the Dock: that is said.
+  if (outcome.rollbackFailed)
+    return {.changed = false,
+            .refusal = QStringLiteral("Couldn't put the settings back"),
+            .detail = QStringLiteral("The Dock's list could not be rewritten, so it is as it was; "
+                                     "but Kestrelle's settings could not be written back either, "
+                                     "and Undo or the spacers may not match the Dock."),
+            .spacersInPlace = std::nullopt};
   return {.changed = outcome.changed, .spacersInPlace = outcome.reconciledSpacers};
 }
 

@@ -211,8 +211,26 @@ Outcome notPlank(const Process& process) {
           .arg(process.pid));
 }
 
+// Plank's list put back after it quit or would not quit in the middle, and then Kestrelle's
+// settings with it (`putBack`). Each write is checked: a way back that failed is told as it is,
+// and the settings are not put back for a list that stays new.
+Outcome rolledBack(Store& store, const Dock& before, const std::function<bool()>& putBack,
+                   const QString& message, const QString& detail) {
+  if (!store.setDockItems(before.listed))
+    return failed(message,
+                  QStringLiteral("Kestrelle could not put Plank's \"dock-items\" back as it was, "
+                                 "so Plank shows the new order when it starts again; the lines "
+                                 "follow that order."));
+  if (!putBack())
+    return failed(message,
+                  QStringLiteral("Plank's launchers are as they were, but Kestrelle's settings "
+                                 "could not be written back, so the lines and Undo may not match "
+                                 "them."));
+  return failed(message, detail);
+}
+
 Outcome restartWith(Store& store, const std::optional<Process>& process, const Dock& before,
-                    const std::function<void()>& putBack) {
+                    const std::function<bool()>& putBack) {
   if (!process) return {};
   switch (store.restart(*process)) {
     case Store::Restart::Restarted:
@@ -229,19 +247,28 @@ Outcome restartWith(Store& store, const std::optional<Process>& process, const D
                                    "them; it has not quit yet and will be started again as soon as "
                                    "it does."));
     case Store::Restart::Gone:
-      store.setDockItems(before.listed);
-      putBack();
-      return failed(QStringLiteral("Plank quit while its launchers were being sorted"),
-                    QStringLiteral("Their order is as it was; nothing was changed."));
+      return rolledBack(store, before, putBack,
+                        QStringLiteral("Plank quit while its launchers were being sorted"),
+                        QStringLiteral("Their order is as it was; nothing was changed."));
     case Store::Restart::WouldNotQuit:
-      store.setDockItems(before.listed);
-      putBack();
-      return failed(QStringLiteral("Plank did not quit to take its new order"),
-                    QStringLiteral("It is stopped or does not take the request to quit, so it was "
-                                   "left running as it was; its launchers are as they were and "
-                                   "nothing was changed."));
+      return rolledBack(store, before, putBack,
+                        QStringLiteral("Plank did not quit to take its new order"),
+                        QStringLiteral("It is stopped or does not take the request to quit, so it "
+                                       "was left running as it was; its launchers are as they "
+                                       "were and nothing was changed."));
   }
   return {};
+}
+
+// Kestrelle's settings did not take the lines that go with a list Plank now has.
+Outcome linesUnstored(bool undo) {
+  return failed(QStringLiteral("Couldn't store the lines"),
+                undo ? QStringLiteral("Plank's launchers are back in their order from before the "
+                                      "sort, but Kestrelle's settings could not be written, so the "
+                                      "lines are not all back.")
+                     : QStringLiteral("Plank's launchers are sorted, but Kestrelle's settings "
+                                      "could not be written, so the lines between the groups are "
+                                      "missing."));
 }
 
 }  // namespace
@@ -318,6 +345,12 @@ Outcome sort(Store& store) {
   const QStringList after = placeInto(dock.names, movable, order);
   // A second press: a new snapshot would hold the sorted state and lose the user's own order.
   if (after == dock.listed && plan.lines == linesBefore) return {};
+  // With one group (or none) the order stays and the sort would only take away the lines between
+  // the launchers, which reads as lost work: refused, saying why, before anything is written.
+  if (plan.groups <= 1)
+    return failed(QStringLiteral("All your launchers fall into one category"),
+                  QStringLiteral("Sorting them would keep their order and only remove the lines "
+                                 "between them, so nothing was changed."));
 
   // Found before anything is written: the dock is restarted only when it was running.
   const std::optional<Process> process = store.running();
@@ -330,28 +363,35 @@ Outcome sort(Store& store) {
   QVariantMap snapshot = plan.snapshot;
   snapshot.insert(kDockItemsField, QVariantList(dock.listed.cbegin(), dock.listed.cend()));
   auto putBackUndo = [&] {
-    if (earlierUndo.isValid()) {
-      prefs.setObject(undoKey, earlierUndo);
-    } else {
-      prefs.removeObject(undoKey);
-    }
+    return earlierUndo.isValid() ? prefs.setObject(undoKey, earlierUndo)
+                                 : prefs.removeObject(undoKey);
   };
   if (!prefs.setObject(undoKey, snapshot))
     return failed(
         QStringLiteral("Couldn't store the undo for the sort"),
         QStringLiteral("Kestrelle's settings could not be written; nothing was changed."));
   if (!store.setDockItems(after)) {
-    putBackUndo();
+    if (!putBackUndo())
+      return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
+                    QStringLiteral("Its \"dock-items\" setting did not take the new order, so the "
+                                   "launchers are as they were; but Kestrelle's settings could not "
+                                   "be written back either, and Undo may now offer to put back an "
+                                   "order that was never changed."));
     return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
                   QStringLiteral("Its \"dock-items\" setting did not take the new order; nothing "
                                  "was changed."));
   }
-  LineSet::write(plan.lines);
+  const bool linesStored = LineSet::write(plan.lines);
   Outcome outcome = restartWith(store, process, dock, [&] {
-    LineSet::write(linesBefore);
-    putBackUndo();
+    // Both are tried, whatever the first gives.
+    const bool lines = LineSet::write(linesBefore);
+    return putBackUndo() && lines;
   });
   outcome.changed = outcome.failure.isEmpty() || dock.listed != store.dockItems();
+  if (outcome.failure.isEmpty() && !linesStored) {
+    outcome = linesUnstored(/*undo=*/false);
+    outcome.changed = true;
+  }
   return outcome;
 }
 
@@ -382,14 +422,16 @@ Outcome undo(Store& store) {
     return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
                   QStringLiteral("Its \"dock-items\" setting did not take the order before the "
                                  "sort; nothing was changed."));
-  LineSet::write(plan.lines);
-  prefs.setObject(LineStyles::key, plan.styles);
+  const bool linesStored = LineSet::write(plan.lines);
+  const bool stylesStored = prefs.setObject(LineStyles::key, plan.styles);
   Outcome outcome = restartWith(store, process, dock, [&] {
-    LineSet::write(linesBefore);
-    prefs.setObject(LineStyles::key, stylesBefore);
+    const bool lines = LineSet::write(linesBefore);
+    return prefs.setObject(LineStyles::key, stylesBefore) && lines;
   });
   if (outcome.failure.isEmpty() || dock.listed != store.dockItems()) {
-    prefs.removeObject(undoKey);
+    const bool removed = prefs.removeObject(undoKey);
+    if (outcome.failure.isEmpty() && !(linesStored && stylesStored && removed))
+      outcome = linesUnstored(/*undo=*/true);
     outcome.changed = true;
   }
   return outcome;
