@@ -11,6 +11,7 @@
 #include "platform/dock_host.h"
 #include "platform/dock_host_registry.h"
 #include "platform/dock_hosts.h"
+#include "platform/login_item.h"
 #include "platform/single_instance.h"
 #include "platform/windowing/agent_windows.h"
 #include "settings/settings_migration.h"
@@ -56,7 +57,7 @@ QString helpText() {
              "lineHeight)\n") +
          files +
          QStringLiteral(
-             "  $XDG_CONFIG_HOME/autostart/kestrelle.desktop   open at login\n"
+             "  $XDG_CONFIG_HOME/autostart/org.kestrelle.Kestrelle.desktop   open at login\n"
              "\n"
              "environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), "
              "XDG_RUNTIME_DIR\n"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
   // Before anything reads a setting, so every later read sees the copied values. The process is
   // still in the C locale here.
   SettingsMigration::run();
+  LoginItem::adoptOldEntry();
 
   // Lines stand at root coordinates above another program's dock, which only X11 lets a client
   // choose: on a Wayland session that is XWayland, whatever platform Qt would pick there.
