@@ -17,6 +17,7 @@
 #include "dock_app.h"
 #include "platform/socket_ax_client.h"
 #include "platform/trust.h"
+#include "platform/windowing/display_check.h"
 #include "privacy_window.h"
 #include "settings/prefs_store.h"
 #include "signal_pipe.h"
@@ -158,6 +159,14 @@ int main(int argc, char** argv) {
   if (parser.isSet(version)) {
     std::puts("kestrelle-dock " KESTRELLE_VERSION);
     return 0;
+  }
+  // The Dock and the privacy window draw; without a display the supervisor would only start a
+  // Dock that dies, again and again.
+  if (modes == 0 || parser.isSet(privacySettings)) {
+    if (const std::optional<QString> problem = windowing::displayProblem()) {
+      std::fprintf(stderr, "kestrelle-dock: %s\n", qUtf8Printable(*problem));
+      return 1;
+    }
   }
   if (modes == 0) return runSupervisor(argc, argv);
   if (parser.isSet(dockProcess)) return runDockProcess(argc, argv);

@@ -14,6 +14,7 @@
 #include "platform/login_item.h"
 #include "platform/single_instance.h"
 #include "platform/windowing/agent_windows.h"
+#include "platform/windowing/display_check.h"
 #include "settings/settings_migration.h"
 
 namespace {
@@ -142,6 +143,10 @@ int main(int argc, char** argv) {
   // Lines stand at root coordinates above another program's dock, which only X11 lets a client
   // choose: on a Wayland session that is XWayland, whatever platform Qt would pick there.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (const std::optional<QString> problem = windowing::displayProblem()) {
+    std::fprintf(stderr, "kestrelle: %s\n", qUtf8Printable(*problem));
+    return 1;
+  }
   QApplication app(argc, argv);
   // Property-list reals use the C decimal point; Qt has just switched to the user's locale.
   std::setlocale(LC_NUMERIC, "C");
