@@ -59,9 +59,7 @@ TEST(CommandLine, WithoutADisplaySaysSoAndFails) {
     const char* says;
   };
   const Case cases[] = {{nullptr, "DISPLAY is not set"},
-                        {":"
-                         "9987",
-                         "the X display :9987 cannot be opened"}};
+                        {":9987", "the X display :9987 cannot be opened"}};
   for (const QString program : {KESTRELLE_BIN, KESTRELLE_DOCK_BIN}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(program.toStdString() + " " + (c.display ? c.display : "unset"));
