@@ -50,7 +50,7 @@ constexpr char kHelp[] =
     "  $XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.sim.privacy.plist   the privacy "
     "record\n"
     "  $KESTRELLE_SIM_ROOT          the simulated Mac's app bundles (default\n"
-    "                              $XDG_DATA_HOME/kestrelle/sim-root)\n"
+    "                              $XDG_DATA_HOME/Kestrelle/sim-root)\n"
     "  $XDG_RUNTIME_DIR/kestrelle-dock.socket, kestrelle-dock.pid   the running Dock\n"
     "\n"
     "environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), XDG_RUNTIME_DIR\n"
@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (modes == 0 || parser.isSet(dockProcess)) Paths::adoptOldSimRoot();
   if (modes == 0) return runSupervisor(argc, argv);
   if (parser.isSet(dockProcess)) return runDockProcess(argc, argv);
   if (parser.isSet(privacySettings)) return runPrivacySettings(argc, argv);

@@ -15,6 +15,7 @@
 #include "platform/single_instance.h"
 #include "platform/windowing/agent_windows.h"
 #include "platform/windowing/display_check.h"
+#include "settings/paths.h"
 #include "settings/settings_migration.h"
 
 namespace {
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
   // still in the C locale here.
   SettingsMigration::run();
   LoginItem::adoptOldEntry();
+  Paths::adoptOldSimRoot();
 
   // Lines stand at root coordinates above another program's dock, which only X11 lets a client
   // choose: on a Wayland session that is XWayland, whatever platform Qt would pick there.
