@@ -28,8 +28,9 @@ package_packages=(dpkg-dev help2man librsvg2-bin lintian appstream desktop-file-
 run_packages=(
   "${build_packages[@]}"
   # a private display for the run script: Xvfb with a compositor, xdpyinfo, the screenshot, a
-  # font, and the pointer that brings in a Dock that hides itself
-  xvfb xcompmgr x11-utils imagemagick fonts-dejavu-core xdotool
+  # font, and the pointer that brings in a Dock that hides itself; Xephyr, the demo's display as
+  # a window on a desktop, and the demo's own session bus
+  xvfb xcompmgr x11-utils imagemagick fonts-dejavu-core xdotool xserver-xephyr dbus-daemon
 )
 # the demo of scripts/run.sh on the real Plank dock, on a private session bus
 plank_packages=(plank dbus dbus-daemon dconf-gsettings-backend libglib2.0-bin)
