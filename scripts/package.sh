@@ -20,7 +20,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake --preset package -B "$build" -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_STRIP="$PWD/packaging/strip.sh" >/dev/null
 cmake --build "$build" -j "${KESTRELLE_JOBS:-$(nproc)}"
 
 stage=$(mktemp -d)
@@ -36,7 +36,7 @@ for name in kestrelle kestrelle-demo; do
   dpkg-deb --contents "$deb" | awk '{ print "  " $6 ($7 ? " " $7 " " $8 : "") }'
   dpkg-deb --extract "$deb" "$stage/$name"
   # --fail-on warning: an override in the package is the only way a warning may stay.
-  lintian --fail-on error,warning --no-tag-display-limit "$deb" || status=1
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" || status=1
 done
 
 root="$stage/kestrelle/usr"

@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   const windowing::AgentWindows agentWindows;
   app.setApplicationName(QStringLiteral("Kestrelle"));
+  // Its windows belong to the installed desktop entry (name and icon in the desktop's switcher).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrelle.Kestrelle"));
 
   // The Dock chosen, or the first of the registry's that runs.
   const DockHostEntry* entry = choice ? choice : DockHosts::detect();
