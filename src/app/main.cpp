@@ -12,10 +12,13 @@
 #include "platform/dock_host.h"
 #include "platform/dock_host_registry.h"
 #include "platform/dock_hosts.h"
+#include "platform/login_item.h"
 #include "platform/single_instance.h"
 #include "platform/test_stall.h"
 #include "platform/windowing/agent_windows.h"
 #include "platform/windowing/button_grabber.h"
+#include "platform/windowing/display_check.h"
+#include "settings/paths.h"
 #include "settings/settings_migration.h"
 
 namespace {
@@ -59,7 +62,7 @@ QString helpText() {
              "lineHeight)\n") +
          files +
          QStringLiteral(
-             "  $XDG_CONFIG_HOME/autostart/kestrelle.desktop   open at login\n"
+             "  $XDG_CONFIG_HOME/autostart/org.kestrelle.Kestrelle.desktop   open at login\n"
              "\n"
              "environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), "
              "XDG_RUNTIME_DIR\n"
@@ -143,10 +146,16 @@ int main(int argc, char** argv) {
   // Before anything reads a setting, so every later read sees the copied values. The process is
   // still in the C locale here.
   SettingsMigration::run();
+  LoginItem::adoptOldEntry();
+  Paths::adoptOldSimRoot();
 
   // Lines stand at root coordinates above another program's dock, which only X11 lets a client
   // choose: on a Wayland session that is XWayland, whatever platform Qt would pick there.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (const std::optional<QString> problem = windowing::displayProblem()) {
+    std::fprintf(stderr, "kestrelle: %s\n", qUtf8Printable(*problem));
+    return 1;
+  }
   QApplication app(argc, argv);
   // Property-list reals use the C decimal point; Qt has just switched to the user's locale.
   std::setlocale(LC_NUMERIC, "C");
@@ -155,6 +164,8 @@ int main(int argc, char** argv) {
   const windowing::AgentWindows agentWindows;
   app.setApplicationName(QStringLiteral("Kestrelle"));
   TestStall::installIfAsked();
+  // Its windows belong to the installed desktop entry (name and icon in the desktop's switcher).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrelle.Kestrelle"));
 
   // The Dock chosen, or the first of the registry's that runs.
   const DockHostEntry* entry = choice ? choice : DockHosts::detect();

@@ -51,6 +51,37 @@ TEST(CommandLine, HelpVersionAndMistakes) {
   }
 }
 
+// Started where there is no desktop (a console, ssh without X): a sentence and status 1, not Qt's
+// abort with its advice to reinstall.
+TEST(CommandLine, WithoutADisplaySaysSoAndFails) {
+  struct Case {
+    const char* display;  // nullptr: unset
+    const char* says;
+  };
+  const Case cases[] = {{nullptr, "DISPLAY is not set"},
+                        {":9987", "the X display :9987 cannot be opened"}};
+  for (const QString program : {KESTRELLE_BIN, KESTRELLE_DOCK_BIN}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(program.toStdString() + " " + (c.display ? c.display : "unset"));
+      TempEnv env;
+      QProcess p;
+      QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+      e.remove("DISPLAY");
+      e.remove("QT_QPA_PLATFORM");
+      e.remove("WAYLAND_DISPLAY");
+      if (c.display) e.insert("DISPLAY", c.display);
+      p.setProcessEnvironment(e);
+      p.start(program, {});
+      ASSERT_TRUE(p.waitForFinished(10000));
+      const QString err = QString::fromUtf8(p.readAllStandardError());
+      EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(p.exitCode(), 1);
+      EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+      EXPECT_FALSE(err.contains("einstall")) << err.toStdString();
+    }
+  }
+}
+
 TEST(CommandLine, ALaunchThatCannotHandOverSaysWhyAndFails) {
   // An instance that holds the session's name but never answers: the launch must not wait
   // silently and exit as if it had handed over.
