@@ -337,6 +337,68 @@ TEST_F(DashToDockE2E, WithAppIndicatorsTheStatusItemIsATrayIconInTheTopBar) {
       << "the panel is not beside its icon";
 }
 
+// With the AppIndicator extension on before Kestrelle starts (a login with Ubuntu's defaults),
+// each single click on the icon opens or closes the panel, not only the first: the extension
+// acts on a StatusNotifierItem only at a double click, its legacy tray hands the icon every click.
+// Turned off, the extension takes the icon with it and our own button is back within a second.
+TEST_F(DashToDockE2E, WithAppIndicatorsOnFirstEachSingleClickOpensOrClosesThePanel) {
+  ASSERT_TRUE(gnome().set("org.gnome.shell", "enabled-extensions",
+                          "['dash-to-dock@micxgx.gmail.com', 'ubuntu-appindicators@ubuntu.com']"));
+  QProcess names;
+  names.setProcessEnvironment(gnome().environment());
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        names.start("gdbus",
+                    {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                     "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner",
+                     "org.kde.StatusNotifierWatcher"});
+        names.waitForFinished(3000);
+        return names.readAllStandardOutput().contains("true");
+      },
+      15s))
+      << "the extension's watcher never came";
+  gnome().startKestrelle({});
+  std::optional<QRect> icon;
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        for (const GnomeDesktop::Button& menu : gnome().topBarMenus())
+          if (menu.name == "Kestrelle" && menu.frame.center().x() > 720) icon = menu.frame;
+        return bool(icon);
+      },
+      15s))
+      << "no Kestrelle icon in the top bar";
+  EXPECT_FALSE(d().windowGeometry("kestrelle-status")) << "a button of our own beside the tray";
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    // Well apart, so no two clicks make a double click.
+    QThread::msleep(800);
+    click(d(), icon->center());
+    std::optional<QRect> panel;
+    ASSERT_TRUE(
+        Desktop::waitFor([&] { return bool(panel = d().windowGeometry("kestrelle-panel")); }, 3s))
+        << "one click did not open the panel";
+    EXPECT_GE(panel->top(), icon->bottom()) << "the panel covers the top bar";
+    EXPECT_TRUE(panel->left() <= icon->right() && panel->right() >= icon->left())
+        << "the panel is not beside its icon";
+    if (round == 1) saveShot(gnome().screenshot(), "dash-to-dock-tray-first.png");
+    QThread::msleep(800);
+    click(d(), icon->center());
+    EXPECT_TRUE(Desktop::waitFor([&] { return !d().windowGeometry("kestrelle-panel"); }, 3s))
+        << "one click did not close the panel";
+  }
+
+  ASSERT_TRUE(
+      gnome().set("org.gnome.shell", "enabled-extensions", "['dash-to-dock@micxgx.gmail.com']"));
+  QElapsedTimer clock;
+  clock.start();
+  // The extension goes within a moment of the setting; the button within a second of that.
+  EXPECT_TRUE(Desktop::waitFor([&] { return bool(d().windowGeometry("kestrelle-status")); }, 2s))
+      << "no button of our own once the tray went";
+  std::printf("the button was back %lld ms after the extension was turned off\n",
+              static_cast<long long>(clock.elapsed()));
+}
+
 // Kestrelle is an agent: its welcome window, a normal window the shell manages, adds no running
 // app to the dock (which would move every icon after it, and the lines with them).
 TEST_F(DashToDockE2E, TheWelcomeWindowAddsNoIconToTheDock) {
