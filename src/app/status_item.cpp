@@ -168,7 +168,12 @@ void StatusItem::placeButton() {
 
 QRect StatusItem::anchor() const {
   if (tray_) return tray_->geometry();
-  if (embedded_) return embedded_->globalGeometry();
+  if (embedded_) {
+    // GNOME Shell draws embedded icons in its own bar and leaves their windows elsewhere (at the
+    // root's corner on GNOME 48): a place that does not hold the click is not the icon's.
+    const QRect icon = embedded_->globalGeometry();
+    return icon.contains(clickedAt_) ? icon : QRect();
+  }
   return button_ ? button_->geometry() : QRect();
 }
 

@@ -30,7 +30,8 @@ class StatusItem : public QObject {
   StatusPlace::Place place() const { return place_; }
   bool usesTray() const { return place_ != StatusPlace::Place::Button; }
   // Where the item is on the desktop: what the popover hangs from. Empty where the tray does not
-  // tell (a D-Bus tray): then clickedAt() stands for it.
+  // tell (a D-Bus tray, or a tray that shows an embedded icon away from its window): then
+  // clickedAt() stands for it.
   QRect anchor() const;
   // Where the pointer was when the item was last clicked.
   QPoint clickedAt() const { return clickedAt_; }

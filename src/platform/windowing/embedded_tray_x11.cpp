@@ -100,11 +100,17 @@ EmbeddedTrayIcon::EmbeddedTrayIcon(QIcon icon, std::function<void()> clicked)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint),
       icon_(std::move(icon)),
       clicked_(std::move(clicked)) {
+  // Qt's X11 platform gives a window of this name the visual the tray asks for
+  // (_NET_SYSTEM_TRAY_VISUAL), as it does for its own tray icons: a tray composites an icon of
+  // another visual as an opaque square.
+  setObjectName(QStringLiteral("QSystemTrayIconSys"));
   setWindowTitle(QStringLiteral("Kestrelle"));
   setToolTip(QStringLiteral("Kestrelle"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setAttribute(Qt::WA_AlwaysShowToolTips, true);
-  // A tray sizes its icons itself; this is what GNOME's and most others start from.
+  // A tray sizes its icons itself; this is what GNOME's and most others start from, and no less
+  // than the 16 points GNOME's bar gives a tray icon (32 pixels at its scale of two, where Qt
+  // draws at two as well).
   resize(22, 22);
   setMinimumSize(16, 16);
 }
