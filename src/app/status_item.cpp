@@ -102,6 +102,17 @@ void StatusItem::moveTo(StatusPlace::Place place, quint32 manager) {
   QSystemTrayIcon* oldTray = std::exchange(tray_, nullptr);
   place_ = place;
   manager_ = place == Place::Embedded ? manager : 0;
+  const auto standButton = [&] {
+    place_ = Place::Button;
+    manager_ = 0;
+    if (oldButton) {
+      button_ = std::move(oldButton);
+    } else {
+      button_ = std::make_unique<StatusButton>([this] { activated(); });
+      placeButton();
+    }
+    if (!covered_) showButton();
+  };
   switch (place) {
     case Place::Notifier:
       // Made only now that a D-Bus tray shows items: Qt decides once per process, at its first
@@ -113,25 +124,23 @@ void StatusItem::moveTo(StatusPlace::Place place, quint32 manager) {
                 if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) activated();
               });
       tray_->show();
+      // Asked only now, after the first icon made Qt's choice: a watcher that left just as Qt
+      // asked leaves Qt with neither tray, and the button stands in.
+      if (QSystemTrayIcon::isSystemTrayAvailable()) break;
+      tray_->hide();
+      tray_->deleteLater();
+      tray_ = nullptr;
+      standButton();
       break;
     case Place::Embedded:
-      embedded_ = std::make_unique<windowing::EmbeddedTrayIcon>(Symbols::statusIcon(), [this] {
-        // The icon's place is known; the pointer is kept for the same rule as elsewhere.
-        activated();
-      });
+      embedded_ = std::make_unique<windowing::EmbeddedTrayIcon>(Symbols::statusIcon(),
+                                                                [this] { activated(); });
       if (embedded_->dock(manager)) break;
       embedded_.reset();
-      place_ = Place::Button;
-      manager_ = 0;
-      [[fallthrough]];
+      standButton();
+      break;
     case Place::Button:
-      if (oldButton) {
-        button_ = std::move(oldButton);
-      } else {
-        button_ = std::make_unique<StatusButton>([this] { activated(); });
-        placeButton();
-      }
-      if (!covered_) showButton();
+      standButton();
       break;
   }
   if (oldTray) {
