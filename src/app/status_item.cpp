@@ -150,7 +150,6 @@ void StatusItem::moveTo(StatusPlace::Place place, quint32 manager) {
   // Deleted from the event loop: this may run inside one of its own events.
   if (oldEmbedded) oldEmbedded.release()->deleteLater();
   if (oldButton) oldButton.release()->deleteLater();
-  emit placeChanged();
 }
 
 void StatusItem::showButton() {

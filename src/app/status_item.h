@@ -27,7 +27,6 @@ class StatusItem : public QObject {
   explicit StatusItem(QObject* parent = nullptr);
   ~StatusItem() override;
 
-  StatusPlace::Place place() const { return place_; }
   bool usesTray() const { return place_ != StatusPlace::Place::Button; }
   // Where the item is on the desktop: what the popover hangs from. Empty where the tray does not
   // tell (a D-Bus tray, or a tray that shows an embedded icon away from its window): then
@@ -45,8 +44,6 @@ class StatusItem : public QObject {
 
  signals:
   void clicked();
-  // The item moved to another place (a tray came or went).
-  void placeChanged();
 
  private:
   void follow();
