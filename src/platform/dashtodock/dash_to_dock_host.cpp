@@ -160,11 +160,15 @@ void Host::connectBus() {
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     w->deleteLater();
     asking_ = false;
-    // Until the launcher's name changes owner, asking again would get the same answer.
     const std::optional<QString> address = Atspi::decodeAddress(w->reply());
     if (!address) {
-      qCDebug(Atspi::lcAtspi) << "no accessibility bus:" << w->reply().errorName();
-      waitingForBus_ = true;
+      const QString error = w->reply().errorName();
+      qCDebug(Atspi::lcAtspi) << "no accessibility bus:" << error;
+      // No launcher: asking again before its name has an owner would get the same answer. A
+      // launcher slow to answer (a loaded machine at login) is asked again at the next read.
+      waitingForBus_ = error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+                       error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
+                       w->reply().type() == QDBusMessage::ReplyMessage;
       return;
     }
     QDBusConnection bus = DockClient::connectTo(*address);
