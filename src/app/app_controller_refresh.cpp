@@ -140,7 +140,10 @@ bool AppController::unchangedSinceLastTick(const std::optional<std::vector<DockI
   const bool sameScreen = screenBefore.topLeft() == screen.topLeft() &&
                           screenBefore.width() == screen.width() &&
                           screenBefore.height() == screen.height();
-  if (!sameSettings || !sameTrust || !sameEditing || !sameScreen || !sameAway) return false;
+  // What the panel says of an unreadable Dock may change while the Dock reads the same.
+  const bool sameReason = model_.unreadableReason() == host_.unreadableReason();
+  if (!sameSettings || !sameTrust || !sameEditing || !sameScreen || !sameAway || !sameReason)
+    return false;
   // A render was asked for (screens changed, a drop, a sort), or none yet.
   if (!presenter_.hasRendered()) return false;
   // The spacers are not known to be in place (a reconciliation failed, or an undo): try again.
@@ -172,6 +175,9 @@ void AppController::mirrorIntoModel(bool trusted) {
 
   const LineLook settings = LineLook::stored();
   if (model_.lineSettings() != settings) model_.setLineSettings(settings);
+
+  const QString unreadable = host_.unreadableReason();
+  if (model_.unreadableReason() != unreadable) model_.setUnreadableReason(unreadable);
 }
 
 RenderInputs AppController::readRenderInputs() const {

@@ -8,10 +8,12 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 #include "overlay/ui/overlay_window.h"
 #include "panel/panel_placement.h"
 #include "panel/ui/symbols.h"
+#include "platform/windowing/embedded_tray.h"
 #include "platform/windowing/tray_watch.h"
 #include "platform/windowing/window_system.h"
 
@@ -63,28 +65,91 @@ class StatusButton : public QWidget {
 }  // namespace
 
 StatusItem::StatusItem(QObject* parent) : QObject(parent) {
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    useTray();
-    return;
-  }
-  // The session's tray may come later than we did: the icon then replaces the button.
-  auto* trayWatch = new windowing::TrayWatch(this);
-  connect(trayWatch, &windowing::TrayWatch::available, this, [this, trayWatch] {
-    trayWatch->deleteLater();
-    useTray();
-  });
-  button_ = std::make_unique<StatusButton>([this] {
-    clickedAt_ = QCursor::pos();
-    emit clicked();
-  });
-  place();
+  watch_ = new windowing::TrayWatch(this);
+  connect(watch_, &windowing::TrayWatch::changed, this, &StatusItem::follow);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    connect(screen, &QScreen::geometryChanged, this, &StatusItem::place);
+    connect(screen, &QScreen::geometryChanged, this, &StatusItem::placeButton);
     // A top bar or a dock that reserves its strip after we started.
-    connect(screen, &QScreen::availableGeometryChanged, this, &StatusItem::place);
+    connect(screen, &QScreen::availableGeometryChanged, this, &StatusItem::placeButton);
   }
-  connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &StatusItem::place);
-  showButton();
+  connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &StatusItem::placeButton);
+  // Nothing stands for the item yet: whatever the session offers is taken now.
+  place_ = StatusPlace::Place::Button;
+  moveTo(StatusPlace::choose(watch_->offer()), watch_->embedManager());
+}
+
+StatusItem::~StatusItem() = default;
+
+void StatusItem::follow() {
+  moveTo(StatusPlace::choose(watch_->offer()), watch_->embedManager());
+}
+
+void StatusItem::activated() {
+  // A D-Bus tray tells neither the icon's place nor the click's: the pointer is still there.
+  clickedAt_ = QCursor::pos();
+  emit clicked();
+}
+
+void StatusItem::moveTo(StatusPlace::Place place, quint32 manager) {
+  using StatusPlace::Place;
+  const bool same = place == place_ && (place != Place::Embedded || manager == manager_);
+  const bool standing = button_ || tray_ || (embedded_ && embedded_->isVisible());
+  if (same && standing) return;
+  // The new place first, then the old one goes, so that the item is never missing for a moment
+  // longer than it takes.
+  std::unique_ptr<QWidget> oldButton = std::move(button_);
+  std::unique_ptr<windowing::EmbeddedTrayIcon> oldEmbedded = std::move(embedded_);
+  QSystemTrayIcon* oldTray = std::exchange(tray_, nullptr);
+  place_ = place;
+  manager_ = place == Place::Embedded ? manager : 0;
+  const auto standButton = [&] {
+    place_ = Place::Button;
+    manager_ = 0;
+    if (oldButton) {
+      button_ = std::move(oldButton);
+    } else {
+      button_ = std::make_unique<StatusButton>([this] { activated(); });
+      placeButton();
+    }
+    if (!covered_) showButton();
+  };
+  switch (place) {
+    case Place::Notifier:
+      // Made only now that a D-Bus tray shows items: Qt decides once per process, at its first
+      // tray icon, whether to speak to one.
+      tray_ = new QSystemTrayIcon(Symbols::statusIcon(), this);
+      tray_->setToolTip(QStringLiteral("Kestrelle"));
+      connect(tray_, &QSystemTrayIcon::activated, this,
+              [this](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) activated();
+              });
+      tray_->show();
+      // Asked only now, after the first icon made Qt's choice: a watcher that left just as Qt
+      // asked leaves Qt with neither tray, and the button stands in.
+      if (QSystemTrayIcon::isSystemTrayAvailable()) break;
+      tray_->hide();
+      tray_->deleteLater();
+      tray_ = nullptr;
+      standButton();
+      break;
+    case Place::Embedded:
+      embedded_ = std::make_unique<windowing::EmbeddedTrayIcon>(Symbols::statusIcon(),
+                                                                [this] { activated(); });
+      if (embedded_->dock(manager)) break;
+      embedded_.reset();
+      standButton();
+      break;
+    case Place::Button:
+      standButton();
+      break;
+  }
+  if (oldTray) {
+    oldTray->hide();
+    oldTray->deleteLater();
+  }
+  // Deleted from the event loop: this may run inside one of its own events.
+  if (oldEmbedded) oldEmbedded.release()->deleteLater();
+  if (oldButton) oldButton.release()->deleteLater();
 }
 
 void StatusItem::showButton() {
@@ -95,6 +160,7 @@ void StatusItem::showButton() {
 }
 
 void StatusItem::setCovered(bool covered) {
+  covered_ = covered;
   if (!button_ || covered == button_->isHidden()) return;
   if (covered)
     button_->hide();
@@ -102,23 +168,7 @@ void StatusItem::setCovered(bool covered) {
     showButton();
 }
 
-StatusItem::~StatusItem() = default;
-
-void StatusItem::useTray() {
-  if (tray_) return;
-  tray_ = new QSystemTrayIcon(Symbols::statusIcon(), this);
-  tray_->setToolTip(QStringLiteral("Kestrelle"));
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-    if (r != QSystemTrayIcon::Trigger && r != QSystemTrayIcon::DoubleClick) return;
-    // A D-Bus tray tells neither the icon's place nor the click's: the pointer is still there.
-    clickedAt_ = QCursor::pos();
-    emit clicked();
-  });
-  tray_->show();
-  button_.reset();
-}
-
-void StatusItem::place() {
+void StatusItem::placeButton() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen || !button_) return;
   button_->move(statusButtonPosition({screen->geometry(), screen->availableGeometry()}, side, 8));
@@ -126,6 +176,12 @@ void StatusItem::place() {
 
 QRect StatusItem::anchor() const {
   if (tray_) return tray_->geometry();
+  if (embedded_) {
+    // GNOME Shell draws embedded icons in its own bar and leaves their windows elsewhere (at the
+    // root's corner on GNOME 48): a place that does not hold the click is not the icon's.
+    const QRect icon = embedded_->globalGeometry();
+    return icon.contains(clickedAt_) ? icon : QRect();
+  }
   return button_ ? button_->geometry() : QRect();
 }
 

@@ -33,6 +33,11 @@ void DockModel::setCanUndoSort(bool value) {
   emit canUndoSortChanged(value);
 }
 
+void DockModel::setUnreadableReason(const QString& value) {
+  unreadableReason_ = value;
+  emit unreadableReasonChanged(value);
+}
+
 void DockModel::setLineSettings(const LineLook& value) {
   lineSettings_ = value;
   emit lineSettingsChanged();

@@ -19,6 +19,8 @@ class DockModel : public QObject {
   Q_PROPERTY(bool openAtLogin READ openAtLogin WRITE setOpenAtLogin NOTIFY openAtLoginChanged)
   Q_PROPERTY(double iconSize READ iconSize WRITE setIconSize NOTIFY iconSizeChanged)
   Q_PROPERTY(bool canUndoSort READ canUndoSort WRITE setCanUndoSort NOTIFY canUndoSortChanged)
+  Q_PROPERTY(QString unreadableReason READ unreadableReason WRITE setUnreadableReason NOTIFY
+                 unreadableReasonChanged)
 
  public:
   explicit DockModel(QObject* parent = nullptr) : QObject(parent) {}
@@ -28,6 +30,8 @@ class DockModel : public QObject {
   bool openAtLogin() const { return openAtLogin_; }
   double iconSize() const { return iconSize_; }
   bool canUndoSort() const { return canUndoSort_; }
+  // Why the Dock cannot be read just now (its host's words); empty while nothing stands in the way.
+  const QString& unreadableReason() const { return unreadableReason_; }
   const LineLook& lineSettings() const { return lineSettings_; }
 
   // Every assignment notifies, changed or not: whether to assign is the writer's decision.
@@ -36,6 +40,7 @@ class DockModel : public QObject {
   void setOpenAtLogin(bool value);
   void setIconSize(double value);
   void setCanUndoSort(bool value);
+  void setUnreadableReason(const QString& value);
   void setLineSettings(const LineLook& value);
 
   // The panel's global swatches: each writes its setting, and the refresh that the write starts
@@ -68,6 +73,7 @@ class DockModel : public QObject {
   void openAtLoginChanged(bool value);
   void iconSizeChanged(double value);
   void canUndoSortChanged(bool value);
+  void unreadableReasonChanged(const QString& value);
   void lineSettingsChanged();
 
  private:
@@ -76,6 +82,7 @@ class DockModel : public QObject {
   bool openAtLogin_ = false;
   double iconSize_ = kDefaultIconSize;
   bool canUndoSort_ = false;
+  QString unreadableReason_;
   LineLook lineSettings_ = LineLook::stored();
 };
 

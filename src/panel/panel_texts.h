@@ -22,4 +22,10 @@ inline constexpr char editHint[] =
     "Click Edit Lines\u2026 to add, move or remove lines, and Kestrelle's item when done. "
     "Right-click a line to change just that one.";
 
+// Where the desktop's accessibility bus went away, why the lines are gone for now.
+inline constexpr char accessibilityBusLost[] =
+    "GNOME\u2019s accessibility bus has stopped, so Kestrelle can\u2019t see the dock. The "
+    "lines come back by themselves when the bus runs again and GNOME Shell is on it (after the "
+    "shell restarts, or at the next login).";
+
 }  // namespace kestrelle::PanelTexts

@@ -76,6 +76,10 @@ class DockHost : public QObject {
   // The colour behind the edit zones where no compositor blends them onto the Dock: one that
   // suits the Dock's own plate, as 0xAARRGGBB.
   virtual quint32 backdrop() const = 0;
+  // Why the Dock cannot be read just now, in the user's words, where something the user may not
+  // know of stands in the way (a service of the desktop gone); empty otherwise. The panel shows
+  // it; changed() tells when it changes.
+  virtual QString unreadableReason() const { return {}; }
 
  signals:
   // Something the Dock shows may have changed, as the Dock itself told: refresh now.

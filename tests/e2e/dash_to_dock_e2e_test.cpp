@@ -6,8 +6,12 @@
 // Kestrelle.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <ranges>
@@ -337,6 +341,68 @@ TEST_F(DashToDockE2E, WithAppIndicatorsTheStatusItemIsATrayIconInTheTopBar) {
       << "the panel is not beside its icon";
 }
 
+// With the AppIndicator extension on before Kestrelle starts (a login with Ubuntu's defaults),
+// each single click on the icon opens or closes the panel, not only the first: the extension
+// acts on a StatusNotifierItem only at a double click, its legacy tray hands the icon every click.
+// Turned off, the extension takes the icon with it and our own button is back within a second.
+TEST_F(DashToDockE2E, WithAppIndicatorsOnFirstEachSingleClickOpensOrClosesThePanel) {
+  ASSERT_TRUE(gnome().set("org.gnome.shell", "enabled-extensions",
+                          "['dash-to-dock@micxgx.gmail.com', 'ubuntu-appindicators@ubuntu.com']"));
+  QProcess names;
+  names.setProcessEnvironment(gnome().environment());
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        names.start("gdbus",
+                    {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                     "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner",
+                     "org.kde.StatusNotifierWatcher"});
+        names.waitForFinished(3000);
+        return names.readAllStandardOutput().contains("true");
+      },
+      15s))
+      << "the extension's watcher never came";
+  gnome().startKestrelle({});
+  std::optional<QRect> icon;
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        for (const GnomeDesktop::Button& menu : gnome().topBarMenus())
+          if (menu.name == "Kestrelle" && menu.frame.center().x() > 720) icon = menu.frame;
+        return bool(icon);
+      },
+      15s))
+      << "no Kestrelle icon in the top bar";
+  EXPECT_FALSE(d().windowGeometry("kestrelle-status")) << "a button of our own beside the tray";
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    // Well apart, so no two clicks make a double click.
+    QThread::msleep(800);
+    click(d(), icon->center());
+    std::optional<QRect> panel;
+    ASSERT_TRUE(
+        Desktop::waitFor([&] { return bool(panel = d().windowGeometry("kestrelle-panel")); }, 3s))
+        << "one click did not open the panel";
+    EXPECT_GE(panel->top(), icon->bottom()) << "the panel covers the top bar";
+    EXPECT_TRUE(panel->left() <= icon->right() && panel->right() >= icon->left())
+        << "the panel is not beside its icon";
+    if (round == 1) saveShot(gnome().screenshot(), "dash-to-dock-tray-first.png");
+    QThread::msleep(800);
+    click(d(), icon->center());
+    EXPECT_TRUE(Desktop::waitFor([&] { return !d().windowGeometry("kestrelle-panel"); }, 3s))
+        << "one click did not close the panel";
+  }
+
+  ASSERT_TRUE(
+      gnome().set("org.gnome.shell", "enabled-extensions", "['dash-to-dock@micxgx.gmail.com']"));
+  QElapsedTimer clock;
+  clock.start();
+  // The extension goes within a moment of the setting; the button within a second of that.
+  EXPECT_TRUE(Desktop::waitFor([&] { return bool(d().windowGeometry("kestrelle-status")); }, 2s))
+      << "no button of our own once the tray went";
+  std::printf("the button was back %lld ms after the extension was turned off\n",
+              static_cast<long long>(clock.elapsed()));
+}
+
 // Kestrelle is an agent: its welcome window, a normal window the shell manages, adds no running
 // app to the dock (which would move every icon after it, and the lines with them).
 TEST_F(DashToDockE2E, TheWelcomeWindowAddsNoIconToTheDock) {
@@ -427,6 +493,89 @@ TEST_F(DashToDockE2E, LinesComeBackAfterTheShellRestarts) {
   ASSERT_TRUE(back) << why.toStdString();
   // How soon is measured, not asserted: a loaded machine stretches it (the budget is a second).
   RecordProperty("lines_back_after_shell_ms", int(clock.elapsed()));
+}
+
+// The accessibility bus killed (its launcher and the bus daemon under it) and started again: the
+// lines leave, as they leave a hidden dock, the panel says why, nothing asks for the bus while it
+// is away, and the lines come back on their gaps once the shell is on the new bus, without
+// Kestrelle restarted.
+TEST_F(DashToDockE2E, ALostAccessibilityBusTakesTheLinesUntilItIsBack) {
+  const auto sessionCall = [&](const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(gnome().environment());
+    p.start("gdbus", QStringList{"call", "--session"} + args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  const auto launcherPid = [&]() -> pid_t {
+    const QString out = sessionCall(
+        {"--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
+         "org.freedesktop.DBus.GetConnectionUnixProcessID", "org.a11y.Bus"});
+    const QRegularExpressionMatch m = QRegularExpression("uint32 (\\d+)").match(out);
+    return m.hasMatch() ? pid_t(m.captured(1).toInt()) : 0;
+  };
+  const QStringList ids = {"mail", "files"};
+  gnome().startKestrelle(ids);
+  QString why;
+  ASSERT_TRUE(centred(ids, 10s, &why)) << why.toStdString();
+  const std::optional<QRect> item = d().windowGeometry("kestrelle-status");
+  ASSERT_TRUE(item);
+  const auto panelHeight = [&] {
+    click(d(), item->center());
+    std::optional<QRect> panel;
+    Desktop::waitFor([&] { return bool(panel = d().windowGeometry("kestrelle-panel")); }, 3s);
+    return panel ? panel->height() : 0;
+  };
+  const auto closePanel = [&] {
+    d().xdotool({"key", "Escape"});
+    Desktop::waitFor([&] { return !d().windowGeometry("kestrelle-panel"); }, 2s);
+  };
+  const int plainHeight = panelHeight();
+  ASSERT_GT(plainHeight, 0);
+  closePanel();
+
+  const pid_t launcher = launcherPid();
+  ASSERT_GT(launcher, 0) << "no accessibility bus launcher on the session bus";
+  // The launcher's own children (the bus daemon), found by their parent before it goes.
+  std::vector<pid_t> children;
+  for (const QFileInfo& entry : QDir("/proc").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(entry.filePath() + "/stat");
+    if (!entry.fileName().toInt() || !stat.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
+    if (fields.size() > 2 && fields[2].toInt() == launcher)
+      children.push_back(pid_t(entry.fileName().toInt()));
+  }
+  ASSERT_EQ(::kill(launcher, SIGTERM), 0);
+  for (const pid_t child : children) ::kill(child, SIGTERM);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(Desktop::waitFor([&] { return d().visibleTitles("kestrelle-line ").isEmpty(); }, 5s))
+      << "the lines stayed where the dock was";
+  std::printf("lines gone %lld ms after the bus was killed\n",
+              static_cast<long long>(clock.elapsed()));
+  // Nothing asks for the bus while it is away: asking (GetAddress) would start its launcher.
+  QThread::msleep(3000);
+  EXPECT_EQ(launcherPid(), 0) << "something started the accessibility bus again";
+  const int noteHeight = panelHeight();
+  saveShot(gnome().screenshot(), "dash-to-dock-bus-lost-panel.png");
+  EXPECT_GT(noteHeight, plainHeight) << "the panel does not say why the lines are gone";
+  closePanel();
+
+  // Started again as any client does, by asking for its address.
+  sessionCall({"--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+               "org.a11y.Bus.GetAddress"});
+  ASSERT_GT(launcherPid(), 0) << "the accessibility bus did not start again";
+  // GNOME Shell stays on the bus it started with (its toolkit's bridge never looks for a new
+  // one), so it joins the new bus when it starts again, as at the next login.
+  gnome().stopShell();
+  ASSERT_TRUE(gnome().startShell()) << gnome().shellLog().toStdString();
+  clock.start();
+  const bool back = centred(ids, 10s, &why);
+  std::printf("lines back %lld ms after the shell was on the new bus\n",
+              static_cast<long long>(clock.elapsed()));
+  EXPECT_TRUE(back) << why.toStdString();
+  EXPECT_EQ(panelHeight(), plainHeight) << "the panel still speaks of the lost bus";
+  closePanel();
 }
 
 // Sort from the panel: the favourites grouped by their desktop entries' categories with a line

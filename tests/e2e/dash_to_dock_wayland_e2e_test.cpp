@@ -142,6 +142,54 @@ TEST_F(DashToDockWaylandE2E, AClickOnAZoneAddsALine) {
   }
 }
 
+// On the Wayland session, with GNOME's AppIndicator extension on before Kestrelle starts, each
+// single click on its icon in the top bar (given as the shell hears a user's) opens or closes
+// the panel: the extension's tray of embedded icons works for XWayland's windows too.
+TEST_F(DashToDockWaylandE2E, WithAppIndicatorsEachSingleClickOpensOrClosesThePanel) {
+  // Seen on GNOME 43: the shell's remote desktop drops every session whose first one comes after
+  // the extension starts ("Object does not exist at path .../Session/u1"); one made before, a
+  // click on the empty desktop, keeps it working.
+  std::unique_ptr<QProcess> first = gnome().startClick(QPoint(720, 450), false);
+  ASSERT_TRUE(first->waitForFinished(10000));
+  ASSERT_TRUE(gnome().set("org.gnome.shell", "enabled-extensions",
+                          "['dash-to-dock@micxgx.gmail.com', 'ubuntu-appindicators@ubuntu.com']"));
+  QProcess names;
+  names.setProcessEnvironment(gnome().environment());
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        names.start("gdbus",
+                    {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                     "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner",
+                     "org.kde.StatusNotifierWatcher"});
+        names.waitForFinished(3000);
+        return names.readAllStandardOutput().contains("true");
+      },
+      15s))
+      << "the extension's watcher never came";
+  gnome().startKestrelle({});
+  std::optional<QRect> icon;
+  const bool shown = Desktop::waitFor(
+      [&] {
+        for (const GnomeDesktop::Button& menu : gnome().topBarMenus())
+          if (menu.name == "Kestrelle" && menu.frame.center().x() > 720) icon = menu.frame;
+        return bool(icon);
+      },
+      15s);
+  ASSERT_TRUE(shown) << "no Kestrelle icon in the top bar";
+  for (const bool open : {true, false, true}) {
+    SCOPED_TRACE(open ? "opening" : "closing");
+    std::unique_ptr<QProcess> click = gnome().startClick(icon->center(), false);
+    ASSERT_TRUE(click->waitForFinished(10000));
+    ASSERT_EQ(click->exitCode(), 0) << "the shell's remote desktop service refused the input";
+    EXPECT_TRUE(
+        Desktop::waitFor([&] { return bool(d().windowGeometry("kestrelle-panel")) == open; }, 3s))
+        << "one click did not " << (open ? "open" : "close") << " the panel";
+  }
+  gnome().stopKestrelle();
+  ASSERT_TRUE(
+      gnome().set("org.gnome.shell", "enabled-extensions", "['dash-to-dock@micxgx.gmail.com']"));
+}
+
 // A monitor of twice the pixels at scale 2: in the logical layout (the experimental feature
 // 'scale-monitor-framebuffer') X windows are enlarged with the rest, in the physical one they
 // are not, while the dock is. The lines stand on the boundaries in both, the coordinates of the

@@ -6,11 +6,13 @@
 
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <QVariantMap>
 
 #include <csignal>
+#include <cstdio>
 #include <vector>
 
 #include <unistd.h>
@@ -278,8 +280,18 @@ TEST(PanelE2E, InATrayTheItemIsATrayIcon) {
   EXPECT_GT(panel->top(), icon->bottom());
   p.click(icon->center());
   EXPECT_FALSE(p.waitPanel(false));
+
+  // The tray gone, the X server hands our icon window back to the root: it must not stay there
+  // as a stray square, and our own button is back within a second.
   tray.terminate();
   tray.waitForFinished(2000);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); }, 1s))
+      << "no button once the tray went";
+  std::printf("the button was back %lld ms after the tray ended\n",
+              static_cast<long long>(clock.elapsed()));
+  EXPECT_FALSE(d.appWindowGeometry("Kestrelle")) << "the tray icon's window stayed on the desktop";
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // opens the panel under it; the keyboard goes back to the window that had it when it closes.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <QVariantMap>
+#include <cstdio>
 
 #include "desktop.h"
 #include "plank_desktop.h"
@@ -106,6 +108,58 @@ TEST(TrayE2E, UnderXfceTheTrayIconOpensThePanelUnderItAndTheKeyboardComesBack) {
   EXPECT_TRUE(Desktop::waitFor([&] { return !d.windowGeometry("kestrelle-panel"); }, 2s));
   QThread::msleep(800);
   EXPECT_FALSE(d.windowGeometry("kestrelle-panel"));
+}
+
+// Whether the D-Bus tray's watcher is on the session's bus, and the items registered with it.
+bool watcherThere(const PlankDesktop& s) {
+  return s
+      .run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                     "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner",
+                     "org.kde.StatusNotifierWatcher"})
+      .contains("true");
+}
+QString registeredItems(const PlankDesktop& s) {
+  return s.run("gdbus",
+               {"call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
+                "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
+                "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"});
+}
+
+// A StatusNotifier tray that starts after Kestrelle (a panel that comes late at login, or is
+// restarted) takes the item over from our button, as an item of its own, not an embedded window;
+// when the tray ends, the button is back within a second. Twice, so the item registers again
+// with a tray that comes back.
+TEST(TrayE2E, ATrayThatComesLaterTakesTheItemAndTheButtonIsBackWhenItGoes) {
+  PlankDesktop session(PlankDesktop::Session::XfceTray);
+  ASSERT_TRUE(session.ok()) << "no X display, bus or Xfce session";
+  Desktop& d = session.desktop();
+  d.env().writeDomainFile(kApp, QVariantMap{{"welcomeShown", true}});
+  d.dockCommand({"--privacy", "grant", kApp});
+  d.startDock();
+  session.run("xfce4-panel", {"--quit"});
+  ASSERT_TRUE(Desktop::waitFor([&] { return !watcherThere(session); }, 5s)) << "the panel stayed";
+  d.startApp();
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); }, 5s))
+      << "no button without a tray";
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    session.startProgram("xfce4-panel", {});
+    EXPECT_TRUE(Desktop::waitFor(
+        [&] { return watcherThere(session) && !d.windowGeometry("kestrelle-status"); }, 10s))
+        << "the tray did not take the item over";
+    EXPECT_TRUE(Desktop::waitFor([&] { return registeredItems(session).contains('/'); }, 5s))
+        << "no item registered with the tray: " << registeredItems(session).toStdString();
+    EXPECT_FALSE(d.appWindowGeometry("Kestrelle")) << "an embedded icon beside a D-Bus tray";
+
+    session.run("xfce4-panel", {"--quit"});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); }, 1s))
+        << "the button was not back within a second";
+    std::printf("round %d: the button was back %lld ms after the tray ended\n", round,
+                static_cast<long long>(clock.elapsed()));
+  }
 }
 
 }  // namespace

@@ -77,6 +77,32 @@ TEST_F(PanelTest, FollowsTheModel) {
   EXPECT_TRUE(panel.undoButton()->isVisibleTo(&panel));
   model_.setOpenAtLogin(true);
   EXPECT_TRUE(panel.openAtLoginBox()->isChecked());
+
+  EXPECT_FALSE(panel.unreadableLabel()->isVisibleTo(&panel));
+  model_.setUnreadableReason(QStringLiteral("The bus has stopped."));
+  EXPECT_TRUE(panel.unreadableLabel()->isVisibleTo(&panel));
+  EXPECT_EQ(panel.unreadableLabel()->text(), "The bus has stopped.");
+  model_.setUnreadableReason({});
+  EXPECT_FALSE(panel.unreadableLabel()->isVisibleTo(&panel));
+}
+
+// Why the Dock cannot be read reaches the panel from the host at the next refresh (a host's
+// change starts one), and leaves with it, also while the Dock reads the same all along.
+TEST(PanelReason, TheHostsReasonReachesThePanelAndLeaves) {
+  TempEnv env;
+  FakeAxClient ax;
+  ax.buildDock();
+  TestDockHost host(ax);
+  host.announces = true;
+  AppController c(host, {.modifiers = [] { return Qt::NoModifier; }});
+  c.applicationDidFinishLaunching();
+  EXPECT_TRUE(c.model().unreadableReason().isEmpty());
+  host.unreadable = QStringLiteral("The bus has stopped.");
+  c.refresh();
+  EXPECT_EQ(c.model().unreadableReason(), "The bus has stopped.");
+  host.unreadable.clear();
+  c.refresh();
+  EXPECT_TRUE(c.model().unreadableReason().isEmpty());
 }
 
 TEST_F(PanelTest, SwatchesWriteTheGlobalSettingsAndShowStoredValuesUnclamped) {

@@ -24,12 +24,14 @@ class TestDockHost : public kestrelle::DockHost {
   Window window() const override { return {"Dock", {}}; }
   bool announcesChanges() const override { return announces; }
   quint32 backdrop() const override { return 0xff2c2c30; }
+  QString unreadableReason() const override { return unreadable; }
 
   std::function<bool()> trusted;
   bool grantNeeded = true;
   // Gives access itself when set (and says whether it could); the system's settings otherwise.
   std::function<bool()> turnOn;
   bool announces = false;
+  QString unreadable;                  // why the Dock cannot be read, as a host would say it
   std::optional<AccessPrompt> prompt;  // the Mac's grant unless set
   kestrelle::DockListArranger dockList;
   kestrelle::DockArranger* arranges = &dockList;

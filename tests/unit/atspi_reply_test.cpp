@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
@@ -76,6 +77,44 @@ TEST(AtspiReply, StatesExtentsNamesAndAddresses) {
   EXPECT_EQ(decodeAddress({QStringLiteral("unix:path=/run/a11y")}),
             QStringLiteral("unix:path=/run/a11y"));
   EXPECT_FALSE(decodeAddress({QString()}));
+}
+
+// The bus's launcher gone, GetAddress is answered by the session bus with an error whose one
+// argument is its text: that text was once taken for the address and connected to.
+TEST(AtspiReply, AnAddressIsOnlyWhatReadsAsOneAndNeverAnErrorsText) {
+  const char* const addresses[] = {
+      "unix:path=/run/user/1000/at-spi/bus_0,guid=8a1f0e0f6e2c4a7e9f0b1c2d3e4f5a6b",
+      "unix:abstract=/tmp/dbus-Xa1b2C3d4,guid=00112233445566778899aabbccddeeff",
+      "unix:path=/tmp/a%20b;tcp:host=localhost,port=4711",
+  };
+  for (const char* address : addresses)
+    EXPECT_EQ(decodeAddress({QString::fromLatin1(address)}), QString::fromLatin1(address));
+  const char* const notAddresses[] = {
+      "Name \"org.a11y.Bus\" does not exist",
+      "The name org.a11y.Bus was not provided by any .service files",
+      "unix",
+      "unix:path=",
+      ":path=/run/a11y",
+      "unix:path=/run/a11y,",
+  };
+  for (const char* text : notAddresses)
+    EXPECT_FALSE(decodeAddress({QString::fromLatin1(text)})) << text;
+
+  // An error reply is no value, whatever its text says: even one that reads as an address.
+  const QDBusMessage error =
+      QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+                                QStringLiteral("unix:path=/run/user/1000/at-spi/bus_0"));
+  EXPECT_FALSE(decodeAddress(error));
+  EXPECT_FALSE(valuesOf(error));
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+      QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+  const QDBusMessage reply =
+      call.createReply(QVariantList{QStringLiteral("unix:path=/run/user/1000/at-spi/bus_0")});
+  EXPECT_EQ(decodeAddress(reply), QStringLiteral("unix:path=/run/user/1000/at-spi/bus_0"));
+  const QDBusMessage extentsError = call.createErrorReply(
+      QStringLiteral("org.freedesktop.DBus.Error.NoReply"), QStringLiteral("1 2 3 4"));
+  EXPECT_FALSE(valuesOf(extentsError));
 }
 
 TEST(AtspiReply, PlainUnwrapsVariantsAndStopsAtDepthAndSize) {

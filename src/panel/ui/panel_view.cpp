@@ -61,6 +61,9 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   header->addWidget(count_);
   header->addWidget(help_);
   column->addLayout(header);
+  // Why no line shows for now, where the host can tell (a service of the desktop gone).
+  unreadable_ = wrappingText(QString(), this);
+  column->addWidget(unreadable_);
 
   preview_ = new StylePreview(this);
   preview_->setFixedWidth(380 - 32);
@@ -155,6 +158,7 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   connect(&model_, &DockModel::openAtLoginChanged, this, &PanelView::modelChanged);
   connect(&model_, &DockModel::iconSizeChanged, this, &PanelView::modelChanged);
   connect(&model_, &DockModel::canUndoSortChanged, this, &PanelView::modelChanged);
+  connect(&model_, &DockModel::unreadableReasonChanged, this, &PanelView::modelChanged);
   // Settings written by anyone, this panel, the colour dialog or another process, come back
   // through the model at the controller's next refresh.
   connect(&model_, &DockModel::lineSettingsChanged, this, &PanelView::settingsChanged);
@@ -176,6 +180,8 @@ void PanelView::settingsChanged() {
 
 void PanelView::modelChanged() {
   count_->setText(PanelTexts::lineCount(model_.lineCount()));
+  unreadable_->setText(model_.unreadableReason());
+  unreadable_->setVisible(!model_.unreadableReason().isEmpty());
   const LineLook& settings = model_.lineSettings();
   const double iconSize = model_.iconSize();
   preview_->set(settings, DockSpacers::needsSpace(settings.thickness, iconSize), iconSize);

@@ -24,6 +24,7 @@ class PanelView : public QWidget {
 
   // For tests: the parts a user meets.
   QLabel* lineCountLabel() const { return count_; }
+  QLabel* unreadableLabel() const { return unreadable_; }
   StylePreview* preview() const { return preview_; }
   MenuRowView* colorRow() const { return colorRow_; }
   MenuRowView* thicknessRow() const { return thicknessRow_; }
@@ -43,6 +44,7 @@ class PanelView : public QWidget {
   DockModel& model_;
   QLabel* count_;
   QToolButton* help_;
+  QLabel* unreadable_;
   StylePreview* preview_;
   MenuRowView* colorRow_;
   MenuRowView* thicknessRow_;

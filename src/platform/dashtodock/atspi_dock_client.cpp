@@ -106,7 +106,7 @@ void DockClient::call(const QString& service, const QString& path, const char* i
                          answer.errorName());
               return;
             }
-            reply(plain(answer.arguments()));
+            reply(valuesOf(answer).value_or(QVariantList{}));
           });
 }
 
@@ -298,7 +298,8 @@ void DockClient::probe(int timeoutMs, std::function<void(std::optional<QRect>)> 
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, state, i](QDBusPendingCallWatcher* w) {
               w->deleteLater();
-              state->extents[i] = decodeExtents(plain(w->reply().arguments()));
+              const std::optional<QVariantList> values = valuesOf(w->reply());
+              state->extents[i] = values ? decodeExtents(*values) : std::nullopt;
               if (--state->waiting > 0) return;
               probing_ = false;
               state->done(unitedFirstButtons(state->extents));

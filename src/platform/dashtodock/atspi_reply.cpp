@@ -1,8 +1,10 @@
 #include "platform/dashtodock/atspi_reply.h"
 
 #include <QDBusArgument>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QRegularExpression>
 #include <limits>
 
 namespace kestrelle::Atspi {
@@ -182,7 +184,26 @@ std::optional<QString> decodeAddress(const QVariantList& arguments) {
     return std::nullopt;
   const QString address = arguments.front().toString();
   if (address.isEmpty() || address.size() > 4096) return std::nullopt;
+  // transport:key=value,key=value;transport:... (D-Bus's address syntax, where a value holds
+  // only the optionally-escaped characters or %xx escapes).
+  static const QRegularExpression entry(
+      QStringLiteral(R"(^[A-Za-z0-9_-]+:(?:[A-Za-z0-9_-]+=(?:[-0-9A-Za-z_/.\\*]|%[0-9A-Fa-f]{2})+)"
+                     R"((?:,[A-Za-z0-9_-]+=(?:[-0-9A-Za-z_/.\\*]|%[0-9A-Fa-f]{2})+)*)?$)"));
+  const QStringList entries = address.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (entries.isEmpty()) return std::nullopt;
+  for (const QString& one : entries)
+    if (!entry.match(one).hasMatch()) return std::nullopt;
   return address;
+}
+
+std::optional<QString> decodeAddress(const QDBusMessage& reply) {
+  const std::optional<QVariantList> values = valuesOf(reply);
+  return values ? decodeAddress(*values) : std::nullopt;
+}
+
+std::optional<QVariantList> valuesOf(const QDBusMessage& reply) {
+  if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+  return plain(reply.arguments());
 }
 
 QString describe(const QVariantList& arguments) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class QDBusMessage;
+
 // What the accessibility bus answers, decoded into plain values. QtDBus hands compound replies
 // over as QDBusArgument; plain() turns them into nested QVariantLists first (bounded in size and
 // depth), so that every decoder below works on plain variants and refuses anything but the exact
@@ -76,8 +78,16 @@ std::optional<QString> decodeName(const QVariantList& arguments);
 // A button from the replies to its Name and GetExtents: absent when either does not decode or the
 // name is empty (the dock's scroll bars are nameless push buttons).
 std::optional<Button> decodeButton(const QVariantList& nameReply, const QVariantList& extentsReply);
-// org.a11y.Bus.GetAddress: one non-empty string.
+// org.a11y.Bus.GetAddress: one string that reads as a D-Bus address (transport:key=value,...;
+// every value non-empty and of the characters an address allows).
 std::optional<QString> decodeAddress(const QVariantList& arguments);
+// The same from the whole reply: an error reply carries its text as its one string argument,
+// which is no address.
+std::optional<QString> decodeAddress(const QDBusMessage& reply);
+
+// A reply's values as plain() makes them; none for an error (or anything but a method's reply),
+// whose arguments are the error's text and must never be taken for an answer.
+std::optional<QVariantList> valuesOf(const QDBusMessage& reply);
 
 // The D-Bus-ish shape of what was received, for the one log line about a reply that does not
 // decode.

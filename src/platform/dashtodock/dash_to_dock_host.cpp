@@ -6,6 +6,7 @@
 #include <QDBusServiceWatcher>
 #include <algorithm>
 
+#include "panel/panel_texts.h"
 #include "platform/dashtodock/dash_items.h"
 #include "platform/dashtodock/desktop_entries.h"
 
@@ -102,6 +103,11 @@ Host::Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> sc
   auto* shellWatcher = new QDBusServiceWatcher(QString::fromLatin1(kShellService), session_,
                                                QDBusServiceWatcher::WatchForOwnerChange, this);
   connect(shellWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &Host::heard);
+  // The accessibility bus's launcher: its leaving is the bus gone, its coming a new bus.
+  auto* busWatcher = new QDBusServiceWatcher(QString::fromLatin1(kA11yService), session_,
+                                             QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(busWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this](const QString&, const QString&, const QString& owner) { busNameChanged(owner); });
   connectBus();
 }
 
@@ -154,16 +160,25 @@ void Host::connectBus() {
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     w->deleteLater();
     asking_ = false;
-    const std::optional<QString> address = Atspi::decodeAddress(w->reply().arguments());
+    const std::optional<QString> address = Atspi::decodeAddress(w->reply());
     if (!address) {
-      qCDebug(Atspi::lcAtspi) << "no accessibility bus:" << w->reply().errorName();
+      const QString error = w->reply().errorName();
+      qCDebug(Atspi::lcAtspi) << "no accessibility bus:" << error;
+      // No launcher: asking again before its name has an owner would get the same answer. A
+      // launcher slow to answer (a loaded machine at login) is asked again at the next read.
+      waitingForBus_ = error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+                       error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
+                       w->reply().type() == QDBusMessage::ReplyMessage;
       return;
     }
     QDBusConnection bus = DockClient::connectTo(*address);
     if (!bus.isConnected()) {
       qCWarning(Atspi::lcAtspi).noquote() << "the accessibility bus does not answer at" << *address;
+      QDBusConnection::disconnectFromBus(bus.name());
+      waitingForBus_ = true;
       return;
     }
+    waitingForBus_ = false;
     bus_ = bus;
     client_ = std::make_unique<DockClient>(bus);
     connect(client_.get(), &DockClient::shellChanged, this, &Host::follow);
@@ -175,6 +190,50 @@ void Host::connectBus() {
                   QStringLiteral("ChildrenChanged"), this, SLOT(onRegistryEvent()));
     heard();
   });
+}
+
+void Host::loseBus() {
+  const bool had = bus_.has_value() || client_ || presented_.hasItems();
+  // From the event loop: this may run inside one of the client's own answers.
+  if (client_) {
+    client_->disconnect(this);
+    client_.release()->deleteLater();
+  }
+  if (bus_) {
+    QDBusConnection::disconnectFromBus(bus_->name());
+    bus_.reset();
+  }
+  followed_.clear();
+  settle_.stop();
+  backOff_.stop();
+  slide_.stop();
+  slideLook_.stop();
+  settling_ = false;
+  stale_ = true;
+  firstButton_.reset();
+  lastRead_.reset();
+  waitingForBus_ = true;
+  if (!had) return;
+  qCWarning(Atspi::lcAtspi) << "the accessibility bus is gone: waiting for it";
+  busLost_ = true;
+  // The lines leave as they leave a hidden dock; the panel says why.
+  presented_.present(std::nullopt);
+  emit changed();
+}
+
+void Host::busNameChanged(const QString& owner) {
+  if (owner.isEmpty()) {
+    loseBus();
+    return;
+  }
+  // A launcher of its own: a new bus, whatever the old connection still says.
+  if (bus_ || client_) loseBus();
+  waitingForBus_ = false;
+  connectBus();
+}
+
+QString Host::unreadableReason() const {
+  return busLost_ ? QString::fromUtf8(PanelTexts::accessibilityBusLost) : QString();
 }
 
 void Host::registerEvents(bool on) {
@@ -275,9 +334,14 @@ void Host::readIfDue() {
 }
 
 void Host::startRead() {
-  if (!client_ || !bus_ || !bus_->isConnected()) {
-    client_.reset();
-    connectBus();
+  // Our connection broke (the bus's daemon went): the launcher is asked once more, since it may
+  // have a new bus already; after that only its name changing owner asks again.
+  if (bus_ && !bus_->isConnected()) {
+    loseBus();
+    waitingForBus_ = false;
+  }
+  if (!client_ || !bus_) {
+    if (!waitingForBus_) connectBus();
     return;
   }
   if (client_->reading() || backOff_.isActive()) return;
@@ -300,8 +364,12 @@ void Host::finished(DockClient::ReadResult result) {
   budgetMs_ = kBudgetMs;
   std::optional<std::vector<PresentedDock::Item>> now;
   if (result.kind == DockClient::ReadResult::Kind::Buttons) now = itemsOf(result.buttons);
-  const bool differs =
-      now.has_value() != presented_.hasItems() || (now && *now != presented_.items());
+  bool differs = now.has_value() != presented_.hasItems() || (now && *now != presented_.items());
+  // The dock read on the new bus: the panel has nothing more to say about it.
+  if (busLost_ && now) {
+    busLost_ = false;
+    differs = true;
+  }
   if (differs) {
     presented_.present(now);
     emit changed();

@@ -76,6 +76,10 @@ class Host : public DockHost {
   // Dash-to-Dock's default plate: dark grey at 80 % over the desktop.
   quint32 backdrop() const override { return 0xff2e2e2e; }
 
+  // While the accessibility bus is gone (or back without the shell on it yet): why the dock
+  // cannot be read.
+  QString unreadableReason() const override;
+
   // Whether the dock can be there: a session bus, the shell on it with Dash-to-Dock enabled and
   // the accessibility bus's launcher running. Asks nothing that would start a service.
   static bool present(const QDBusConnection& session);
@@ -87,6 +91,11 @@ class Host : public DockHost {
  private:
   class Tree;
   void connectBus();
+  // The bus went away (its launcher left the session bus, or our connection to it broke): the
+  // dock counts as unreadable, its lines leave, and the bus is waited for without asking again
+  // until its name changes owner.
+  void loseBus();
+  void busNameChanged(const QString& owner);
   // A whole read when one is due, the safety net's one-call look when that is.
   void readIfDue();
   void startRead();
@@ -113,6 +122,10 @@ class Host : public DockHost {
   PresentedDock presented_;
   QString followed_;
   bool asking_ = false;  // the accessibility bus's address asked for
+  // No bus to ask for now: nothing is asked until org.a11y.Bus changes owner.
+  bool waitingForBus_ = false;
+  // The bus was lost, and no read has found the dock on the one after it yet.
+  bool busLost_ = false;
   bool stale_ = true;
   QElapsedTimer readAt_;     // the last whole read
   QElapsedTimer checkedAt_;  // the last whole read or look at the first button
