@@ -40,13 +40,14 @@ constexpr int kRestingPollMs = 5000;
 
 AppController::AppController(DockHost& host, ControllerServices services, QObject* parent)
     : QObject(parent),
-      host_(host),
+      host_(&host),
       services_(std::move(services)),
       presenter_([this] { return dockWatcher_ ? dockWatcher_->dockTopLevel() : 0; }),
       edit_(presenter_, dock_),
-      shell_(model_, host_, services_) {
-  presenter_.setBackdrop(host_.backdrop());
-  model_.access = host_.accessPrompt().welcome;
+      shell_(model_, host, services_) {
+  presenter_.setBackdrop(host_->backdrop());
+  model_.setDock(!host_->isNone(), host_->accessPrompt().welcome);
+  connect(host_, &DockHost::changed, this, &AppController::refresh);
   connect(&presenter_, &OverlayPresenter::zonePressed, &edit_, &EditSession::press);
   connect(&presenter_, &OverlayPresenter::zoneDragged, &edit_, &EditSession::drag);
   connect(&presenter_, &OverlayPresenter::zoneReleased, &edit_, &EditSession::release);
@@ -118,7 +119,37 @@ void AppController::applicationDidFinishLaunching() {
   modifierMonitor_ =
       std::make_unique<windowing::InputMonitor>([this] { updateEditing(currentModifiers()); });
   modifierMonitor_->setOnButtonPress([this] { shell_.clickedAnywhere(); });
-  if (host_.takesPointerOverDock()) {
+  zoneHover_.setInterval(kZoneHoverMs);
+  connect(&zoneHover_, &QTimer::timeout, this, [this] {
+    if (!edit_.active()) presenter_.hoverAt(QPointF(QCursor::pos()));
+  });
+  dockSettle_.setSingleShot(true);
+  connect(&dockSettle_, &QTimer::timeout, this, &AppController::dockSettled);
+  followHost();
+
+  // The poll stays the safety net for whatever the Dock's window does not show. Tests slow it
+  // down to show that a change of the Dock is followed without it.
+  const int pollMs = qEnvironmentVariableIntValue("KESTRELLE_TEST_POLL_MS");
+  pollMs_ = pollMs > 0 ? pollMs : static_cast<int>(Style::pollInterval * 1000);
+  timer_.setInterval(pollMs_);
+  connect(&timer_, &QTimer::timeout, this, &AppController::refresh);
+  launched_ = true;
+  if (!host_->isNone()) timer_.start();
+  refresh();
+
+  // Every launch without access greets the user, and the first launch in any case. A launch
+  // before any Dock runs (at login, beside the Dock's own start) waits for one to say so.
+  const bool shown = Preferences::standard().boolForKey(QStringLiteral("welcomeShown"));
+  if (!shown || (!host_->isNone() && !model_.trusted()))
+    showWelcome();
+  else if (host_->isNone())
+    greetWhenDockComes_ = true;
+}
+
+void AppController::followHost() {
+  zoneHover_.stop();
+  zoneButtons_.reset();
+  if (host_->takesPointerOverDock()) {
     using Take = windowing::ZoneButtonGrab::Take;
     windowing::ZoneButtonGrab::Handlers zoneButtons;
     zoneButtons.pressed = [this](int button, QPointF pos) {
@@ -136,15 +167,9 @@ void AppController::applicationDidFinishLaunching() {
     zoneButtons.moved = [this](QPointF pos) { edit_.drag(pos); };
     zoneButtons.released = [this](int, QPointF pos) { edit_.release(pos); };
     zoneButtons_ = std::make_unique<windowing::ZoneButtonGrab>(std::move(zoneButtons));
-    zoneHover_.setInterval(kZoneHoverMs);
-    connect(&zoneHover_, &QTimer::timeout, this, [this] {
-      if (!edit_.active()) presenter_.hoverAt(QPointF(QCursor::pos()));
-    });
   }
-  dockSettle_.setSingleShot(true);
-  connect(&dockSettle_, &QTimer::timeout, this, &AppController::dockSettled);
   dockWatcher_ = std::make_unique<windowing::DockWatcher>(
-      windowing::DockWindowMatch{host_.window().title, host_.window().windowClass},
+      windowing::DockWindowMatch{host_->window().title, host_->window().windowClass},
       [this](bool moved) { dockChanged(moved); });
   dockWatcher_->setOnStateChanged([this] {
     followCover();
@@ -153,14 +178,7 @@ void AppController::applicationDidFinishLaunching() {
   dockWatcher_->setOnRestacked(
       [this](quint64 window, quint64 sibling) { presenter_.followRestack(window, sibling); });
 
-  // The poll stays the safety net for whatever the Dock's window does not show. Tests slow it
-  // down to show that a change of the Dock is followed without it.
-  const int pollMs = qEnvironmentVariableIntValue("KESTRELLE_TEST_POLL_MS");
-  pollMs_ = pollMs > 0 ? pollMs : static_cast<int>(Style::pollInterval * 1000);
-  timer_.setInterval(pollMs_);
-  connect(&timer_, &QTimer::timeout, this, &AppController::refresh);
-  timer_.start();
-  if (host_.announcesChanges()) {
+  if (host_->announcesChanges() && !prefsWatcher_) {
     // The poll rests, so another process's write to the settings is heard from the file system:
     // the folder sees the file replaced (every atomic write), the file a write in place. A file
     // replaced is watched again. The folder is made first: only what is there can be watched.
@@ -177,11 +195,35 @@ void AppController::applicationDidFinishLaunching() {
     connect(prefsWatcher_, &QFileSystemWatcher::fileChanged, this, heard);
     if (QFileInfo::exists(file)) prefsWatcher_->addPath(file);
   }
-  refresh();
+}
 
-  // Every launch without access greets the user, and the first launch in any case.
-  if (!(model_.trusted() && Preferences::standard().boolForKey(QStringLiteral("welcomeShown"))))
-    showWelcome();
+void AppController::setHost(DockHost& host) {
+  if (&host == host_) return;
+  // Nothing of the old Dock's is used from here on: a gesture on it ends, edit mode goes off and
+  // what was read of it is dropped.
+  edit_.cancel();
+  applyEditing(Qt::NoModifier, false);
+  disconnect(host_, nullptr, this, nullptr);
+  host_ = &host;
+  connect(host_, &DockHost::changed, this, &AppController::refresh);
+  shell_.setHost(host);
+  presenter_.setBackdrop(host_->backdrop());
+  model_.setDock(!host_->isNone(), host_->accessPrompt().welcome);
+  dockSettle_.stop();
+  dockFollowReads_ = 0;
+  dock_.items.clear();
+  dock_.gaps.clear();
+  syncedSpacers_.reset();
+  if (launched_) {
+    followHost();
+    if (!host_->isNone()) timer_.start();
+  }
+  presenter_.forgetLastRender();
+  refresh();
+  if (greetWhenDockComes_ && !host_->isNone()) {
+    greetWhenDockComes_ = false;
+    if (!model_.trusted()) showWelcome();
+  }
 }
 
 bool AppController::applicationShouldHandleReopen() {
@@ -192,7 +234,7 @@ bool AppController::applicationShouldHandleReopen() {
 void AppController::screensChanged() {
   // The Dock's frames were read against the screens as they were (the primary screen's origin
   // among them): read them again.
-  host_.windowMoved();
+  host_->windowMoved();
   presenter_.forgetLastRender();
   refresh();
 }
@@ -233,7 +275,7 @@ void AppController::dockChanged(bool moved) {
   // A window that mapped or changed its frame may hold items that moved; the refresh waits until
   // the burst of events is over.
   if (!moved) return;
-  host_.windowMoved();
+  host_->windowMoved();
   dockFollowReads_ = 0;
   dockSettle_.start(kDockSettleMs);
 }
@@ -259,9 +301,15 @@ void AppController::updateEditing(Qt::KeyboardModifiers flags) {
 void AppController::pace() {
   // A modifier held or a gesture under way keeps the quick poll: it is what ends a release that
   // went astray. Without global key events it is how a key is seen at all. A rewrite of the Dock
-  // under way keeps it too: the first tick after it catches up.
-  const bool resting = host_.announcesChanges() && modifierMonitor_ && modifierMonitor_->global() &&
-                       !modifierMayBeHeld_ && !edit_.active() && !batchUpdating_;
+  // under way keeps it too: the first tick after it catches up. Without a Dock there is nothing
+  // to look at: the session's watchers tell when one comes.
+  if (host_->isNone() || !launched_) {
+    timer_.stop();
+    return;
+  }
+  const bool resting = host_->announcesChanges() && modifierMonitor_ &&
+                       modifierMonitor_->global() && !modifierMayBeHeld_ && !edit_.active() &&
+                       !batchUpdating_;
   const int interval = resting ? std::max(pollMs_, kRestingPollMs) : pollMs_;
   // Only on a change: setting the interval starts the timer again.
   if (timer_.interval() != interval) timer_.setInterval(interval);

@@ -90,13 +90,13 @@ void AppController::refreshOnce() {
 
   std::optional<std::vector<DockItem>> read;
   if (trusted)
-    read = DockReader::items(host_.accessibility(), host_.showsDockPerMonitor()
-                                                        ? DockReader::Lists::All
-                                                        : DockReader::Lists::First);
+    read = DockReader::items(host_->accessibility(), host_->showsDockPerMonitor()
+                                                         ? DockReader::Lists::All
+                                                         : DockReader::Lists::First);
   // The Dock speaks its own space, unless its host reads it in the desktop's; from here on
   // everything is in the desktop's.
   const QRectF screen = primaryScreen();
-  if (read && !host_.readsInDesktopSpace())
+  if (read && !host_->readsInDesktopSpace())
     read = Geometry::toDesktop(std::move(*read), screen.topLeft());
   // Most ticks end here: the Dock, the settings and trust as they were, nothing to redraw.
   if (unchangedSinceLastTick(read, trusted)) return;
@@ -163,7 +163,7 @@ void AppController::mirrorIntoModel(bool trusted) {
   if (!(model_.iconSize() == dock_.iconSize)) model_.setIconSize(dock_.iconSize);
 
   // Each Dock's undo under its own key: the other's never shows here.
-  const DockArranger* arranger = host_.arranger();
+  const DockArranger* arranger = host_->arranger();
   const bool canUndo =
       arranger && Preferences::standard().dictionaryForKey(arranger->undoKey()).has_value();
   if (model_.canUndoSort() != canUndo) model_.setCanUndoSort(canUndo);
@@ -189,12 +189,12 @@ bool AppController::dockAway() const {
   if (!dockWatcher_) return false;
   if (dockWatcher_->dockHidden() || dockWatcher_->dockCovered()) return true;
   // Without a compositor no Dock draws its icons grown.
-  return dockWatcher_->pointerOverDock() && host_.zoomsUnderPointer() &&
+  return dockWatcher_->pointerOverDock() && host_->zoomsUnderPointer() &&
          windowing::compositorRunning();
 }
 
 bool AppController::trusted() const {
-  return !host_.needsGrant() || host_.isTrusted();
+  return !host_->needsGrant() || host_->isTrusted();
 }
 
 void AppController::render() {

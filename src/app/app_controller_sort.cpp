@@ -19,7 +19,7 @@ void AppController::syncSpacers() {
   // nested refresh must find the set already synced. Forgotten again when the Dock's list could
   // not be read or written, so that a later refresh tries again.
   syncedSpacers_ = wanted;
-  if (!host_.arranger()->placeSpacers(wanted)) syncedSpacers_.reset();
+  if (!host_->arranger()->placeSpacers(wanted)) syncedSpacers_.reset();
 }
 
 void AppController::sortByCategory() {
@@ -31,12 +31,12 @@ void AppController::undoSort() {
 }
 
 bool AppController::spacers() const {
-  return host_.arranger() && host_.arranger()->offersSpacers();
+  return host_->arranger() && host_->arranger()->offersSpacers();
 }
 
 void AppController::rearrange(bool undo) {
   // A Dock without an arranger has no list of its own to rearrange.
-  DockArranger* arranger = host_.arranger();
+  DockArranger* arranger = host_->arranger();
   if (!arranger) return;
   batchUpdating_ = true;
   const DockArranger::Outcome outcome = undo ? arranger->undo() : arranger->sort(dock_.iconSize);

@@ -19,6 +19,7 @@ class DockModel : public QObject {
   Q_PROPERTY(bool openAtLogin READ openAtLogin WRITE setOpenAtLogin NOTIFY openAtLoginChanged)
   Q_PROPERTY(double iconSize READ iconSize WRITE setIconSize NOTIFY iconSizeChanged)
   Q_PROPERTY(bool canUndoSort READ canUndoSort WRITE setCanUndoSort NOTIFY canUndoSortChanged)
+  Q_PROPERTY(bool dockFound READ dockFound NOTIFY dockChanged)
 
  public:
   explicit DockModel(QObject* parent = nullptr) : QObject(parent) {}
@@ -29,6 +30,8 @@ class DockModel : public QObject {
   double iconSize() const { return iconSize_; }
   bool canUndoSort() const { return canUndoSort_; }
   const LineLook& lineSettings() const { return lineSettings_; }
+  // Whether a supported Dock runs; while none does, nothing is read and nothing is asked for.
+  bool dockFound() const { return dockFound_; }
 
   // Every assignment notifies, changed or not: whether to assign is the writer's decision.
   void setLineCount(int value);
@@ -37,6 +40,9 @@ class DockModel : public QObject {
   void setIconSize(double value);
   void setCanUndoSort(bool value);
   void setLineSettings(const LineLook& value);
+  // The Dock drawn on changed (another came, or none runs): whether there is one, and how its
+  // access is asked for.
+  void setDock(bool found, const Welcome::AccessTexts& access);
 
   // The panel's global swatches: each writes its setting, and the refresh that the write starts
   // brings the value back through lineSettings.
@@ -44,7 +50,7 @@ class DockModel : public QObject {
   void chooseThickness(double thickness);
   void chooseHeight(double height);
 
-  // How the Dock's access is asked for, as its host words it.
+  // How the Dock's access is asked for, as its host words it (setDock changes it).
   Welcome::AccessTexts access;
   // Where Option is not heard (an X client under a Wayland compositor), the panel offers its own
   // way into edit mode. Set once, before the panel is first built.
@@ -69,6 +75,7 @@ class DockModel : public QObject {
   void iconSizeChanged(double value);
   void canUndoSortChanged(bool value);
   void lineSettingsChanged();
+  void dockChanged();
 
  private:
   int lineCount_ = 0;
@@ -76,6 +83,7 @@ class DockModel : public QObject {
   bool openAtLogin_ = false;
   double iconSize_ = kDefaultIconSize;
   bool canUndoSort_ = false;
+  bool dockFound_ = true;
   LineLook lineSettings_ = LineLook::stored();
 };
 

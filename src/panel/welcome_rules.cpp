@@ -1,5 +1,7 @@
 #include "panel/welcome_rules.h"
 
+#include "panel/panel_texts.h"
+
 namespace kestrelle::Welcome {
 
 std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access) {
@@ -25,6 +27,16 @@ std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access
                                 "line in the Dock to style just that one."),
        .symbolAt = before.size()},
   }};
+}
+
+std::array<Step, 3> stepsWithoutDock(int lineCount) {
+  std::array<Step, 3> all = steps(true, lineCount);
+  all[0] = {.number = 1,
+            .active = true,
+            .title = QString::fromUtf8(PanelTexts::noDockTitle),
+            .detail = QString::fromUtf8(PanelTexts::startDock)};
+  all[1].active = false;
+  return all;
 }
 
 }  // namespace kestrelle::Welcome
