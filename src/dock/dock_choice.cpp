@@ -20,7 +20,7 @@ Decision next(const Situation& now) {
     return {.kind = Decision::Kind::Switch, .host = first};
   // The Dock in use went. It gets a moment to come back before it is given up.
   const std::chrono::milliseconds away = now.currentAwayFor.value_or(std::chrono::milliseconds(0));
-  if (away < kGrace) return {.kind = Decision::Kind::Wait, .after = kGrace - away};
+  if (away < now.grace) return {.kind = Decision::Kind::Wait, .after = now.grace - away};
   return {.kind = Decision::Kind::Switch, .host = first};
 }
 

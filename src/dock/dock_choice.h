@@ -23,6 +23,7 @@ struct Situation {
   std::optional<std::chrono::milliseconds> currentAwayFor;
   // A sort or a spacer rewrite is restarting the Dock in use: its absence means nothing yet.
   bool rearranging = false;
+  std::chrono::milliseconds grace = kGrace;
 };
 
 struct Decision {

@@ -2,8 +2,6 @@
 
 #include <QDebug>
 
-#include "dock/dock_choice.h"
-
 namespace kestrelle {
 namespace {
 
@@ -13,8 +11,9 @@ constexpr int kGatherMs = 100;
 
 }  // namespace
 
-DockFollower::DockFollower(const std::vector<DockHostEntry>& hosts, QObject* parent)
-    : QObject(parent), hosts_(hosts), none_(makeNoDockHost()), host_(none_.get()) {
+DockFollower::DockFollower(const std::vector<DockHostEntry>& hosts, std::chrono::milliseconds grace,
+                           QObject* parent)
+    : QObject(parent), hosts_(hosts), grace_(grace), none_(makeNoDockHost()), host_(none_.get()) {
   soon_.setSingleShot(true);
   soon_.setInterval(kGatherMs);
   connect(&soon_, &QTimer::timeout, this, &DockFollower::lookAgain);
@@ -38,6 +37,7 @@ void DockFollower::lookAgain() {
   for (const DockHostEntry& entry : hosts_) now.present.push_back(entry.present && entry.present());
   now.current = current_;
   now.rearranging = rearranging && rearranging();
+  now.grace = grace_;
   if (current_ && !now.present[*current_]) {
     if (!away_.isValid()) away_.start();
     now.currentAwayFor = std::chrono::milliseconds(away_.elapsed());

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "dock/dock_choice.h"
 #include "platform/dock_host.h"
 #include "platform/dock_host_registry.h"
 
@@ -20,8 +21,11 @@ namespace kestrelle {
 class DockFollower : public QObject {
   Q_OBJECT
  public:
-  // Follows these hosts, in their detection order; looks once at once.
-  explicit DockFollower(const std::vector<DockHostEntry>& hosts, QObject* parent = nullptr);
+  // Follows these hosts, in their detection order; looks once at once. `grace`: how long the Dock
+  // in use may be away before it is given up.
+  explicit DockFollower(const std::vector<DockHostEntry>& hosts,
+                        std::chrono::milliseconds grace = DockChoice::kGrace,
+                        QObject* parent = nullptr);
   ~DockFollower() override;
 
   DockHost& host() const { return *host_; }
@@ -41,6 +45,7 @@ class DockFollower : public QObject {
   void take(std::optional<std::size_t> index);
 
   const std::vector<DockHostEntry>& hosts_;
+  std::chrono::milliseconds grace_;
   std::vector<std::unique_ptr<QObject>> watches_;
   std::unique_ptr<DockHost> none_;
   std::unique_ptr<DockHost> chosen_;
