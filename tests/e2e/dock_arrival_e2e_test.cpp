@@ -150,3 +150,42 @@ TEST_F(DockArrivalE2E, OpenAtLoginKeepsTheDockThatWasAskedFor) {
   EXPECT_TRUE(Desktop::waitFor([&] { return reader.centredInGaps(keys); }, Desktop::appStart))
       << reader.offGaps(keys).toStdString();
 }
+
+// The same with GNOME Shell and Dash-to-Dock started after Kestrelle, and the shell started
+// again long after it quit (the dock given up meanwhile): the lines stand on the dock's
+// boundaries within 2 s of its buttons each time.
+TEST_F(DockArrivalE2E, GnomeShellThatComesLaterGetsTheLinesEveryTimeItStarts) {
+  QString missing;
+  if (!GnomeDesktop::available(&missing))
+    GTEST_SKIP() << "GNOME Shell with Dash-to-Dock is not installed (missing: "
+                 << missing.toStdString() << ")";
+  GnomeDesktop gnome;
+  ASSERT_TRUE(gnome.ok()) << "no display or no bus";
+  ASSERT_TRUE(gnome.resetSettings());
+  Desktop& d = gnome.desktop();
+  const QStringList ids = {"mail", "files"};
+  gnome.startKestrelle(ids, /*nameTheDock=*/false);
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); },
+                               Desktop::appStart))
+      << "no status item";
+  QThread::sleep(5);
+  EXPECT_TRUE(d.visibleTitles("kestrelle-line").isEmpty()) << "lines with no dock to stand on";
+
+  QString why;
+  for (const char* start : {"first", "again"}) {
+    SCOPED_TRACE(start);
+    ASSERT_TRUE(gnome.startShell()) << gnome.shellLog().right(3000).toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why); }, 2s))
+        << "no lines on the boundaries 2 s after the dock's buttons: " << why.toStdString();
+    std::printf("lines on the boundaries %lld ms after the dock's buttons (%s start)\n",
+                static_cast<long long>(clock.elapsed()), start);
+    EXPECT_TRUE(macWindows(d).isEmpty()) << macWindows(d).join(", ").toStdString();
+    gnome.stopShell();
+    EXPECT_TRUE(Desktop::waitFor([&] { return d.visibleTitles("kestrelle-line").isEmpty(); }, 5s))
+        << "lines stayed without the shell";
+    QThread::sleep(7);
+  }
+  EXPECT_TRUE(d.appRunning());
+}
