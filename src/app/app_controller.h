@@ -155,7 +155,7 @@ class AppController : public QObject {
   void rearrange(bool undo);
   // Whether the Dock's list takes spacer tiles: only then do lines get room beyond their gaps.
   bool spacers() const;
-  // Access to the Dock as given now: always, where the Dock needs no grant.
+  // Access to the Dock as given now: always, where the Dock needs no grant; never without a Dock.
   bool trusted() const;
   // The lines after a rearrangement: drawn anew, not skipped as unchanged.
   void redrawRearranged();

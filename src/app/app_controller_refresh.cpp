@@ -194,7 +194,8 @@ bool AppController::dockAway() const {
 }
 
 bool AppController::trusted() const {
-  return !host_->needsGrant() || host_->isTrusted();
+  // No Dock: nothing to read, and edit mode stays off.
+  return !host_->isNone() && (!host_->needsGrant() || host_->isTrusted());
 }
 
 void AppController::render() {

@@ -1,9 +1,12 @@
 #include "platform/dock_follower.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 namespace kestrelle {
 namespace {
+
+// QT_LOGGING_RULES="kestrelle.docks.info=true" shows each choice.
+Q_LOGGING_CATEGORY(lcDocks, "kestrelle.docks", QtWarningMsg)
 
 // Long enough to gather a shell's burst of extension changes, short against the moment a user
 // waits for the lines.
@@ -47,11 +50,12 @@ void DockFollower::lookAgain() {
   const DockChoice::Decision decision = DockChoice::next(now);
   switch (decision.kind) {
     case DockChoice::Decision::Kind::Keep:
-      // A rewrite under way: looked at again once it is over.
-      if (now.rearranging && current_ && !now.present[*current_])
+      // A rewrite under way while the Dock is away: looked at again soon, as it may be over.
+      if (now.rearranging && current_ && !now.present[*current_]) {
         again_.start(1000);
-      else
+      } else {
         again_.stop();
+      }
       return;
     case DockChoice::Decision::Kind::Wait:
       again_.start(int(decision.after.count()) + 10);
@@ -64,7 +68,8 @@ void DockFollower::lookAgain() {
 }
 
 void DockFollower::take(std::optional<std::size_t> index) {
-  qInfo().noquote() << "kestrelle: dock" << (index ? hosts_[*index].name : QStringLiteral("none"));
+  qCInfo(lcDocks).noquote() << "the dock:"
+                            << (index ? hosts_[*index].name : QStringLiteral("none"));
   // The old host goes before the new one is made: hosts may hold what only one may hold at a
   // time (the simulated Dock's restarter), and nothing may use the old one once it is gone.
   if (chosen_) {

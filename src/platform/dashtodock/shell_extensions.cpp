@@ -33,7 +33,6 @@ bool extensionRuns(const QVariantMap& info) {
 
 std::optional<bool> dockExtensionRuns(const QDBusConnection& session, int timeoutMs) {
   if (!session.isConnected()) return std::nullopt;
-  bool answered = false;
   for (const QString& uuid : dockExtensionUuids()) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QString::fromLatin1(kShell), QString::fromLatin1(kShellPath),
@@ -41,8 +40,9 @@ std::optional<bool> dockExtensionRuns(const QDBusConnection& session, int timeou
     call.setArguments({uuid});
     call.setAutoStartService(false);
     const QDBusMessage reply = session.call(call, QDBus::Block, timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) continue;
-    answered = true;
+    // A shell that does not answer the first is not waited for again.
+    if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+    if (reply.arguments().isEmpty()) continue;
     // a{sv}: an unknown uuid answers an empty map.
     QVariantMap info;
     const QVariant argument = reply.arguments().front();
@@ -52,7 +52,6 @@ std::optional<bool> dockExtensionRuns(const QDBusConnection& session, int timeou
       info = argument.toMap();
     if (extensionRuns(info)) return true;
   }
-  if (!answered) return std::nullopt;
   return false;
 }
 
