@@ -38,7 +38,9 @@ QString helpText() {
              "usage: kestrelle              run (a second launch opens the running one's panel)\n"
              "       kestrelle --dock NAME  run on this Dock: auto (the default: the first of "
              "these that runs,\n"
-             "                              chosen again as docks start and quit) or one of\n") +
+             "                              chosen again as docks start and quit) or one of "
+             "these,\n"
+             "                              kept by Open at Login:\n") +
          docks +
          QStringLiteral(
              "       kestrelle --edit       edit mode on in the running one, or off when it is on "

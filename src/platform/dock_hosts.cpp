@@ -83,47 +83,47 @@ class ShellInputSlideSignal : public DashToDock::SlideSignal {
 };
 
 DockHostEntry dashToDock() {
-  return {
-      .name = QStringLiteral("dash-to-dock"),
-      .description = QStringLiteral("GNOME Shell's Dash-to-Dock, read over the accessibility bus"),
-      .files = {},
-      .present =
-          [] {
-            return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
-                   DashToDock::Host::present(QDBusConnection::sessionBus());
+  return {.name = QStringLiteral("dash-to-dock"),
+          .description = QStringLiteral(
+              "GNOME Shell's Dash-to-Dock or Ubuntu's dock, read over the accessibility bus"),
+          .files = {},
+          .present =
+              [] {
+                return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+                       DashToDock::Host::present(QDBusConnection::sessionBus());
+              },
+          .watch = [](std::function<void()> maybe) -> std::unique_ptr<QObject> {
+            if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+              return std::make_unique<QObject>();
+            auto watch = std::make_unique<DashToDock::ShellExtensionsWatch>(
+                QDBusConnection::sessionBus(), maybe);
+            // The dock is read over the accessibility bus, whose launcher may come after the shell.
+            auto* bus = new QDBusServiceWatcher(
+                QStringLiteral("org.a11y.Bus"), QDBusConnection::sessionBus(),
+                QDBusServiceWatcher::WatchForOwnerChange, watch.get());
+            QObject::connect(bus, &QDBusServiceWatcher::serviceOwnerChanged, watch.get(),
+                             [maybe] { maybe(); });
+            return watch;
           },
-      .watch = [](std::function<void()> maybe) -> std::unique_ptr<QObject> {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-          return std::make_unique<QObject>();
-        auto watch = std::make_unique<DashToDock::ShellExtensionsWatch>(
-            QDBusConnection::sessionBus(), maybe);
-        // The dock is read over the accessibility bus, whose launcher may come after the shell.
-        auto* bus =
-            new QDBusServiceWatcher(QStringLiteral("org.a11y.Bus"), QDBusConnection::sessionBus(),
-                                    QDBusServiceWatcher::WatchForOwnerChange, watch.get());
-        QObject::connect(bus, &QDBusServiceWatcher::serviceOwnerChanged, watch.get(),
-                         [maybe] { maybe(); });
-        return watch;
-      },
-      .make = []() -> std::unique_ptr<DockHost> {
-        // The bus speaks the screens' pixels. Qt keeps a screen's top-left as the server has
-        // it and measures the rest in points.
-        return std::make_unique<DashToDock::Host>(
-            QDBusConnection::sessionBus(),
-            [] {
-              std::vector<DashToDock::ScreenScale> screens;
-              for (const QScreen* s : QGuiApplication::screens()) {
-                const double ratio = s->devicePixelRatio();
-                screens.push_back({QRect(s->geometry().topLeft(),
-                                         (QSizeF(s->geometry().size()) * ratio).toSize()),
-                                   ratio});
-              }
-              return screens;
-            },
-            [](std::function<void()> slid) {
-              return std::make_unique<ShellInputSlideSignal>(std::move(slid));
-            });
-      }};
+          .make = []() -> std::unique_ptr<DockHost> {
+            // The bus speaks the screens' pixels. Qt keeps a screen's top-left as the server has
+            // it and measures the rest in points.
+            return std::make_unique<DashToDock::Host>(
+                QDBusConnection::sessionBus(),
+                [] {
+                  std::vector<DashToDock::ScreenScale> screens;
+                  for (const QScreen* s : QGuiApplication::screens()) {
+                    const double ratio = s->devicePixelRatio();
+                    screens.push_back({QRect(s->geometry().topLeft(),
+                                             (QSizeF(s->geometry().size()) * ratio).toSize()),
+                                       ratio});
+                  }
+                  return screens;
+                },
+                [](std::function<void()> slid) {
+                  return std::make_unique<ShellInputSlideSignal>(std::move(slid));
+                });
+          }};
 }
 
 }  // namespace
