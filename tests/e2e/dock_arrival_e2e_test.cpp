@@ -189,3 +189,33 @@ TEST_F(DockArrivalE2E, GnomeShellThatComesLaterGetsTheLinesEveryTimeItStarts) {
   }
   EXPECT_TRUE(d.appRunning());
 }
+
+// Dash-to-Dock turned on while the shell runs (as GNOME's Extensions app does): the shell tells of
+// the change, and the lines come, where nothing else would have asked again.
+TEST_F(DockArrivalE2E, DashToDockTurnedOnInARunningShellGetsTheLines) {
+  QString missing;
+  if (!GnomeDesktop::available(&missing))
+    GTEST_SKIP() << "GNOME Shell with Dash-to-Dock is not installed (missing: "
+                 << missing.toStdString() << ")";
+  GnomeDesktop gnome;
+  ASSERT_TRUE(gnome.ok()) << "no display or no bus";
+  ASSERT_TRUE(gnome.resetSettings());
+  ASSERT_TRUE(gnome.set("org.gnome.shell", "enabled-extensions", "[]"));
+  // No dock comes, so the rig's wait for its buttons runs out: the shell runs all the same.
+  gnome.startShell(5s);
+  ASSERT_TRUE(gnome.shellRunning()) << gnome.shellLog().right(3000).toStdString();
+  const QStringList ids = {"mail", "files"};
+  gnome.startKestrelle(ids, /*nameTheDock=*/false);
+  Desktop& d = gnome.desktop();
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d.windowGeometry("kestrelle-status")); },
+                               Desktop::appStart));
+  QThread::sleep(2);
+  EXPECT_TRUE(d.visibleTitles("kestrelle-line").isEmpty());
+
+  ASSERT_TRUE(
+      gnome.set("org.gnome.shell", "enabled-extensions", "['dash-to-dock@micxgx.gmail.com']"));
+  QString why;
+  EXPECT_TRUE(Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why); }, 10s))
+      << why.toStdString();
+  EXPECT_TRUE(macWindows(d).isEmpty()) << macWindows(d).join(", ").toStdString();
+}
