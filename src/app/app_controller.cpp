@@ -1,9 +1,6 @@
 #include "app/app_controller.h"
 
 #include <QCursor>
-#include <QDir>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -144,86 +141,6 @@ void AppController::applicationDidFinishLaunching() {
     showWelcome();
   else if (host_->isNone())
     greetWhenDockComes_ = true;
-}
-
-void AppController::followHost() {
-  zoneHover_.stop();
-  zoneButtons_.reset();
-  if (host_->takesPointerOverDock()) {
-    using Take = windowing::ZoneButtonGrab::Take;
-    windowing::ZoneButtonGrab::Handlers zoneButtons;
-    zoneButtons.pressed = [this](int button, QPointF pos) {
-      switch (presenter_.buttonPressedAt(button, pos)) {
-        case ZonePress::Action::PassOn:
-          return Take::PassOn;
-        case ZonePress::Action::Gesture:
-          return Take::Follow;
-        case ZonePress::Action::Menu:
-        case ZonePress::Action::Swallow:
-          return Take::Once;
-      }
-      return Take::PassOn;
-    };
-    zoneButtons.moved = [this](QPointF pos) { edit_.drag(pos); };
-    zoneButtons.released = [this](int, QPointF pos) { edit_.release(pos); };
-    zoneButtons_ = std::make_unique<windowing::ZoneButtonGrab>(std::move(zoneButtons));
-  }
-  dockWatcher_ = std::make_unique<windowing::DockWatcher>(
-      windowing::DockWindowMatch{host_->window().title, host_->window().windowClass},
-      [this](bool moved) { dockChanged(moved); });
-  dockWatcher_->setOnStateChanged([this] {
-    followCover();
-    refresh();
-  });
-  dockWatcher_->setOnRestacked(
-      [this](quint64 window, quint64 sibling) { presenter_.followRestack(window, sibling); });
-
-  if (host_->announcesChanges() && !prefsWatcher_) {
-    // The poll rests, so another process's write to the settings is heard from the file system:
-    // the folder sees the file replaced (every atomic write), the file a write in place. A file
-    // replaced is watched again. The folder is made first: only what is there can be watched.
-    const QString file = Preferences::standard().path();
-    const QString folder = QFileInfo(file).absolutePath();
-    QDir().mkpath(folder);
-    prefsWatcher_ = new QFileSystemWatcher({folder}, this);
-    auto heard = [this, file] {
-      if (!prefsWatcher_->files().contains(file) && QFileInfo::exists(file))
-        prefsWatcher_->addPath(file);
-      refresh();
-    };
-    connect(prefsWatcher_, &QFileSystemWatcher::directoryChanged, this, heard);
-    connect(prefsWatcher_, &QFileSystemWatcher::fileChanged, this, heard);
-    if (QFileInfo::exists(file)) prefsWatcher_->addPath(file);
-  }
-}
-
-void AppController::setHost(DockHost& host) {
-  if (&host == host_) return;
-  // Nothing of the old Dock's is used from here on: a gesture on it ends, edit mode goes off and
-  // what was read of it is dropped.
-  edit_.cancel();
-  applyEditing(Qt::NoModifier, false);
-  disconnect(host_, nullptr, this, nullptr);
-  host_ = &host;
-  connect(host_, &DockHost::changed, this, &AppController::refresh);
-  shell_.setHost(host);
-  presenter_.setBackdrop(host_->backdrop());
-  model_.setDock(!host_->isNone(), host_->accessPrompt().welcome);
-  dockSettle_.stop();
-  dockFollowReads_ = 0;
-  dock_.items.clear();
-  dock_.gaps.clear();
-  syncedSpacers_.reset();
-  if (launched_) {
-    followHost();
-    if (!host_->isNone()) timer_.start();
-  }
-  presenter_.forgetLastRender();
-  refresh();
-  if (greetWhenDockComes_ && !host_->isNone()) {
-    greetWhenDockComes_ = false;
-    if (!model_.trusted()) showWelcome();
-  }
 }
 
 bool AppController::applicationShouldHandleReopen() {
