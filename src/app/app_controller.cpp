@@ -1,9 +1,6 @@
 #include "app/app_controller.h"
 
 #include <QCursor>
-#include <QDir>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -40,13 +37,14 @@ constexpr int kRestingPollMs = 5000;
 
 AppController::AppController(DockHost& host, ControllerServices services, QObject* parent)
     : QObject(parent),
-      host_(host),
+      host_(&host),
       services_(std::move(services)),
       presenter_([this] { return dockWatcher_ ? dockWatcher_->dockTopLevel() : 0; }),
       edit_(presenter_, dock_),
-      shell_(model_, host_, services_) {
-  presenter_.setBackdrop(host_.backdrop());
-  model_.access = host_.accessPrompt().welcome;
+      shell_(model_, host, services_) {
+  presenter_.setBackdrop(host_->backdrop());
+  model_.setDock(!host_->isNone(), host_->accessPrompt().welcome);
+  connect(host_, &DockHost::changed, this, &AppController::refresh);
   connect(&presenter_, &OverlayPresenter::zonePressed, &edit_, &EditSession::press);
   connect(&presenter_, &OverlayPresenter::zoneDragged, &edit_, &EditSession::drag);
   connect(&presenter_, &OverlayPresenter::zoneReleased, &edit_, &EditSession::release);
@@ -118,32 +116,13 @@ void AppController::applicationDidFinishLaunching() {
   modifierMonitor_ =
       std::make_unique<windowing::InputMonitor>([this] { updateEditing(currentModifiers()); });
   modifierMonitor_->setOnButtonPress([this] { shell_.clickedAnywhere(); });
-  if (host_.takesPointerOverDock()) {
-    windowing::ZoneButtonGrab::Handlers zoneButtons;
-    // The grabber kept the press from the zones it was last shown; what it starts is decided
-    // again from the zones shown now.
-    zoneButtons.pressed = [this](int button, QPointF pos) {
-      presenter_.buttonPressedAt(button, pos);
-    };
-    zoneButtons.moved = [this](QPointF pos) { edit_.drag(pos); };
-    zoneButtons.released = [this](int, QPointF pos) { edit_.release(pos); };
-    zoneButtons_ = std::make_unique<windowing::ZoneButtonGrab>(std::move(zoneButtons));
-    zoneHover_.setInterval(kZoneHoverMs);
-    connect(&zoneHover_, &QTimer::timeout, this, [this] {
-      if (!edit_.active()) presenter_.hoverAt(QPointF(QCursor::pos()));
-    });
-  }
+  zoneHover_.setInterval(kZoneHoverMs);
+  connect(&zoneHover_, &QTimer::timeout, this, [this] {
+    if (!edit_.active()) presenter_.hoverAt(QPointF(QCursor::pos()));
+  });
   dockSettle_.setSingleShot(true);
   connect(&dockSettle_, &QTimer::timeout, this, &AppController::dockSettled);
-  dockWatcher_ = std::make_unique<windowing::DockWatcher>(
-      windowing::DockWindowMatch{host_.window().title, host_.window().windowClass},
-      [this](bool moved) { dockChanged(moved); });
-  dockWatcher_->setOnStateChanged([this] {
-    followCover();
-    refresh();
-  });
-  dockWatcher_->setOnRestacked(
-      [this](quint64 window, quint64 sibling) { presenter_.followRestack(window, sibling); });
+  followHost();
 
   // The poll stays the safety net for whatever the Dock's window does not show. Tests slow it
   // down to show that a change of the Dock is followed without it.
@@ -151,29 +130,17 @@ void AppController::applicationDidFinishLaunching() {
   pollMs_ = pollMs > 0 ? pollMs : static_cast<int>(Style::pollInterval * 1000);
   timer_.setInterval(pollMs_);
   connect(&timer_, &QTimer::timeout, this, &AppController::refresh);
-  timer_.start();
-  if (host_.announcesChanges()) {
-    // The poll rests, so another process's write to the settings is heard from the file system:
-    // the folder sees the file replaced (every atomic write), the file a write in place. A file
-    // replaced is watched again. The folder is made first: only what is there can be watched.
-    const QString file = Preferences::standard().path();
-    const QString folder = QFileInfo(file).absolutePath();
-    QDir().mkpath(folder);
-    prefsWatcher_ = new QFileSystemWatcher({folder}, this);
-    auto heard = [this, file] {
-      if (!prefsWatcher_->files().contains(file) && QFileInfo::exists(file))
-        prefsWatcher_->addPath(file);
-      refresh();
-    };
-    connect(prefsWatcher_, &QFileSystemWatcher::directoryChanged, this, heard);
-    connect(prefsWatcher_, &QFileSystemWatcher::fileChanged, this, heard);
-    if (QFileInfo::exists(file)) prefsWatcher_->addPath(file);
-  }
+  launched_ = true;
+  if (!host_->isNone()) timer_.start();
   refresh();
 
-  // Every launch without access greets the user, and the first launch in any case.
-  if (!(model_.trusted() && Preferences::standard().boolForKey(QStringLiteral("welcomeShown"))))
+  // Every launch without access greets the user, and the first launch in any case. A launch
+  // before any Dock runs (at login, beside the Dock's own start) waits for one to say so.
+  const bool shown = Preferences::standard().boolForKey(QStringLiteral("welcomeShown"));
+  if (!shown || (!host_->isNone() && !model_.trusted()))
     showWelcome();
+  else if (host_->isNone())
+    greetWhenDockComes_ = true;
 }
 
 bool AppController::applicationShouldHandleReopen() {
@@ -184,7 +151,7 @@ bool AppController::applicationShouldHandleReopen() {
 void AppController::screensChanged() {
   // The Dock's frames were read against the screens as they were (the primary screen's origin
   // among them): read them again.
-  host_.windowMoved();
+  host_->windowMoved();
   presenter_.forgetLastRender();
   refresh();
 }
@@ -225,7 +192,7 @@ void AppController::dockChanged(bool moved) {
   // A window that mapped or changed its frame may hold items that moved; the refresh waits until
   // the burst of events is over.
   if (!moved) return;
-  host_.windowMoved();
+  host_->windowMoved();
   dockFollowReads_ = 0;
   dockSettle_.start(kDockSettleMs);
 }
@@ -251,9 +218,15 @@ void AppController::updateEditing(Qt::KeyboardModifiers flags) {
 void AppController::pace() {
   // A modifier held or a gesture under way keeps the quick poll: it is what ends a release that
   // went astray. Without global key events it is how a key is seen at all. A rewrite of the Dock
-  // under way keeps it too: the first tick after it catches up.
-  const bool resting = host_.announcesChanges() && modifierMonitor_ && modifierMonitor_->global() &&
-                       !modifierMayBeHeld_ && !edit_.active() && !batchUpdating_;
+  // under way keeps it too: the first tick after it catches up. Without a Dock there is nothing
+  // to look at: the session's watchers tell when one comes.
+  if (host_->isNone() || !launched_) {
+    timer_.stop();
+    return;
+  }
+  const bool resting = host_->announcesChanges() && modifierMonitor_ &&
+                       modifierMonitor_->global() && !modifierMayBeHeld_ && !edit_.active() &&
+                       !batchUpdating_;
   const int interval = resting ? std::max(pollMs_, kRestingPollMs) : pollMs_;
   // Only on a change: setting the interval starts the timer again.
   if (timer_.interval() != interval) timer_.setInterval(interval);

@@ -46,7 +46,7 @@ class ZoneButtonGrab;
 class AppController : public QObject {
   Q_OBJECT
  public:
-  // Draws on the Dock of `host`, which outlives it.
+  // Draws on the Dock of `host`, which must outlive it or be replaced through setHost first.
   explicit AppController(DockHost& host, ControllerServices services = {},
                          QObject* parent = nullptr);
   ~AppController() override;
@@ -56,6 +56,11 @@ class AppController : public QObject {
   void applicationDidFinishLaunching();
   // Another launch of the program while this one runs.
   bool applicationShouldHandleReopen();
+  // Another Dock came, or none runs: everything read of the old one is dropped, and what depends
+  // on the Dock (its window, its access, its list, how it takes the pointer) follows the new one.
+  // The old host may go once this returns.
+  void setHost(DockHost& host);
+  DockHost& host() const { return *host_; }
 
   // Edit mode follows the Option key (Alt) held alone, while accessibility access is granted.
   void updateEditing(Qt::KeyboardModifiers flags);
@@ -153,7 +158,7 @@ class AppController : public QObject {
   void rearranged(const DockArranger::Outcome& outcome);
   // Whether the Dock's list takes spacer tiles: only then do lines get room beyond their gaps.
   bool spacers() const;
-  // Access to the Dock as given now: always, where the Dock needs no grant.
+  // Access to the Dock as given now: always, where the Dock needs no grant; never without a Dock.
   bool trusted() const;
   // The lines after a rearrangement: drawn anew, not skipped as unchanged.
   void redrawRearranged();
@@ -164,8 +169,15 @@ class AppController : public QObject {
   // the pointer): no line or zone stands there then.
   bool dockAway() const;
 
-  DockHost& host_;
+  // What depends on the host: its window's watcher, Alt's clicks where its shell takes the
+  // pointer, the settings heard while its poll rests.
+  void followHost();
+
+  DockHost* host_;
   ControllerServices services_;
+  bool launched_ = false;
+  // A launch that found no Dock greets the user once one comes, where it would have at launch.
+  bool greetWhenDockComes_ = false;
   DockSnapshot dock_;
   std::optional<QSet<QString>> syncedSpacers_;
   bool batchUpdating_ = false;

@@ -91,13 +91,13 @@ void AppController::refreshOnce() {
 
   std::optional<std::vector<DockItem>> read;
   if (trusted)
-    read = DockReader::items(host_.accessibility(), host_.showsDockPerMonitor()
-                                                        ? DockReader::Lists::All
-                                                        : DockReader::Lists::First);
+    read = DockReader::items(host_->accessibility(), host_->showsDockPerMonitor()
+                                                         ? DockReader::Lists::All
+                                                         : DockReader::Lists::First);
   // The Dock speaks its own space, unless its host reads it in the desktop's; from here on
   // everything is in the desktop's.
   const QRectF screen = primaryScreen();
-  if (read && !host_.readsInDesktopSpace())
+  if (read && !host_->readsInDesktopSpace())
     read = Geometry::toDesktop(std::move(*read), screen.topLeft());
   // Most ticks end here: the Dock, the settings and trust as they were, nothing to redraw.
   if (unchangedSinceLastTick(read, trusted)) return;
@@ -141,7 +141,7 @@ bool AppController::unchangedSinceLastTick(const std::optional<std::vector<DockI
                           screenBefore.width() == screen.width() &&
                           screenBefore.height() == screen.height();
   // What the panel says of an unreadable Dock may change while the Dock reads the same.
-  const bool sameReason = model_.unreadableReason() == host_.unreadableReason();
+  const bool sameReason = model_.unreadableReason() == host_->unreadableReason();
   if (!sameSettings || !sameTrust || !sameEditing || !sameScreen || !sameAway || !sameReason)
     return false;
   // A render was asked for (screens changed, a drop, a sort), or none yet.
@@ -168,7 +168,7 @@ void AppController::mirrorIntoModel(bool trusted) {
 
   // Each Dock's undo under its own key: the other's never shows here. A snapshot stored for a
   // sort whose list is not yet answered is not on offer: nothing has changed so far.
-  const DockArranger* arranger = host_.arranger();
+  const DockArranger* arranger = host_->arranger();
   const bool canUndo = arranger && !rearrangeWaiting_ &&
                        Preferences::standard().dictionaryForKey(arranger->undoKey()).has_value();
   if (model_.canUndoSort() != canUndo) model_.setCanUndoSort(canUndo);
@@ -176,7 +176,7 @@ void AppController::mirrorIntoModel(bool trusted) {
   const LineLook settings = LineLook::stored();
   if (model_.lineSettings() != settings) model_.setLineSettings(settings);
 
-  const QString unreadable = host_.unreadableReason();
+  const QString unreadable = host_->unreadableReason();
   if (model_.unreadableReason() != unreadable) model_.setUnreadableReason(unreadable);
 }
 
@@ -197,12 +197,13 @@ bool AppController::dockAway() const {
   if (!dockWatcher_) return false;
   if (dockWatcher_->dockHidden() || dockWatcher_->dockCovered()) return true;
   // Without a compositor no Dock draws its icons grown.
-  return dockWatcher_->pointerOverDock() && host_.zoomsUnderPointer() &&
+  return dockWatcher_->pointerOverDock() && host_->zoomsUnderPointer() &&
          windowing::compositorRunning();
 }
 
 bool AppController::trusted() const {
-  return !host_.needsGrant() || host_.isTrusted();
+  // No Dock: nothing to read, and edit mode stays off.
+  return !host_->isNone() && (!host_->needsGrant() || host_->isTrusted());
 }
 
 void AppController::render() {

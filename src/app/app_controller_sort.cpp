@@ -22,7 +22,7 @@ void AppController::syncSpacers() {
   // nested refresh must find the set already synced. Forgotten again when the Dock's list could
   // not be read or written, so that a later refresh tries again.
   syncedSpacers_ = wanted;
-  if (!host_.arranger()->placeSpacers(wanted)) syncedSpacers_.reset();
+  if (!host_->arranger()->placeSpacers(wanted)) syncedSpacers_.reset();
 }
 
 void AppController::sortByCategory() {
@@ -34,12 +34,12 @@ void AppController::undoSort() {
 }
 
 bool AppController::spacers() const {
-  return host_.arranger() && host_.arranger()->offersSpacers();
+  return host_->arranger() && host_->arranger()->offersSpacers();
 }
 
 void AppController::rearrange(bool undo) {
   // A Dock without an arranger has no list of its own to rearrange.
-  DockArranger* arranger = host_.arranger();
+  DockArranger* arranger = host_->arranger();
   if (!arranger) return;
   // A write the Dock's store has not answered yet ends here, whenever the answer comes.
   const QPointer<AppController> self(this);
@@ -64,7 +64,7 @@ void AppController::rearrange(bool undo) {
 }
 
 void AppController::rearranged(const DockArranger::Outcome& outcome) {
-  DockArranger* arranger = host_.arranger();
+  DockArranger* arranger = host_->arranger();
   if (outcome.changed && arranger && arranger->offersSpacers())
     syncedSpacers_ = outcome.spacersInPlace;
   if (!outcome.refusal.isEmpty()) shell_.alert(outcome.refusal, outcome.detail);

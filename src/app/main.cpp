@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/app_controller.h"
+#include "platform/dock_follower.h"
 #include "platform/dock_host.h"
 #include "platform/dock_host_registry.h"
 #include "platform/dock_hosts.h"
@@ -42,9 +43,10 @@ QString helpText() {
              "\n"
              "usage: kestrelle              run (a second launch opens the running one's panel)\n"
              "       kestrelle --dock NAME  run on this Dock: auto (the default: the first of "
-             "these "
-             "that runs,\n"
-             "                              else the first, awaited) or one of\n") +
+             "these that runs,\n"
+             "                              chosen again as docks start and quit) or one of "
+             "these,\n"
+             "                              kept by Open at Login:\n") +
          docks +
          QStringLiteral(
              "       kestrelle --edit       edit mode on in the running one, or off when it is on "
@@ -167,11 +169,21 @@ int main(int argc, char** argv) {
   // Its windows belong to the installed desktop entry (name and icon in the desktop's switcher).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrelle.Kestrelle"));
 
-  // The Dock chosen, or the first of the registry's that runs.
-  const DockHostEntry* entry = choice ? choice : DockHosts::detect();
-  const std::unique_ptr<DockHost> dock = entry->make();
-  AppController controller(*dock);
-  QObject::connect(dock.get(), &DockHost::changed, &controller, &AppController::refresh);
+  // The Dock asked for, kept whatever runs; otherwise the first of the registry's that runs,
+  // chosen again as Docks come and go.
+  const std::unique_ptr<DockHost> asked = choice ? choice->make() : nullptr;
+  const std::unique_ptr<DockFollower> follower =
+      choice ? nullptr : std::make_unique<DockFollower>(DockHosts::all());
+  AppController controller(asked ? *asked : follower->host());
+  if (follower) {
+    QObject::connect(follower.get(), &DockFollower::hostChanged, &controller,
+                     &AppController::setHost);
+    // A sort restarts the Dock: it is not taken for gone meanwhile.
+    follower->rearranging = [&controller] { return controller.batchUpdating(); };
+  } else {
+    // Opening at login keeps the Dock that was asked for.
+    controller.shell().loginArguments = {QStringLiteral("--dock"), choice->name};
+  }
   instance.listen();
   QObject::connect(&instance, &SingleInstance::reopenRequested, &controller,
                    [&controller] { controller.applicationShouldHandleReopen(); });

@@ -25,7 +25,7 @@
 namespace kestrelle {
 
 Shell::Shell(DockModel& model, DockHost& host, const ControllerServices& services, QObject* parent)
-    : QObject(parent), model_(model), host_(host), services_(services) {}
+    : QObject(parent), model_(model), host_(&host), services_(services) {}
 
 Shell::~Shell() {
   delete colorDialog_;
@@ -40,8 +40,14 @@ void Shell::install() {
   });
 }
 
+void Shell::setHost(DockHost& host) {
+  host_ = &host;
+  // The prompt words its own Dock's access.
+  trustPrompt_.reset();
+}
+
 bool Shell::isTrusted() const {
-  return !host_.needsGrant() || host_.isTrusted();
+  return !host_->needsGrant() || host_->isTrusted();
 }
 
 void Shell::togglePanel() {
@@ -82,16 +88,18 @@ void Shell::clickedAnywhere() {
 }
 
 void Shell::openAccessibility() {
+  // No Dock, nothing to grant: no prompt and no settings of another system.
+  if (host_->isNone()) return;
   // A host that can give access itself needs no prompt and no settings window: the user's press
   // was the word.
-  if (!isTrusted() && host_.turnOnAccess()) return;
+  if (!isTrusted() && host_->turnOnAccess()) return;
   if (!isTrusted()) {
     if (services_.promptForTrust) {
       services_.promptForTrust();
     } else {
       if (!trustPrompt_) {
         trustPrompt_ = std::make_unique<TrustPrompt>(
-            host_.accessPrompt(), [this] { openUrl(Workspace::accessibilitySettingsUrl()); });
+            host_->accessPrompt(), [this] { openUrl(Workspace::accessibilitySettingsUrl()); });
       }
       trustPrompt_->show();
     }
@@ -105,9 +113,10 @@ bool Shell::openUrl(const QUrl& url) {
 }
 
 void Shell::toggleOpenAtLogin() {
-  const std::optional<QString> error = LoginItem::isEnabled()
-                                           ? LoginItem::disable()
-                                           : LoginItem::enable(QApplication::applicationFilePath());
+  const std::optional<QString> error =
+      LoginItem::isEnabled()
+          ? LoginItem::disable()
+          : LoginItem::enable(QApplication::applicationFilePath(), loginArguments);
   if (error) alert(QStringLiteral("Couldn't change Open at Login"), *error);
   // The state as it really is, whatever the switch did.
   model_.setOpenAtLogin(LoginItem::isEnabled());

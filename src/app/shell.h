@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -48,6 +49,10 @@ class Shell : public QObject {
 
   // Creates the status item.
   void install();
+  // Another Dock is drawn on: its access is asked for its own way.
+  void setHost(DockHost& host);
+  // Given to the program at login besides its path (an explicit --dock).
+  QStringList loginArguments;
   // Asked first on a click on the status item: true when the click was taken for something else
   // than the panel (ending edit mode held on without Option).
   std::function<bool()> takeStatusClick;
@@ -101,7 +106,7 @@ class Shell : public QObject {
   void chooseStyle(const QString& key, Edit&& edit);
 
   DockModel& model_;
-  DockHost& host_;
+  DockHost* host_;
   const ControllerServices& services_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<Popover> popover_;

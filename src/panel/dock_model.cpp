@@ -43,6 +43,12 @@ void DockModel::setLineSettings(const LineLook& value) {
   emit lineSettingsChanged();
 }
 
+void DockModel::setDock(bool found, const Welcome::AccessTexts& texts) {
+  dockFound_ = found;
+  access = texts;
+  emit dockChanged();
+}
+
 void DockModel::chooseColor(const QString& hex) {
   Preferences::standard().setObject(QString::fromLatin1(LineSettings::colorKey), hex);
 }

@@ -21,6 +21,7 @@ class DockModel : public QObject {
   Q_PROPERTY(bool canUndoSort READ canUndoSort WRITE setCanUndoSort NOTIFY canUndoSortChanged)
   Q_PROPERTY(QString unreadableReason READ unreadableReason WRITE setUnreadableReason NOTIFY
                  unreadableReasonChanged)
+  Q_PROPERTY(bool dockFound READ dockFound NOTIFY dockChanged)
 
  public:
   explicit DockModel(QObject* parent = nullptr) : QObject(parent) {}
@@ -33,6 +34,8 @@ class DockModel : public QObject {
   // Why the Dock cannot be read just now (its host's words); empty while nothing stands in the way.
   const QString& unreadableReason() const { return unreadableReason_; }
   const LineLook& lineSettings() const { return lineSettings_; }
+  // Whether a supported Dock runs; while none does, nothing is read and nothing is asked for.
+  bool dockFound() const { return dockFound_; }
 
   // Every assignment notifies, changed or not: whether to assign is the writer's decision.
   void setLineCount(int value);
@@ -42,6 +45,9 @@ class DockModel : public QObject {
   void setCanUndoSort(bool value);
   void setUnreadableReason(const QString& value);
   void setLineSettings(const LineLook& value);
+  // The Dock drawn on changed (another came, or none runs): whether there is one, and how its
+  // access is asked for.
+  void setDock(bool found, const Welcome::AccessTexts& access);
 
   // The panel's global swatches: each writes its setting, and the refresh that the write starts
   // brings the value back through lineSettings.
@@ -49,7 +55,7 @@ class DockModel : public QObject {
   void chooseThickness(double thickness);
   void chooseHeight(double height);
 
-  // How the Dock's access is asked for, as its host words it.
+  // How the Dock's access is asked for, as its host words it (setDock changes it).
   Welcome::AccessTexts access;
   // Where Option is not heard (an X client under a Wayland compositor), the panel offers its own
   // way into edit mode. Set once, before the panel is first built.
@@ -75,6 +81,7 @@ class DockModel : public QObject {
   void canUndoSortChanged(bool value);
   void unreadableReasonChanged(const QString& value);
   void lineSettingsChanged();
+  void dockChanged();
 
  private:
   int lineCount_ = 0;
@@ -83,6 +90,7 @@ class DockModel : public QObject {
   double iconSize_ = kDefaultIconSize;
   bool canUndoSort_ = false;
   QString unreadableReason_;
+  bool dockFound_ = true;
   LineLook lineSettings_ = LineLook::stored();
 };
 

@@ -27,5 +27,15 @@ inline constexpr char accessibilityBusLost[] =
     "GNOME\u2019s accessibility bus has stopped, so Kestrelle can\u2019t see the dock. The "
     "lines come back by themselves when the bus runs again and GNOME Shell is on it (after the "
     "shell restarts, or at the next login).";
+// Where no dock Kestrelle can draw on runs (a Linux desktop: Plank, GNOME's Dash-to-Dock or
+// Ubuntu's dock may start later, and the lines come then by themselves). The panel's count, its
+// note, and the welcome window's first step.
+inline constexpr char noDockCount[] = "No dock";
+inline constexpr char noDock[] = "No dock that Kestrelle can draw on is running.";
+inline constexpr char noDockTitle[] = "Start a Dock";
+inline constexpr char startDock[] =
+    "Kestrelle draws its lines on Plank, on GNOME\u2019s Dash-to-Dock and on Ubuntu Dock. "
+    "Start Plank from your applications, or turn on Dash-to-Dock or Ubuntu Dock in GNOME\u2019s "
+    "Extensions app. The lines appear as soon as the dock does.";
 
 }  // namespace kestrelle::PanelTexts

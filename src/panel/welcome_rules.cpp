@@ -1,6 +1,7 @@
 #include "panel/welcome_rules.h"
 
 #include <algorithm>
+#include "panel/panel_texts.h"
 
 namespace kestrelle::Welcome {
 
@@ -36,6 +37,16 @@ WindowFit fitWindow(int contentHeight, int availableHeight) {
     return {contentHeight, contentHeight, contentHeight, false};
   const int height = std::max(room, std::min(minimumScrolledHeight, contentHeight));
   return {height, std::min(minimumScrolledHeight, height), contentHeight, true};
+}
+
+std::array<Step, 3> stepsWithoutDock(int lineCount) {
+  std::array<Step, 3> all = steps(true, lineCount);
+  all[0] = {.number = 1,
+            .active = true,
+            .title = QString::fromUtf8(PanelTexts::noDockTitle),
+            .detail = QString::fromUtf8(PanelTexts::startDock)};
+  all[1].active = false;
+  return all;
 }
 
 }  // namespace kestrelle::Welcome

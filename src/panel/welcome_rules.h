@@ -58,6 +58,9 @@ struct AccessTexts {
 };
 
 std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access = {});
+// The same while no supported Dock runs: the first step says how to start one and nothing is
+// asked for; adding a line waits for the Dock.
+std::array<Step, 3> stepsWithoutDock(int lineCount);
 
 // Sorting reads the Dock, which needs accessibility access.
 inline bool sortEnabled(bool trusted) {

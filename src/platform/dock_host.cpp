@@ -1,10 +1,18 @@
 #include "platform/dock_host.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSocketNotifier>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "dock/dock_list_arranger.h"
 #include "dock/dock_prefs.h"
 #include "platform/dock_process.h"
 #include "platform/socket_ax_client.h"
 #include "platform/trust.h"
+#include "settings/paths.h"
 
 namespace kestrelle {
 namespace {
@@ -30,6 +38,79 @@ class SimulatedDockHost : public DockHost {
   DockListArranger arranger_;
 };
 
+// No Dock: an accessibility tree with no Dock in it, and nothing to ask for.
+class NoDock : public ax::Client {
+ public:
+  std::optional<ax::Element> dockApplication() override { return std::nullopt; }
+  std::optional<std::vector<ax::Element>> children(ax::Element) override { return std::nullopt; }
+  std::optional<ax::Value> attribute(ax::Element, const QString&) override { return std::nullopt; }
+  std::optional<std::vector<ax::Value>> attributes(ax::Element, const QStringList&) override {
+    return std::nullopt;
+  }
+};
+
+class NoDockHost : public DockHost {
+ public:
+  QString name() const override { return QStringLiteral("none"); }
+  ax::Client& accessibility() override { return client_; }
+  bool needsGrant() const override { return false; }
+  bool isTrusted() override { return true; }
+  // A class no window has: the watcher finds nothing (an empty match would take any panel's).
+  Window window() const override { return {{}, "kestrelle-no-dock"}; }
+  // Nothing to look at until a Dock comes, which the session's watchers tell.
+  bool announcesChanges() const override { return true; }
+  quint32 backdrop() const override { return 0xff2c2c30; }
+  bool isNone() const override { return true; }
+
+ private:
+  NoDock client_;
+};
+
+class SimulatedDockWatch : public QObject {
+ public:
+  explicit SimulatedDockWatch(std::function<void()> maybe) : maybe_(std::move(maybe)) {
+    const QString folder = QFileInfo(Paths::dockPidPath()).absolutePath();
+    if (QFileInfo(folder).isDir()) watcher_.addPath(folder);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { look(); });
+    look(false);
+  }
+  ~SimulatedDockWatch() override { dropProcess(); }
+
+ private:
+  // Only a change of the Dock's process is told: the folder holds other programs' files too.
+  void look(bool tell = true) {
+    const std::optional<pid_t> pid = DockProcess::runningPid();
+    if (pid == pid_) return;
+    dropProcess();
+    pid_ = pid;
+    if (pid_) {
+      // A descriptor of the process that turns readable when it ends (Linux 5.3): no poll.
+      const int fd = int(::syscall(SYS_pidfd_open, *pid_, 0));
+      if (fd >= 0) {
+        pidFd_ = fd;
+        ended_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(ended_.get(), &QSocketNotifier::activated, this, [this] {
+          // It stays readable: heard once.
+          ended_->setEnabled(false);
+          look();
+        });
+      }
+    }
+    if (tell) maybe_();
+  }
+  void dropProcess() {
+    ended_.reset();
+    if (pidFd_ >= 0) ::close(pidFd_);
+    pidFd_ = -1;
+  }
+
+  std::function<void()> maybe_;
+  QFileSystemWatcher watcher_;
+  std::optional<pid_t> pid_;
+  int pidFd_ = -1;
+  std::unique_ptr<QSocketNotifier> ended_;
+};
+
 }  // namespace
 
 DockHost::AccessPrompt DockHost::accessPrompt() const {
@@ -47,6 +128,14 @@ std::unique_ptr<DockHost> makeSimulatedDockHost() {
 
 bool simulatedDockRunning() {
   return DockProcess::runningPid().has_value();
+}
+
+std::unique_ptr<QObject> watchSimulatedDock(std::function<void()> maybe) {
+  return std::make_unique<SimulatedDockWatch>(std::move(maybe));
+}
+
+std::unique_ptr<DockHost> makeNoDockHost() {
+  return std::make_unique<NoDockHost>();
 }
 
 }  // namespace kestrelle

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 #include "dock/accessibility.h"
@@ -80,6 +81,9 @@ class DockHost : public QObject {
   // know of stands in the way (a service of the desktop gone); empty otherwise. The panel shows
   // it; changed() tells when it changes.
   virtual QString unreadableReason() const { return {}; }
+  // True for the stand-in that is used while no supported Dock runs: nothing to read, nothing
+  // to grant, and the panel and the welcome window say how to start a Dock.
+  virtual bool isNone() const { return false; }
 
  signals:
   // Something the Dock shows may have changed, as the Dock itself told: refresh now.
@@ -91,5 +95,11 @@ class DockHost : public QObject {
 std::unique_ptr<DockHost> makeSimulatedDockHost();
 // Whether the simulated Dock's process runs now.
 bool simulatedDockRunning();
+// Hears the simulated Dock's process start and end: its pid file's folder (the Dock renames its
+// pid file into place and removes it as it quits) and, while one runs, the process itself, which
+// may end without removing the file.
+std::unique_ptr<QObject> watchSimulatedDock(std::function<void()> maybe);
+// The host while no supported Dock runs.
+std::unique_ptr<DockHost> makeNoDockHost();
 
 }  // namespace kestrelle

@@ -33,7 +33,7 @@ const DockHostEntry* detect() {
 const DockHostEntry* detect(const std::vector<DockHostEntry>& hosts) {
   for (const DockHostEntry& entry : hosts)
     if (entry.present && entry.present()) return &entry;
-  return hosts.empty() ? nullptr : &hosts.front();
+  return nullptr;
 }
 
 }  // namespace kestrelle::DockHosts

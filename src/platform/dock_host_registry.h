@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -9,8 +10,9 @@
 
 namespace kestrelle {
 
-// A Dock Kestrelle can run on, as the command line, its help and the detection at launch know
-// it. The program's own hosts are listed in dock_hosts.cpp, one line each; a test adds its own.
+// A Dock Kestrelle can run on, as the command line, its help and the detection that follows the
+// session know it. The program's own hosts are listed in dock_hosts.cpp, one line each; a test adds
+// its own.
 struct DockHostEntry {
   QString name;         // as given to --dock
   QString description;  // one line for --help
@@ -18,6 +20,10 @@ struct DockHostEntry {
   QString files;
   // Whether this Dock runs now. Asked in the registry's order; it must not start anything.
   std::function<bool()> present;
+  // Starts hearing whatever tells that this Dock may have come or gone (a bus name, a process),
+  // calling `maybe` then; nothing is polled. Destroying what it returns stops it. Unset where
+  // nothing tells.
+  std::function<std::unique_ptr<QObject>(std::function<void()> maybe)> watch;
   std::function<std::unique_ptr<DockHost>()> make;
 };
 
@@ -28,8 +34,7 @@ void add(DockHostEntry entry);
 const std::vector<DockHostEntry>& all();
 // The host of this name, or none.
 const DockHostEntry* find(const QString& name);
-// The first host whose Dock runs now, else the first registered, whose Dock is then awaited;
-// none when no host is registered.
+// The first host whose Dock runs now; none when no Dock runs.
 const DockHostEntry* detect();
 // The same choice among these hosts.
 const DockHostEntry* detect(const std::vector<DockHostEntry>& hosts);

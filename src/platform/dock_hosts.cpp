@@ -1,12 +1,14 @@
-// The program's Dock hosts: one line each, in the order they are detected at launch. A new host
+// The program's Dock hosts: one line each, in the order they are detected. A new host
 // adds its own files and one line here.
 #include "platform/dock_hosts.h"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "platform/dashtodock/dash_to_dock_host.h"
+#include "platform/dashtodock/shell_extensions.h"
 #include "platform/dock_host_registry.h"
 #include "platform/plank/plank_dock_host.h"
 #include "platform/windowing/shell_input_watch.h"
@@ -25,6 +27,7 @@ DockHostEntry simulated() {
           "  $XDG_DATA_HOME/Kestrelle/persistent-apps-before-spacers.plist   a one-time "
           "backup\n"),
       .present = simulatedDockRunning,
+      .watch = watchSimulatedDock,
       .make = makeSimulatedDockHost};
 }
 
@@ -43,6 +46,16 @@ DockHostEntry plank() {
                 return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
                        Plank::Host::running(QDBusConnection::sessionBus());
               },
+          .watch = [](std::function<void()> maybe) -> std::unique_ptr<QObject> {
+            auto watch = std::make_unique<QObject>();
+            if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return watch;
+            auto* names = new QDBusServiceWatcher(
+                QStringLiteral("net.launchpad.plank"), QDBusConnection::sessionBus(),
+                QDBusServiceWatcher::WatchForOwnerChange, watch.get());
+            QObject::connect(names, &QDBusServiceWatcher::serviceOwnerChanged, watch.get(),
+                             [maybe] { maybe(); });
+            return watch;
+          },
           .make = []() -> std::unique_ptr<DockHost> {
             return std::make_unique<Plank::Host>(QDBusConnection::sessionBus(), [] {
               const QScreen* primary = QGuiApplication::primaryScreen();
@@ -70,34 +83,47 @@ class ShellInputSlideSignal : public DashToDock::SlideSignal {
 };
 
 DockHostEntry dashToDock() {
-  return {
-      .name = QStringLiteral("dash-to-dock"),
-      .description = QStringLiteral("GNOME Shell's Dash-to-Dock, read over the accessibility bus"),
-      .files = {},
-      .present =
-          [] {
-            return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
-                   DashToDock::Host::present(QDBusConnection::sessionBus());
+  return {.name = QStringLiteral("dash-to-dock"),
+          .description = QStringLiteral(
+              "GNOME Shell's Dash-to-Dock or Ubuntu's dock, read over the accessibility bus"),
+          .files = {},
+          .present =
+              [] {
+                return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+                       DashToDock::Host::present(QDBusConnection::sessionBus());
+              },
+          .watch = [](std::function<void()> maybe) -> std::unique_ptr<QObject> {
+            if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+              return std::make_unique<QObject>();
+            auto watch = std::make_unique<DashToDock::ShellExtensionsWatch>(
+                QDBusConnection::sessionBus(), maybe);
+            // The dock is read over the accessibility bus, whose launcher may come after the shell.
+            auto* bus = new QDBusServiceWatcher(
+                QStringLiteral("org.a11y.Bus"), QDBusConnection::sessionBus(),
+                QDBusServiceWatcher::WatchForOwnerChange, watch.get());
+            QObject::connect(bus, &QDBusServiceWatcher::serviceOwnerChanged, watch.get(),
+                             [maybe] { maybe(); });
+            return watch;
           },
-      .make = []() -> std::unique_ptr<DockHost> {
-        // The bus speaks the screens' pixels. Qt keeps a screen's top-left as the server has
-        // it and measures the rest in points.
-        return std::make_unique<DashToDock::Host>(
-            QDBusConnection::sessionBus(),
-            [] {
-              std::vector<DashToDock::ScreenScale> screens;
-              for (const QScreen* s : QGuiApplication::screens()) {
-                const double ratio = s->devicePixelRatio();
-                screens.push_back({QRect(s->geometry().topLeft(),
-                                         (QSizeF(s->geometry().size()) * ratio).toSize()),
-                                   ratio});
-              }
-              return screens;
-            },
-            [](std::function<void()> slid) {
-              return std::make_unique<ShellInputSlideSignal>(std::move(slid));
-            });
-      }};
+          .make = []() -> std::unique_ptr<DockHost> {
+            // The bus speaks the screens' pixels. Qt keeps a screen's top-left as the server has
+            // it and measures the rest in points.
+            return std::make_unique<DashToDock::Host>(
+                QDBusConnection::sessionBus(),
+                [] {
+                  std::vector<DashToDock::ScreenScale> screens;
+                  for (const QScreen* s : QGuiApplication::screens()) {
+                    const double ratio = s->devicePixelRatio();
+                    screens.push_back({QRect(s->geometry().topLeft(),
+                                             (QSizeF(s->geometry().size()) * ratio).toSize()),
+                                       ratio});
+                  }
+                  return screens;
+                },
+                [](std::function<void()> slid) {
+                  return std::make_unique<ShellInputSlideSignal>(std::move(slid));
+                });
+          }};
 }
 
 }  // namespace

@@ -148,10 +148,11 @@ QString quoteExec(const QString& path) {
   return u'"' + quoted + u'"';
 }
 
-QString entryText(const QString& executable) {
-  // Line breaks would start new keys; a path never legitimately holds one.
-  QString path = executable;
-  path.remove(u'\n').remove(u'\r');
+QString entryText(const QString& executable, const QStringList& arguments) {
+  // Line breaks would start new keys; a path or an argument never legitimately holds one.
+  const auto oneLine = [](QString text) { return text.remove(u'\n').remove(u'\r'); };
+  QString command = quoteExec(oneLine(executable));
+  for (const QString& argument : arguments) command += u' ' + quoteExec(oneLine(argument));
   return QStringLiteral(
              "[Desktop Entry]\n"
              "Type=Application\n"
@@ -163,10 +164,10 @@ QString entryText(const QString& executable) {
              "NoDisplay=true\n"
              "X-GNOME-Autostart-enabled=true\n"
              "%2=true\n")
-      .arg(quoteExec(path), QString::fromLatin1(kOwnMark));
+      .arg(command, QString::fromLatin1(kOwnMark));
 }
 
-std::optional<QString> enable(const QString& executable) {
+std::optional<QString> enable(const QString& executable, const QStringList& arguments) {
   const QString dir = Paths::autostartDir();
   if (!QDir().mkpath(dir)) return QStringLiteral("The folder %1 could not be created.").arg(dir);
   // The user's own entry under the old name starts Kestrelle already: a second would start it
@@ -175,7 +176,7 @@ std::optional<QString> enable(const QString& executable) {
     if (const Found found = whatIsThere(path); blocks(found)) return refusal(found, path);
   QSaveFile f(entryPath());
   if (!f.open(QIODevice::WriteOnly)) return f.errorString();
-  f.write(entryText(executable).toUtf8());
+  f.write(entryText(executable, arguments).toUtf8());
   if (!f.commit()) return f.errorString();
   if (whatIsThere(oldEntryPath()) == Found::ours) QFile::remove(oldEntryPath());
   return std::nullopt;

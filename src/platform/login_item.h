@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Opening at login, as a login-item service would offer it: on this desktop an XDG autostart
@@ -32,12 +33,14 @@ bool isEnabled();
 
 // Each answers the error's own text when the switch failed, nothing when it worked. An entry
 // that is not ours fails both, and its text says that it was left alone.
-std::optional<QString> enable(const QString& executable);
+// `arguments` follow the executable on the entry's command line (an explicit --dock NAME).
+std::optional<QString> enable(const QString& executable, const QStringList& arguments = {});
 std::optional<QString> disable();
 
-// The entry's text for an executable; the path is quoted as a desktop entry's Exec key needs, so
-// no space, quote or percent sign in it can become another argument or a field code.
-QString entryText(const QString& executable);
+// The entry's text for an executable and its arguments; each is quoted as a desktop entry's Exec
+// key needs, so no space, quote or percent sign in one can become another argument or a field
+// code.
+QString entryText(const QString& executable, const QStringList& arguments = {});
 QString quoteExec(const QString& path);
 
 }  // namespace kestrelle::LoginItem

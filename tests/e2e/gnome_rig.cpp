@@ -225,6 +225,9 @@ bool GnomeDesktop::startShell(std::chrono::milliseconds timeout) {
   shell_ = std::make_unique<QProcess>();
   QProcessEnvironment env = env_;
   env.insert("XDG_SESSION_TYPE", wayland() ? "wayland" : "x11");
+  if (!modeDataDir_.isEmpty())
+    env.insert("XDG_DATA_DIRS",
+               modeDataDir_ + ':' + env.value("XDG_DATA_DIRS", "/usr/local/share:/usr/share"));
   shell_->setProcessEnvironment(env);
   shell_->setChildProcessModifier(detach);
   shell_->setStandardOutputFile(QProcess::nullDevice());
@@ -236,7 +239,9 @@ bool GnomeDesktop::startShell(std::chrono::milliseconds timeout) {
            << QStringLiteral("%1x%2").arg(monitor_.width()).arg(monitor_.height());
     shell_->start("gnome-shell", args);
   } else {
-    shell_->start("gnome-shell", {"--x11", "--replace"});
+    QStringList args{"--x11", "--replace"};
+    if (!mode_.isEmpty()) args << "--mode=" + mode_;
+    shell_->start("gnome-shell", args);
   }
   if (!shell_->waitForStarted(5000)) return false;
   const bool up = Desktop::waitFor(
@@ -247,6 +252,11 @@ bool GnomeDesktop::startShell(std::chrono::milliseconds timeout) {
       timeout);
   lastStartMs_ = clock.elapsed();
   return up;
+}
+
+void GnomeDesktop::setMode(const QString& mode, const QString& dataDir) {
+  mode_ = mode;
+  modeDataDir_ = dataDir;
 }
 
 bool GnomeDesktop::findXWayland() {

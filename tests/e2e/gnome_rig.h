@@ -78,6 +78,9 @@ class GnomeDesktop {
   bool setScale(int scale, bool logical = true);
   void stopShell();
   bool shellRunning() const;
+  // The session mode the shell starts in from the next start (gnome-shell --mode=NAME), its mode
+  // file looked for in `dataDir`/gnome-shell/modes before the system's folders.
+  void setMode(const QString& mode, const QString& dataDir);
   // On X11: GNOME's settings daemon's XSETTINGS part, as a GNOME session runs it beside the
   // shell: it writes Xft.dpi (96 times the scaling-factor) to the root's resources, from which Qt
   // takes its device pixel ratio. True once Xft.dpi is there; ended with the rig.
@@ -153,6 +156,8 @@ class GnomeDesktop {
   QString system_;
   std::unique_ptr<QProcess> shell_;
   QProcess xsettings_;
+  QString mode_;
+  QString modeDataDir_;
   QSize monitor_{1440, 900};
   int monitors_ = 1;
   qint64 lastStartMs_ = 0;

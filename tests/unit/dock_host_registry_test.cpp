@@ -14,7 +14,7 @@ struct Detection {
 
 class DetectionTest : public ::testing::TestWithParam<Detection> {};
 
-TEST_P(DetectionTest, TheFirstHostThatRunsElseTheFirstAwaited) {
+TEST_P(DetectionTest, TheFirstHostThatRunsElseNone) {
   const Detection& row = GetParam();
   std::vector<DockHostEntry> hosts;
   int asked = 0;
@@ -34,14 +34,15 @@ TEST_P(DetectionTest, TheFirstHostThatRunsElseTheFirstAwaited) {
 INSTANTIATE_TEST_SUITE_P(Order, DetectionTest,
                          ::testing::Values(Detection{{true, true}, "dock0"},
                                            Detection{{false, true}, "dock1"},
-                                           Detection{{false, false}, "dock0"},
+                                           Detection{{false, false}, ""},
                                            Detection{{false, false, true}, "dock2"},
                                            Detection{{}, ""}));
 
-TEST(DockHostRegistry, AHostWithoutAPresenceCheckIsOnlyTheFallback) {
+TEST(DockHostRegistry, AHostWithoutAPresenceCheckIsNeverDetected) {
   const std::vector<DockHostEntry> hosts{{.name = "first"},
                                          {.name = "second", .present = [] { return true; }}};
   EXPECT_EQ(DockHosts::detect(hosts)->name, "second");
+  EXPECT_EQ(DockHosts::detect({{.name = "only"}}), nullptr);
 }
 
 }  // namespace

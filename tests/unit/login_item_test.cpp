@@ -36,6 +36,19 @@ TEST(LoginItem, QuotesTheExecutableSoNothingBecomesAnotherArgument) {
   EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
 }
 
+TEST(LoginItem, CarriesTheArgumentsEachQuotedOnItsOwn) {
+  TempEnv env;
+  EXPECT_FALSE(LoginItem::enable("/usr/bin/kestrelle", {"--dock", "dash-to-dock"}));
+  QFile f(LoginItem::entryPath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("\nExec=\"/usr/bin/kestrelle\" \"--dock\" \"dash-to-dock\"\n"));
+  // An argument can neither split into two, nor be a field code, nor start a key.
+  const QString text = LoginItem::entryText("/k", {"a b%f\nHidden=true"});
+  EXPECT_TRUE(text.contains("\nExec=\"/k\" \"a b%%fHidden=true\"\n")) << text.toStdString();
+  EXPECT_TRUE(LoginItem::parseEntry(text.toUtf8()).ours);
+  EXPECT_FALSE(LoginItem::parseEntry(text.toUtf8()).hidden);
+}
+
 TEST(LoginItem, SwitchesTheAutostartEntryBothWays) {
   TempEnv env;
   EXPECT_FALSE(LoginItem::isEnabled());

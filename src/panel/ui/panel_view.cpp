@@ -122,7 +122,8 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   auto* untrusted = new QVBoxLayout(untrustedPart_);
   untrusted->setContentsMargins(0, 0, 0, 0);
   untrusted->setSpacing(8);
-  untrusted->addWidget(wrappingText(model_.access.needed, untrustedPart_));
+  accessNote_ = wrappingText(model_.access.needed, untrustedPart_);
+  untrusted->addWidget(accessNote_);
   access_ = new QPushButton(QStringLiteral("Open Accessibility Settings\u2026"), untrustedPart_);
   connect(access_, &QPushButton::clicked, this, [this] { model_.onOpenAccessibility(); });
   auto* accessRow = new QHBoxLayout();
@@ -130,6 +131,17 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   accessRow->addStretch();
   untrusted->addLayout(accessRow);
   column->addWidget(untrustedPart_);
+
+  // No Dock to draw on, and so nothing to grant: the way to one instead.
+  noDockPart_ = new QWidget(this);
+  auto* noDock = new QVBoxLayout(noDockPart_);
+  noDock->setContentsMargins(0, 0, 0, 0);
+  noDock->setSpacing(8);
+  noDock->addWidget(wrappingText(QString::fromUtf8(PanelTexts::noDock), noDockPart_));
+  QLabel* start = wrappingText(QString::fromUtf8(PanelTexts::startDock), noDockPart_);
+  secondary(start);
+  noDock->addWidget(start);
+  column->addWidget(noDockPart_);
 
   auto* divider = new QFrame(this);
   divider->setFrameShape(QFrame::HLine);
@@ -159,6 +171,7 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   connect(&model_, &DockModel::iconSizeChanged, this, &PanelView::modelChanged);
   connect(&model_, &DockModel::canUndoSortChanged, this, &PanelView::modelChanged);
   connect(&model_, &DockModel::unreadableReasonChanged, this, &PanelView::modelChanged);
+  connect(&model_, &DockModel::dockChanged, this, &PanelView::modelChanged);
   // Settings written by anyone, this panel, the colour dialog or another process, come back
   // through the model at the controller's next refresh.
   connect(&model_, &DockModel::lineSettingsChanged, this, &PanelView::settingsChanged);
@@ -179,14 +192,18 @@ void PanelView::settingsChanged() {
 }
 
 void PanelView::modelChanged() {
-  count_->setText(PanelTexts::lineCount(model_.lineCount()));
+  const bool found = model_.dockFound();
+  count_->setText(found ? PanelTexts::lineCount(model_.lineCount())
+                        : QString::fromUtf8(PanelTexts::noDockCount));
   unreadable_->setText(model_.unreadableReason());
   unreadable_->setVisible(!model_.unreadableReason().isEmpty());
   const LineLook& settings = model_.lineSettings();
   const double iconSize = model_.iconSize();
   preview_->set(settings, DockSpacers::needsSpace(settings.thickness, iconSize), iconSize);
-  trustedPart_->setVisible(model_.trusted());
-  untrustedPart_->setVisible(!model_.trusted());
+  trustedPart_->setVisible(found && model_.trusted());
+  untrustedPart_->setVisible(found && !model_.trusted());
+  noDockPart_->setVisible(!found);
+  if (accessNote_->text() != model_.access.needed) accessNote_->setText(model_.access.needed);
   undo_->setVisible(model_.canUndoSort());
   login_->setChecked(model_.openAtLogin());
   removeAll_->setEnabled(model_.lineCount() > 0);

@@ -34,6 +34,9 @@ class PanelView : public QWidget {
   QPushButton* sortButton() const { return sort_; }
   QPushButton* undoButton() const { return undo_; }
   QPushButton* accessButton() const { return access_; }
+  QLabel* accessNote() const { return accessNote_; }
+  // What shows while no supported Dock runs: which Docks Kestrelle draws on and how to start one.
+  QWidget* noDockPart() const { return noDockPart_; }
   QCheckBox* openAtLoginBox() const { return login_; }
   QPushButton* removeAllButton() const { return removeAll_; }
   QPushButton* quitButton() const { return quit_; }
@@ -51,6 +54,8 @@ class PanelView : public QWidget {
   MenuRowView* heightRow_;
   QWidget* trustedPart_;
   QWidget* untrustedPart_;
+  QWidget* noDockPart_;
+  QLabel* accessNote_;
   QPushButton* edit_ = nullptr;
   QLabel* hint_;
   QPushButton* sort_;

@@ -136,6 +136,7 @@ WelcomeView::WelcomeView(DockModel& model, std::function<void()> onDone, QWidget
 
   connect(&model_, &DockModel::trustedChanged, this, &WelcomeView::applyModel);
   connect(&model_, &DockModel::lineCountChanged, this, &WelcomeView::applyModel);
+  connect(&model_, &DockModel::dockChanged, this, &WelcomeView::applyModel);
   applyModel();
 }
 
@@ -144,11 +145,13 @@ WelcomeStep* WelcomeView::step(int number) const {
 }
 
 void WelcomeView::applyModel() {
+  const bool found = model_.dockFound();
   const bool trusted = model_.trusted();
-  const auto steps = Welcome::steps(trusted, model_.lineCount(), model_.access);
+  const auto steps = found ? Welcome::steps(trusted, model_.lineCount(), model_.access)
+                           : Welcome::stepsWithoutDock(model_.lineCount());
   for (int i = 0; i < 3; ++i) steps_[i]->apply(steps[i]);
   openSettings_->setVisible(steps[0].content == Welcome::Content::OpenSettings);
-  sort_->setEnabled(Welcome::sortEnabled(trusted));
+  sort_->setEnabled(found && Welcome::sortEnabled(trusted));
   fitHeight();
 }
 

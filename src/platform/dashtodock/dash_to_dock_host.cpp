@@ -9,6 +9,7 @@
 #include "panel/panel_texts.h"
 #include "platform/dashtodock/dash_items.h"
 #include "platform/dashtodock/desktop_entries.h"
+#include "platform/dashtodock/shell_extensions.h"
 
 namespace kestrelle::DashToDock {
 namespace {
@@ -141,9 +142,12 @@ DockHost::AccessPrompt Host::accessPrompt() const {
 bool Host::present(const QDBusConnection& session) {
   const QDBusConnectionInterface* names = session.interface();
   if (!session.isConnected() || !names) return false;
-  return names->isServiceRegistered(QString::fromLatin1(kShellService)).value() &&
-         names->isServiceRegistered(QString::fromLatin1(kA11yService)).value() &&
-         GnomeSettings().dashToDockEnabled();
+  if (!names->isServiceRegistered(QString::fromLatin1(kShellService)).value() ||
+      !names->isServiceRegistered(QString::fromLatin1(kA11yService)).value())
+    return false;
+  // The shell knows what runs, whichever mode enabled it; its settings stand in where it does not
+  // answer.
+  return dockExtensionRuns(session).value_or(GnomeSettings().dashToDockEnabled());
 }
 
 // The accessibility bus's address, asked without waiting; a connection of our own to it then.

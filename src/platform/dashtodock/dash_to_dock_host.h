@@ -80,8 +80,9 @@ class Host : public DockHost {
   // cannot be read.
   QString unreadableReason() const override;
 
-  // Whether the dock can be there: a session bus, the shell on it with Dash-to-Dock enabled and
-  // the accessibility bus's launcher running. Asks nothing that would start a service.
+  // Whether the dock can be there: a session bus, the shell on it running Dash-to-Dock or Ubuntu's
+  // dock (as the shell tells, else as its settings say) and the accessibility bus's launcher
+  // running. Asks nothing that would start a service.
   static bool present(const QDBusConnection& session);
 
  private slots:

@@ -63,7 +63,8 @@ QStringList GnomeSettings::favoriteApps() const {
 
 bool GnomeSettings::dashToDockEnabled() const {
   return !flag(shell_, "disable-user-extensions") &&
-         strings(shell_, "enabled-extensions").contains(QLatin1String(kExtensionUuid));
+         (strings(shell_, "enabled-extensions").contains(QLatin1String(kExtensionUuid)) ||
+          strings(shell_, "enabled-extensions").contains(QLatin1String("ubuntu-dock@ubuntu.com")));
 }
 
 bool GnomeSettings::dockMayHide() const {
