@@ -113,16 +113,10 @@ inline void expectLinesOnBoundaries(GnomeDesktop& gnome, const QStringList& ids,
     ASSERT_TRUE(gnome.setDock("dash-max-icon-size", QString::number(phase.size)));
     const bool alongX = QLatin1String(phase.position) == QLatin1String("BOTTOM");
     // The dock laid out for this phase (the last phase's lines would pass until it moved): at
-    // the bottom its buttons side by side, at the left one above the other, as wide as the icon
-    // size asks (icon and padding: 48 -> 64).
-    const bool laidOut = Desktop::waitFor(
-        [&] {
-          const std::vector<GnomeDesktop::Button> now = gnome.buttons();
-          return now.size() >= 2 &&
-                 (now[0].frame.center().y() == now[1].frame.center().y()) == alongX &&
-                 (alongX ? now[0].frame.width() : now[0].frame.height()) == phase.size + 16;
-        },
-        10s);
+    // the bottom its buttons side by side, at the left one above the other, its icons of the
+    // size asked.
+    const bool laidOut =
+        Desktop::waitFor([&] { return gnome.dockRests(gnome.buttons(), alongX, phase.size); }, 10s);
     ASSERT_TRUE(laidOut) << framesOf(gnome.buttons());
     QString why;
     EXPECT_TRUE(Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why); }, 10s))

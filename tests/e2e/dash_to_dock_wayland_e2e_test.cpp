@@ -58,8 +58,7 @@ class DashToDockWaylandE2E : public ::testing::Test, protected WithCoreApp {
   static bool atRest() {
     const std::vector<GnomeDesktop::Button> now = gnome_->buttons();
     return now.size() == std::size_t(GnomeDesktop::defaultApps().size() + 1) &&
-           now.front().frame.width() > now.front().frame.height() / 2 &&
-           now.front().frame.height() == 92;
+           gnome_->dockRests(now, true, 48);
   }
 
   GnomeDesktop& gnome() { return *gnome_; }

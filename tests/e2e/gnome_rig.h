@@ -101,10 +101,16 @@ class GnomeDesktop {
   struct Button {
     QString name;
     QRect frame;
+    QRect icon;  // the icon drawn inside (the smallest square below the button); empty if none
   };
-  // The dock's showing buttons in its order, with their frames as AT-SPI reports them in screen
-  // pixels; empty when there is no dock.
+  // The dock's showing buttons in its order, with their frames and icons as AT-SPI reports them
+  // in screen pixels; empty when there is no dock.
   std::vector<Button> buttons() const;
+  // The dock at rest at the screen's bottom (or left) edge with icons `iconPixels` wide: buttons
+  // side by side (or one above the other), every icon of that size, and the dock's outer edge
+  // within a few pixels of the screen's (as each version of Dash-to-Dock leaves it), read from
+  // the dock itself rather than from one version's button sizes.
+  bool dockRests(const std::vector<Button>& now, bool bottom, int iconPixels) const;
   // Every dock's buttons the same way, a dock per monitor where Dash-to-Dock's multi-monitor
   // setting is on, in the shell's order.
   std::vector<std::vector<Button>> docks() const;
@@ -153,6 +159,7 @@ class GnomeDesktop {
   QString system_;
   std::unique_ptr<QProcess> shell_;
   QProcess xsettings_;
+  QSize screen_;
   QSize monitor_{1440, 900};
   int monitors_ = 1;
   qint64 lastStartMs_ = 0;
