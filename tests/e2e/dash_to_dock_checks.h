@@ -3,12 +3,14 @@
 // Checks the Dash-to-Dock suites share, on GNOME's X11 session and on its Wayland one.
 #include <gtest/gtest.h>
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -119,8 +121,15 @@ inline void expectLinesOnBoundaries(GnomeDesktop& gnome, const QStringList& ids,
         Desktop::waitFor([&] { return gnome.dockRests(gnome.buttons(), alongX, phase.size); }, 10s);
     ASSERT_TRUE(laidOut) << framesOf(gnome.buttons());
     QString why;
-    EXPECT_TRUE(Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why); }, 10s))
+    std::vector<QPointF> offsets;
+    EXPECT_TRUE(
+        Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why, &offsets); }, 10s))
         << why.toStdString() << framesOf(gnome.buttons());
+    // The figures for a person comparing releases: how far each line stands off its gap.
+    QStringList figures;
+    for (const QPointF& o : offsets) figures << QStringLiteral("%1/%2").arg(o.x()).arg(o.y());
+    std::printf("%s %d: lines off their gaps by %s px (along/across)\n", phase.position, phase.size,
+                qPrintable(figures.join(QLatin1String(", "))));
     saveShot(gnome.screenshot(), QStringLiteral("%1-%2-%3.png")
                                      .arg(shotPrefix, QLatin1String(phase.position).toString())
                                      .arg(phase.size)

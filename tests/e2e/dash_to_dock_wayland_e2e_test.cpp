@@ -72,11 +72,13 @@ class DashToDockWaylandE2E : public ::testing::Test, protected WithCoreApp {
 }  // namespace
 
 // Kestrelle, started with no --dock on XWayland, finds Dash-to-Dock; its stored lines stand
-// centred on the boundaries at the bottom and at the left.
+// centred on the boundaries at the bottom and at the left, with large and small icons.
 TEST_F(DashToDockWaylandE2E, StoredLinesStandOnTheBoundariesAtBottomAndLeft) {
   const QStringList ids = {"mail", "files"};
   gnome().startKestrelle(ids, /*nameTheDock=*/false);
-  expectLinesOnBoundaries(gnome(), ids, {{"BOTTOM", 48}, {"LEFT", 32}}, "dash-to-dock-wayland");
+  expectLinesOnBoundaries(gnome(), ids,
+                          {{"BOTTOM", 48}, {"LEFT", 32}, {"BOTTOM", 32}, {"LEFT", 48}},
+                          "dash-to-dock-wayland");
 }
 
 // A click on the zone after Web stores a line under Web's desktop file, the click given as the

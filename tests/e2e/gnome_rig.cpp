@@ -449,7 +449,9 @@ void GnomeDesktop::stopKestrelle() {
   }
 }
 
-bool GnomeDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why) const {
+bool GnomeDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why,
+                                       std::vector<QPointF>* offsets) const {
+  if (offsets) offsets->clear();
   auto fail = [&](const QString& reason) {
     if (why) *why = reason;
     return false;
@@ -475,6 +477,7 @@ bool GnomeDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why)
     // button's (on the button's where no icon was found).
     const QRectF icon = now[i].icon.isEmpty() ? a : QRectF(now[i].icon);
     const double across = alongX ? middle.y() - icon.center().y() : middle.x() - icon.center().x();
+    if (offsets) offsets->emplace_back(along - boundary, across);
     if (std::abs(along - boundary) > 1.0 || std::abs(across) > 1.0) {
       return fail(QStringLiteral("the line after %1 at %2,%3 %4x%5, the boundary at %6, %7 off "
                                  "the icon's middle")

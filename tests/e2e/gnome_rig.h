@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -126,7 +127,10 @@ class GnomeDesktop {
   void stopKestrelle();
   // Each line of these apps stands centred (±1 px) on the boundary between its button and the
   // next, as the accessibility bus reports them now; across the dock on the buttons' middle.
-  bool centredOnBoundaries(const QStringList& lineIds, QString* why = nullptr) const;
+  // `offsets`, when given, gets each line's distance from the boundary along the dock and from
+  // the icon's middle across it, in pixels.
+  bool centredOnBoundaries(const QStringList& lineIds, QString* why = nullptr,
+                           std::vector<QPointF>* offsets = nullptr) const;
   // The stored lines' keys, sorted.
   QStringList storedLines();
   QImage screenshot() const;
