@@ -155,6 +155,7 @@ class GnomeDesktop {
   Desktop desktop_;
   QString root_;
   QList<App> apps_;
+  QSize screen_;  // on X11, each monitor's size in pixels
   QStringList pinned_;  // the favourites a test starts from
   QProcessEnvironment env_;
   QProcess sessionBus_;
@@ -163,7 +164,6 @@ class GnomeDesktop {
   QString system_;
   std::unique_ptr<QProcess> shell_;
   QProcess xsettings_;
-  QSize screen_;
   QSize monitor_{1440, 900};
   int monitors_ = 1;
   qint64 lastStartMs_ = 0;
