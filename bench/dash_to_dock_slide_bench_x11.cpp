@@ -55,13 +55,16 @@ std::unique_ptr<QProcess> openWindow(const GnomeDesktop& g) {
   auto p = std::make_unique<QProcess>();
   p->setProcessEnvironment(g.environment());
   p->setStandardErrorFile(QProcess::nullDevice());
-  p->start("xmessage", {"-geometry", "600x200+420+200", "-title", "over-the-dock", "moved"});
+  p->start("xmessage", {"-name", "over-the-dock", "-geometry", "600x200+420+200", "-title",
+                        "over-the-dock", "moved"});
   return p->waitForStarted(5000) ? std::move(p) : nullptr;
 }
 
 void moveWindow(GnomeDesktop& g, bool overDock) {
-  g.desktop().xdotool({"search", "--sync", "--name", "^over-the-dock$", "windowmove", "%@", "420",
-                       overDock ? "650" : "200"});
+  // By its instance name: mutter 44 and later give its frame, a window of mutter-x11-frames, the
+  // same title.
+  g.desktop().xdotool({"search", "--sync", "--classname", "^over-the-dock$", "windowmove", "%@",
+                       "420", overDock ? "650" : "200"});
 }
 
 void print(const char* what, std::map<QByteArray, Figures>& figures,

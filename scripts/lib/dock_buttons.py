@@ -2,22 +2,23 @@
 """Dash-to-Dock's buttons as GNOME Shell tells them on the accessibility bus.
 
 One line per showing button, in the dock's order: name, x, y, width, height in screen pixels,
-tab-separated; with --json, the tree as recorded for the tests (name, showing, extents per
-button); with --all, every dock (one per monitor with Dash-to-Dock's multi-monitor setting), its
-number a sixth field. Exit status 1 when no dock is found. With --top-bar, the same lines for the named menus of
-the top bar (the app menu, tray icons, the system menu), from left to right.
+tab-separated; with --icons, four more fields: the icon drawn inside the button (x, y, width,
+height; all 0 when none is found); with --json, the tree as recorded for the tests (name,
+showing, extents per button); with --all, every dock (one per monitor with Dash-to-Dock's
+multi-monitor setting), its number a last field. Exit status 1 when no dock is found. With
+--top-bar, the same lines for the named menus of the top bar (the app menu, tray icons, the
+system menu), from left to right.
 
 The shell's hidden overview holds copies of the dock's buttons; only the SHOWING subtree is
-walked, which also keeps the walk short (the whole shell is about 1,600 objects). The dock is the
-container whose children hold the most named buttons and the "Show Applications" toggle or the
-"Trash" button among them.
+walked, which also keeps the walk short (the whole shell is about 1,600 objects). A dock's
+buttons lie below the grandparent of its toggle button (Show Applications, "Show Apps" on newer
+shells): found by the role, which every version keeps, rather than by a name that changes. The
+top bar's Activities toggle has no push buttons below its grandparent.
 """
 import json
 import sys
 
 import pyatspi
-
-DOCK_MARKS = {"Show Applications", "Trash"}
 
 
 def showing(node):
@@ -46,11 +47,16 @@ def docks():
         if app is None or app.name != "gnome-shell":
             continue
         groups = {}
+        anchors = []
         for button, container in buttons(app):
             groups.setdefault(container, []).append(button)
-        # A dock's launchers and its Show Applications toggle may sit in sibling containers:
-        # the marks tell the dock's groups, which come in tree order.
-        marked = [g for g in groups.values() if any(b.name in DOCK_MARKS for b in g)]
+            if button.getRole() == pyatspi.ROLE_TOGGLE_BUTTON:
+                anchors.append(container)
+        # The launchers sit deeper than the toggle, in a container of their own below the
+        # toggle's grandparent: each such group with push buttons is a dock's, in tree order.
+        marked = [g for c, g in groups.items()
+                  if any(c[:len(a)] == a for a in anchors)
+                  and any(b.getRole() == pyatspi.ROLE_PUSH_BUTTON for b in g)]
         if marked:
             return marked
     return []
@@ -83,17 +89,44 @@ def top_bar():
     return sorted(found, key=lambda r: r["x"])
 
 
+def extents(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def icon(button):
+    """The icon as the shell draws it: the smallest square showing below the button (the running
+    dots are far smaller, the padded box around the icon larger)."""
+    x, y, w, h = extents(button)
+    smallest = max(9, min(w, h) // 4)
+    best = None
+    c = button.queryCollection()
+    rule = c.createMatchRule(pyatspi.StateSet(pyatspi.STATE_SHOWING).raw(), c.MATCH_ALL, "",
+                             c.MATCH_ALL, [], c.MATCH_ANY, "", c.MATCH_ALL, False)
+    for node in c.getMatches(rule, c.SORT_ORDER_CANONICAL, 32, True):
+        ix, iy, iw, ih = extents(node)
+        inside = ix >= x and iy >= y and ix + iw <= x + w and iy + ih <= y + h
+        if iw == ih and iw >= smallest and inside and (best is None or iw < best[2]):
+            best = (ix, iy, iw, ih)
+    return best or (0, 0, 0, 0)
+
+
+def fields(button, icons):
+    row = (button.name,) + extents(button) + (icon(button) if icons else ())
+    return "\t".join(str(f) for f in row)
+
+
 def main():
     if "--top-bar" in sys.argv[1:]:
         for r in top_bar():
             print(f"{r['name']}\t{r['x']}\t{r['y']}\t{r['width']}\t{r['height']}")
         return 0
+    icons = "--icons" in sys.argv[1:]
     if "--all" in sys.argv[1:]:
         found = [g for g in docks() if len(g) > 1]
         for index, group in enumerate(found):
             for b in group:
-                e = b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                print(f"{b.name}\t{e.x}\t{e.y}\t{e.width}\t{e.height}\t{index}")
+                print(f"{fields(b, icons)}\t{index}")
         return 0 if found else 1
     found = dock()
     if not found:
@@ -107,8 +140,8 @@ def main():
         json.dump({"buttons": rows}, sys.stdout, indent=1)
         print()
     else:
-        for r in rows:
-            print(f"{r['name']}\t{r['x']}\t{r['y']}\t{r['width']}\t{r['height']}")
+        for b in found:
+            print(fields(b, icons))
     return 0
 
 

@@ -83,8 +83,12 @@ def click(bus, x, y, alt):
         if alt:
             session("NotifyKeyboardKeysym", GLib.Variant("(ub)", (ALT_L, True)))
         # Absolute motion needs a screen cast stream; relative motion from the top-left corner,
-        # where a long move left and up leaves the pointer, needs none.
-        session("NotifyPointerMotionRelative", GLib.Variant("(dd)", (-100000.0, -100000.0)))
+        # where a long move left and up leaves the pointer, needs none. Mutter 48 drops the first
+        # motion of a session: the move to the corner is sent twice (a second one changes
+        # nothing where the first arrived).
+        for _ in range(2):
+            session("NotifyPointerMotionRelative", GLib.Variant("(dd)", (-100000.0, -100000.0)))
+            time.sleep(0.1)
         session("NotifyPointerMotionRelative", GLib.Variant("(dd)", (float(x), float(y))))
         time.sleep(1.0)
         session("NotifyPointerButton", GLib.Variant("(ib)", (BUTTON_LEFT, True)))

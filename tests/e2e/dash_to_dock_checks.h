@@ -3,12 +3,14 @@
 // Checks the Dash-to-Dock suites share, on GNOME's X11 session and on its Wayland one.
 #include <gtest/gtest.h>
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -113,20 +115,21 @@ inline void expectLinesOnBoundaries(GnomeDesktop& gnome, const QStringList& ids,
     ASSERT_TRUE(gnome.setDock("dash-max-icon-size", QString::number(phase.size)));
     const bool alongX = QLatin1String(phase.position) == QLatin1String("BOTTOM");
     // The dock laid out for this phase (the last phase's lines would pass until it moved): at
-    // the bottom its buttons side by side, at the left one above the other, as wide as the icon
-    // size asks (icon and padding: 48 -> 64).
-    const bool laidOut = Desktop::waitFor(
-        [&] {
-          const std::vector<GnomeDesktop::Button> now = gnome.buttons();
-          return now.size() >= 2 &&
-                 (now[0].frame.center().y() == now[1].frame.center().y()) == alongX &&
-                 (alongX ? now[0].frame.width() : now[0].frame.height()) == phase.size + 16;
-        },
-        10s);
+    // the bottom its buttons side by side, at the left one above the other, its icons of the
+    // size asked.
+    const bool laidOut =
+        Desktop::waitFor([&] { return gnome.dockRests(gnome.buttons(), alongX, phase.size); }, 10s);
     ASSERT_TRUE(laidOut) << framesOf(gnome.buttons());
     QString why;
-    EXPECT_TRUE(Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why); }, 10s))
+    std::vector<QPointF> offsets;
+    EXPECT_TRUE(
+        Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why, &offsets); }, 10s))
         << why.toStdString() << framesOf(gnome.buttons());
+    // The figures for a person comparing releases: how far each line stands off its gap.
+    QStringList figures;
+    for (const QPointF& o : offsets) figures << QStringLiteral("%1/%2").arg(o.x()).arg(o.y());
+    std::printf("%s %d: lines off their gaps by %s px (along/across)\n", phase.position, phase.size,
+                qPrintable(figures.join(QLatin1String(", "))));
     saveShot(gnome.screenshot(), QStringLiteral("%1-%2-%3.png")
                                      .arg(shotPrefix, QLatin1String(phase.position).toString())
                                      .arg(phase.size)

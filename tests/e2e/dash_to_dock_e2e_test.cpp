@@ -111,8 +111,7 @@ class DashToDockE2E : public ::testing::Test, protected WithCoreApp {
     const std::vector<GnomeDesktop::Button> now = gnome_->buttons();
     return now.size() == std::size_t(GnomeDesktop::defaultApps().size() + 1) &&
            now.front().name == GnomeDesktop::defaultApps().front().name &&
-           now.front().frame.width() > now.front().frame.height() / 2 &&
-           now.front().frame.bottom() == 899 && now.front().frame.height() == 92;
+           gnome_->dockRests(now, true, 48);
   }
 
   GnomeDesktop& gnome() { return *gnome_; }
@@ -433,13 +432,16 @@ TEST_F(DashToDockE2E, LinesLeaveWithTheSlidingDockAndComeBackOnTheirGaps) {
   QProcess window;
   window.setProcessEnvironment(gnome().environment());
   window.setStandardErrorFile(QProcess::nullDevice());
-  window.start("xmessage", {"-geometry", "600x200+420+200", "-title", "over-the-dock", "moved"});
+  window.start("xmessage", {"-name", "over-the-dock", "-geometry", "600x200+420+200", "-title",
+                            "over-the-dock", "moved"});
   ASSERT_TRUE(window.waitForStarted(5000));
   // Intellihide makes way for the focused app's windows only: the window is given the focus
   // before each move (on a loaded machine the shell may not have focused it as it mapped).
   const auto move = [&](int y) {
-    d().xdotool({"search", "--sync", "--name", "^over-the-dock$", "windowactivate", "--sync", "%1",
-                 "windowmove", "%1", "420", QString::number(y)});
+    // Found by its instance name, not its title: mutter 44 and later frame a window in one of
+    // mutter-x11-frames' windows of the same title, which cannot be activated.
+    d().xdotool({"search", "--sync", "--classname", "^over-the-dock$", "windowactivate", "--sync",
+                 "%1", "windowmove", "%1", "420", QString::number(y)});
   };
   const QStringList ids = {"mail", "files"};
   gnome().startKestrelle(ids);
@@ -645,14 +647,8 @@ TEST_F(DashToDockScaleE2E, LinesStandOnTheBoundariesAtScalingFactorTwo) {
   ASSERT_TRUE(gnome.set("org.gnome.desktop.interface", "scaling-factor", "uint32 2"));
   ASSERT_TRUE(gnome.startShell()) << gnome.shellLog().toStdString();
   ASSERT_TRUE(gnome.startXSettings()) << "no Xft.dpi from the settings daemon";
-  // Buttons of 64x92 points drawn in 128x184 pixels, at the screen's bottom.
-  ASSERT_TRUE(Desktop::waitFor(
-      [&] {
-        const std::vector<GnomeDesktop::Button> now = gnome.buttons();
-        return !now.empty() && now.front().frame.size() == QSize(128, 184) &&
-               now.front().frame.bottom() == 1799;
-      },
-      10s))
+  // Icons of 48 points drawn in 96 pixels, at the screen's bottom.
+  ASSERT_TRUE(Desktop::waitFor([&] { return gnome.dockRests(gnome.buttons(), true, 96); }, 10s))
       << framesOf(gnome.buttons());
   const QStringList ids = {"mail", "files"};
   gnome.startKestrelle(ids);

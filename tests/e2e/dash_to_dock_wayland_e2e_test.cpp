@@ -58,8 +58,7 @@ class DashToDockWaylandE2E : public ::testing::Test, protected WithCoreApp {
   static bool atRest() {
     const std::vector<GnomeDesktop::Button> now = gnome_->buttons();
     return now.size() == std::size_t(GnomeDesktop::defaultApps().size() + 1) &&
-           now.front().frame.width() > now.front().frame.height() / 2 &&
-           now.front().frame.height() == 92;
+           gnome_->dockRests(now, true, 48);
   }
 
   GnomeDesktop& gnome() { return *gnome_; }
@@ -73,11 +72,13 @@ class DashToDockWaylandE2E : public ::testing::Test, protected WithCoreApp {
 }  // namespace
 
 // Kestrelle, started with no --dock on XWayland, finds Dash-to-Dock; its stored lines stand
-// centred on the boundaries at the bottom and at the left.
+// centred on the boundaries at the bottom and at the left, with large and small icons.
 TEST_F(DashToDockWaylandE2E, StoredLinesStandOnTheBoundariesAtBottomAndLeft) {
   const QStringList ids = {"mail", "files"};
   gnome().startKestrelle(ids, /*nameTheDock=*/false);
-  expectLinesOnBoundaries(gnome(), ids, {{"BOTTOM", 48}, {"LEFT", 32}}, "dash-to-dock-wayland");
+  expectLinesOnBoundaries(gnome(), ids,
+                          {{"BOTTOM", 48}, {"LEFT", 32}, {"BOTTOM", 32}, {"LEFT", 48}},
+                          "dash-to-dock-wayland");
 }
 
 // A click on the zone after Web stores a line under Web's desktop file, the click given as the

@@ -89,7 +89,8 @@ GnomeDesktop::GnomeDesktop(const QList<App>& apps, Session session, QSize screen
     : sessionType_(session),
       desktop_(session == Session::Wayland ? Desktop(Desktop::NoServer{})
                                            : Desktop(false, screen, monitors)),
-      apps_(apps) {
+      apps_(apps),
+      screen_(screen) {
   if (!desktop_.ok() && !wayland()) return;
   env_ = desktop_.environment();
   // The Wayland shell makes its own display in the private runtime folder.
@@ -359,20 +360,37 @@ bool GnomeDesktop::shellRunning() const {
 }
 
 std::vector<GnomeDesktop::Button> GnomeDesktop::buttons() const {
-  return buttonsOf({buttonsScript()});
+  return buttonsOf({buttonsScript(), "--icons"});
+}
+
+bool GnomeDesktop::dockRests(const std::vector<Button>& now, bool bottom, int iconPixels) const {
+  if (now.size() < 2) return false;
+  const int edge = bottom ? (wayland() ? monitor_ : screen_).height() : 0;
+  // Dash-to-Dock 100 leaves its app buttons two pixels short of the screen's edge.
+  constexpr int kSlack = 4;
+  for (const Button& b : now) {
+    if (b.icon.width() != iconPixels || b.icon.height() != iconPixels) return false;
+    if (bottom ? b.frame.center().y() != now[0].frame.center().y()
+               : b.frame.center().x() != now[0].frame.center().x())
+      return false;
+    const int outer = bottom ? b.frame.y() + b.frame.height() : b.frame.x();
+    if (bottom ? outer > edge || outer < edge - kSlack : outer < 0 || outer > kSlack) return false;
+  }
+  return true;
 }
 
 std::vector<std::vector<GnomeDesktop::Button>> GnomeDesktop::docks() const {
   std::vector<std::vector<Button>> found;
   int code = -1;
-  const QString out = run(kPython, {buttonsScript(), "--all"}, &code);
+  const QString out = run(kPython, {buttonsScript(), "--all", "--icons"}, &code);
   if (code != 0) return found;
   for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
     const QStringList f = line.split('\t');
-    if (f.size() != 6) continue;
-    const std::size_t dock = f[5].toUInt();
+    if (f.size() != 10) continue;
+    const std::size_t dock = f[9].toUInt();
     if (dock >= found.size()) found.resize(dock + 1);
-    found[dock].push_back({f[0], QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt())});
+    found[dock].push_back({f[0], QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()),
+                           QRect(f[5].toInt(), f[6].toInt(), f[7].toInt(), f[8].toInt())});
   }
   return found;
 }
@@ -388,8 +406,10 @@ std::vector<GnomeDesktop::Button> GnomeDesktop::buttonsOf(const QStringList& scr
   if (code != 0) return found;
   for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
     const QStringList f = line.split('\t');
-    if (f.size() != 5) continue;
-    found.push_back({f[0], QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt())});
+    if (f.size() != 5 && f.size() != 9) continue;
+    Button b{f[0], QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()), {}};
+    if (f.size() == 9) b.icon = QRect(f[5].toInt(), f[6].toInt(), f[7].toInt(), f[8].toInt());
+    found.push_back(b);
   }
   return found;
 }
@@ -439,7 +459,9 @@ void GnomeDesktop::stopKestrelle() {
   }
 }
 
-bool GnomeDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why) const {
+bool GnomeDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why,
+                                       std::vector<QPointF>* offsets) const {
+  if (offsets) offsets->clear();
   auto fail = [&](const QString& reason) {
     if (why) *why = reason;
     return false;
@@ -461,15 +483,21 @@ bool GnomeDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why)
     const double boundary =
         alongX ? (a.x() + a.width() + b.x()) / 2 : (a.y() + a.height() + b.y()) / 2;
     const double along = alongX ? middle.x() : middle.y();
-    const double across = alongX ? middle.y() - a.center().y() : middle.x() - a.center().x();
-    if (std::abs(along - boundary) > 1.0 || std::abs(across) > 1.5) {
-      return fail(QStringLiteral("the line after %1 at %2,%3 %4x%5, the boundary at %6")
+    // Across the dock on the icon's middle, which Dash-to-Dock 100 draws two pixels off its
+    // button's (on the button's where no icon was found).
+    const QRectF icon = now[i].icon.isEmpty() ? a : QRectF(now[i].icon);
+    const double across = alongX ? middle.y() - icon.center().y() : middle.x() - icon.center().x();
+    if (offsets) offsets->emplace_back(along - boundary, across);
+    if (std::abs(along - boundary) > 1.0 || std::abs(across) > 1.0) {
+      return fail(QStringLiteral("the line after %1 at %2,%3 %4x%5, the boundary at %6, %7 off "
+                                 "the icon's middle")
                       .arg(id)
                       .arg(line->x())
                       .arg(line->y())
                       .arg(line->width())
                       .arg(line->height())
-                      .arg(boundary));
+                      .arg(boundary)
+                      .arg(across));
     }
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -104,10 +105,16 @@ class GnomeDesktop {
   struct Button {
     QString name;
     QRect frame;
+    QRect icon;  // the icon drawn inside (the smallest square below the button); empty if none
   };
-  // The dock's showing buttons in its order, with their frames as AT-SPI reports them in screen
-  // pixels; empty when there is no dock.
+  // The dock's showing buttons in its order, with their frames and icons as AT-SPI reports them
+  // in screen pixels; empty when there is no dock.
   std::vector<Button> buttons() const;
+  // The dock at rest at the screen's bottom (or left) edge with icons `iconPixels` wide: buttons
+  // side by side (or one above the other), every icon of that size, and the dock's outer edge
+  // within a few pixels of the screen's (as each version of Dash-to-Dock leaves it), read from
+  // the dock itself rather than from one version's button sizes.
+  bool dockRests(const std::vector<Button>& now, bool bottom, int iconPixels) const;
   // Every dock's buttons the same way, a dock per monitor where Dash-to-Dock's multi-monitor
   // setting is on, in the shell's order.
   std::vector<std::vector<Button>> docks() const;
@@ -123,7 +130,10 @@ class GnomeDesktop {
   void stopKestrelle();
   // Each line of these apps stands centred (±1 px) on the boundary between its button and the
   // next, as the accessibility bus reports them now; across the dock on the buttons' middle.
-  bool centredOnBoundaries(const QStringList& lineIds, QString* why = nullptr) const;
+  // `offsets`, when given, gets each line's distance from the boundary along the dock and from
+  // the icon's middle across it, in pixels.
+  bool centredOnBoundaries(const QStringList& lineIds, QString* why = nullptr,
+                           std::vector<QPointF>* offsets = nullptr) const;
   // The stored lines' keys, sorted.
   QStringList storedLines();
   QImage screenshot() const;
@@ -148,6 +158,7 @@ class GnomeDesktop {
   Desktop desktop_;
   QString root_;
   QList<App> apps_;
+  QSize screen_;  // on X11, each monitor's size in pixels
   QStringList pinned_;  // the favourites a test starts from
   QProcessEnvironment env_;
   QProcess sessionBus_;

@@ -71,10 +71,14 @@ enum class Mode { Good, TenThousand, OneGone, ExtentsOfDoubles, Silent };
 // The shell's tree: /root (the application, also the registry's root), /t1 under /p1 under /bar
 // (the top bar's Activities toggle, no push buttons), /t2 under /p2 under /dash (Show
 // Applications), and the dock's buttons /b0.. below /dash, after a nameless scroll bar /sb.
+// Below each button, as GNOME 48's Dash-to-Dock draws them: the padded box around the icon
+// (/b0p), the icon (/b0i, off the button's centre, and placed otherwise in the taller toggle)
+// and a running app's dot (/b0d).
 class FakeShell : public QDBusVirtualObject {
  public:
   Mode mode = Mode::Good;
   int buttons = 3;
+  int matchCalls = 0;
   QString self;
 
   QString introspect(const QString&) const override { return {}; }
@@ -83,6 +87,7 @@ class FakeShell : public QDBusVirtualObject {
     const QString path = m.path().section(QLatin1Char('/'), -1);
     const QString member = m.member();
     QDBusMessage reply = m.createReply();
+    if (member == QLatin1String("GetMatches")) ++matchCalls;
     if (member == QLatin1String("GetChildren")) {
       reply << QVariant::fromValue(QList<Ref>{ref("root")});
     } else if (member == QLatin1String("Get") && m.arguments().value(1) == "Name") {
@@ -101,9 +106,7 @@ class FakeShell : public QDBusVirtualObject {
       } else if (mode == Mode::ExtentsOfDoubles && path == "b0") {
         reply << QVariant::fromValue(QList<double>{1, 2, 3, 4});
       } else {
-        const int i = path.mid(1).toInt();
-        reply << QVariant::fromValue(path == "t2" ? Box{100 + 64 * buttons, 808, 64, 92}
-                                                  : Box{100 + 64 * i, 808, 64, 92});
+        reply << QVariant::fromValue(box(path));
       }
     } else {
       return false;
@@ -122,8 +125,27 @@ class FakeShell : public QDBusVirtualObject {
     if (path.startsWith('b')) return QStringLiteral("App ") + path.mid(1);
     return {};
   }
+  // A button's own part ('p' the padded box, 'i' the icon, 'd' the dot), or none.
+  static bool button(const QString& path) {
+    return path == "t2" || (path.size() > 1 && path[0] == 'b' && path[1].isDigit());
+  }
+  static QChar partOf(const QString& path) {
+    return button(path.chopped(1)) && !path.back().isDigit() ? path.back() : QChar();
+  }
+  Box box(const QString& path) const {
+    const QChar part = partOf(path);
+    const QString owner = part.isNull() ? path : path.chopped(1);
+    const bool toggle = owner == "t2";
+    const Box b = toggle ? Box{100 + 64 * buttons, 804, 64, 96}
+                         : Box{100 + 64 * owner.mid(1).toInt(), 808, 64, 92};
+    if (part == 'p') return {b.x, b.y + 14, 64, 64};
+    if (part == 'i') return {b.x + 6, b.y + (toggle ? 20 : 16), 48, 48};
+    if (part == 'd') return {b.x + 29, b.y + 82, 6, 6};
+    return b;
+  }
   QList<Ref> matches(const QString& scope) const {
     if (scope == "root") return {ref("t1"), ref("t2")};
+    if (button(scope)) return {ref(scope + 'p'), ref(scope + 'i'), ref(scope + 'd')};
     if (scope != "dash") return {};
     QList<Ref> found{ref("sb")};
     const int n = mode == Mode::TenThousand ? 10000 : buttons;
@@ -185,8 +207,23 @@ TEST_F(AtspiBus, FindsTheDockOnceThenReadsOnlyItsButtons) {
 
   const quint64 before = client_->callCount();
   EXPECT_EQ(read().buttons, first.buttons);
-  // One GetMatches on the dock, then a name and extents per button (the scroll bar's too).
+  // One GetMatches on the dock, then a name and extents per button (the scroll bar's too): the
+  // icons' places inside buttons of known sizes are not asked again.
   EXPECT_EQ(client_->callCount() - before, 1u + 2u * 5u);
+}
+
+// Each button's icon as drawn: measured below the first button of each size (the app buttons,
+// then the taller toggle, whose icon sits lower), the padded box and the dot not taken for it,
+// and the same place given to every other button of that size.
+TEST_F(AtspiBus, TheIconIsMeasuredOncePerButtonSize) {
+  const DockClient::ReadResult r = read();
+  ASSERT_EQ(r.kind, Kind::Buttons);
+  ASSERT_EQ(r.buttons.size(), 4u);
+  EXPECT_EQ(r.buttons[0].icon, QRect(106, 824, 48, 48));
+  EXPECT_EQ(r.buttons[2].icon, QRect(234, 824, 48, 48));
+  EXPECT_EQ(r.buttons[3].icon, QRect(298, 824, 48, 48));
+  // The shell's toggles, the dock, and one button of each of the two sizes.
+  EXPECT_EQ(shell_.matchCalls, 1 + 2 + 1 + 2);
 }
 
 TEST_F(AtspiBus, DamagedButtonsAreDroppedAndHugeDocksRefused) {

@@ -160,6 +160,8 @@ std::optional<std::vector<DockItem>> readDashToDock(const Recording& recording, 
   QStringList favorites;
   std::vector<DesktopAppKeys::Entry> entries;
   std::vector<Atspi::Button> buttons;
+  // Each recorded button's index among the decoded ones (-1: not decoded) and what lies below it.
+  std::vector<std::pair<int, std::vector<std::optional<QRect>>>> insides;
   for (const QStringList& f : recording.lines) {
     if (f[0] == QLatin1String("scale") && f.size() == 2) {
       scale = f[1].toDouble();
@@ -172,15 +174,28 @@ std::optional<std::vector<DockItem>> readDashToDock(const Recording& recording, 
       const QVariantList name = one(one(f[1]));
       const QVariantList extents =
           one(QVariantList{f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt()});
-      if (std::optional<Atspi::Button> button = Atspi::decodeButton(name, extents))
+      insides.emplace_back();
+      if (std::optional<Atspi::Button> button = Atspi::decodeButton(name, extents)) {
         buttons.push_back(*button);
+        insides.back().first = int(buttons.size()) - 1;
+      }
+    } else if (f[0] == QLatin1String("inside") && f.size() == 6 && !insides.empty()) {
+      insides.back().second.push_back(Atspi::decodeExtents(
+          one(QVariantList{f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt()})));
     }
   }
+  // The icon measured below its button, as the client measures it (older recordings hold no
+  // insides: the button's size then decides).
+  for (const auto& [index, inside] : insides)
+    if (index >= 0)
+      buttons[std::size_t(index)].icon =
+          DashToDock::iconAmong(buttons[std::size_t(index)].extents, inside);
   const std::size_t recorded = buttons.size();
   for (int monitor = 1; monitor < monitors; ++monitor) {
     for (std::size_t i = 0; i < recorded; ++i) {
       Atspi::Button copy = buttons[i];
       copy.extents.translate(qRound(1440 * scale * monitor), 0);
+      if (copy.icon) copy.icon->translate(qRound(1440 * scale * monitor), 0);
       copy.dock = monitor;
       buttons.push_back(copy);
     }
@@ -286,7 +301,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"plank-bottom-48-zoom.txt", Host::Plank, true},
                       Row{"dash-to-dock-bottom-48.tsv", Host::DashToDock, true},
                       Row{"dash-to-dock-left-32.tsv", Host::DashToDock, false},
-                      Row{"dash-to-dock-bottom-48-scale2.tsv", Host::DashToDock, true}),
+                      Row{"dash-to-dock-bottom-48-scale2.tsv", Host::DashToDock, true},
+                      Row{"dash-to-dock-gnome48-bottom-48.tsv", Host::DashToDock, true},
+                      Row{"dash-to-dock-gnome48-left-32.tsv", Host::DashToDock, false},
+                      Row{"dash-to-dock-gnome48-bottom-48-scale2.tsv", Host::DashToDock, true}),
     rowName);
 
 // Extents in pixels to points: Qt keeps each screen's top-left where the X server has it and
@@ -315,6 +333,77 @@ TEST(DashToDockPoints, ExtentsScaleAboutTheTopLeftOfTheirScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(DashToDock::toPoints(c.pixels, c.screens), c.points);
+  }
+}
+
+// The icon inside a button, from what the shell shows below it: the smallest square big enough
+// to be an icon and lying inside the button.
+TEST(DashToDockIcon, TheSmallestSquareInsideTheButtonIsTheIcon) {
+  const QRect bottom48(558, 814, 60, 84);  // GNOME 48, at the bottom with 48 px icons
+  const QRect left32(0, 344, 68, 44);      // GNOME 48, at the left with 32 px icons
+  struct Case {
+    const char* what;
+    QRect button;
+    std::vector<std::optional<QRect>> inside;
+    std::optional<QRect> icon;
+  };
+  const Case cases[] = {
+      {"the padded box, then the icon's nested actors",
+       bottom48,
+       {QRect(558, 824, 60, 60), QRect(558, 824, 60, 60), QRect(564, 830, 48, 48),
+        QRect(564, 830, 48, 48)},
+       QRect(564, 830, 48, 48)},
+      {"a running app's dots are no icon",
+       bottom48,
+       {QRect(558, 824, 60, 60), QRect(564, 830, 48, 48), QRect(585, 892, 6, 6)},
+       QRect(564, 830, 48, 48)},
+      {"at the left with 32 px icons",
+       left32,
+       {QRect(20, 350, 32, 32), QRect(2, 362, 4, 4)},
+       QRect(20, 350, 32, 32)},
+      {"a square reaching past the button is not its icon",
+       bottom48,
+       {QRect(540, 830, 48, 48), QRect(558, 824, 60, 60)},
+       QRect(558, 824, 60, 60)},
+      {"labels and boxes that are not square",
+       bottom48,
+       {QRect(558, 814, 60, 20), QRect(560, 830, 48, 47)},
+       std::nullopt},
+      {"extents that did not decode",
+       bottom48,
+       {std::nullopt, QRect(564, 830, 48, 48)},
+       QRect(564, 830, 48, 48)},
+      {"nothing below the button", bottom48, {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DashToDock::iconAmong(c.button, c.inside), c.icon);
+  }
+}
+
+// The frame the reader is shown: the measured icon where there is one; otherwise the dock's icon
+// size centred in the button, or, with no size known, the short side less the padding.
+TEST(DashToDockIcon, WithoutAMeasuredIconTheIconSizeDecides) {
+  struct Case {
+    const char* what;
+    QRectF button;
+    std::optional<QRectF> icon;
+    int iconSize;
+    QRectF frame;
+  };
+  const Case cases[] = {
+      {"measured, off the button's centre", QRectF(558, 814, 60, 84), QRectF(564, 830, 48, 48), 48,
+       QRectF(564, 830, 48, 48)},
+      {"the icon size, centred", QRectF(558, 814, 60, 84), std::nullopt, 48,
+       QRectF(564, 832, 48, 48)},
+      {"an icon size past the button's short side", QRectF(0, 344, 68, 44), std::nullopt, 64,
+       QRectF(12, 344, 44, 44)},
+      {"no size known", QRectF(514, 808, 64, 92), std::nullopt, 0, QRectF(522, 830, 48, 48)},
+      {"an empty measured icon", QRectF(514, 808, 64, 92), QRectF(), 48, QRectF(522, 830, 48, 48)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DashToDock::iconFrame(c.button, c.icon, c.iconSize), c.frame);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/dashtodock/atspi_dock_client.h"
 
+#include "platform/dashtodock/dash_items.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -18,6 +20,10 @@ namespace {
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 constexpr char kShellName[] = "gnome-shell";
 constexpr int kCallSlackMs = 50;
+// Below a button the icon lies a few actors deep, with about six in all; more are not looked at.
+constexpr std::size_t kMaxInsideButton = 32;
+// Button sizes whose icons are remembered: two a layout (the app buttons and the toggle).
+constexpr std::size_t kMaxInsets = 16;
 
 // Collection.GetMatches over everything below `scope` that is SHOWING and has one of the roles,
 // in the tree's order (canonical sort, traversing).
@@ -68,6 +74,7 @@ int DockClient::left() const {
 
 void DockClient::setShell(const QString& shell) {
   containers_.clear();
+  insets_.clear();
   if (shell == shell_) return;
   shell_ = shell;
   shellWatcher_.setWatchedServices(shell.isEmpty() ? QStringList{} : QStringList{shell});
@@ -238,19 +245,16 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
   partial->waiting = buttons.size() * 2;
   const auto complete = [this, partial, buttons] {
     if (--partial->waiting > 0) return;
+    std::vector<std::pair<ObjectRef, Button>> found;
     for (std::size_t i = 0; i < partial->names.size(); ++i) {
       const QVariantList& name = partial->names[i];
       if (std::optional<Button> button = decodeButton(name, partial->extents[i])) {
-        // Each dock's first button tells where that dock stands.
-        if (collected_.empty() || collected_.back().dock != int(containerIndex_))
-          probed_.push_back(buttons[i]);
         button->dock = int(containerIndex_);
-        collected_.push_back(std::move(*button));
+        found.emplace_back(buttons[i], std::move(*button));
       } else if (!name.isEmpty() && !decodeName(name))
         logOnce(QStringLiteral("a button's name does not decode: ") + describe(name));
     }
-    ++containerIndex_;
-    readContainers();
+    measureIcons(std::move(found));
   };
   if (buttons.empty()) {
     ++containerIndex_;
@@ -273,6 +277,76 @@ void DockClient::readButtons(std::vector<ObjectRef> buttons) {
           complete();
         },
         true);
+  }
+}
+
+// Every button of one size has its icon at the same place inside it: the icon is looked for below
+// the first button of each size not seen before (all that shows below it, and the extents of
+// each), and the place kept for that size until the dock is looked for again. A read of a dock
+// whose sizes are known asks nothing more.
+void DockClient::measureIcons(std::vector<std::pair<ObjectRef, Button>> found) {
+  const auto inset = [this](QSize size) {
+    return std::find_if(insets_.begin(), insets_.end(),
+                        [size](const auto& known) { return known.first == size; });
+  };
+  std::vector<std::pair<ObjectRef, QRect>> unknown;
+  for (const auto& [ref, button] : found) {
+    const QSize size = button.extents.size();
+    if (inset(size) == insets_.end() &&
+        std::none_of(unknown.begin(), unknown.end(),
+                     [size](const auto& u) { return u.second.size() == size; }))
+      unknown.emplace_back(ref, button.extents);
+  }
+  const auto finish = [this, inset](std::vector<std::pair<ObjectRef, Button>> read) {
+    for (auto& [ref, button] : read) {
+      const auto known = inset(button.extents.size());
+      if (known != insets_.end() && known->second.isValid())
+        button.icon = known->second.translated(button.extents.topLeft());
+      // Each dock's first button tells where that dock stands.
+      if (collected_.empty() || collected_.back().dock != int(containerIndex_))
+        probed_.push_back(ref);
+      collected_.push_back(std::move(button));
+    }
+    ++containerIndex_;
+    readContainers();
+  };
+  if (unknown.empty()) return finish(std::move(found));
+  if (insets_.size() + unknown.size() > kMaxInsets) insets_.clear();
+  auto waiting = std::make_shared<std::size_t>(unknown.size());
+  auto pending = std::make_shared<std::vector<std::pair<ObjectRef, Button>>>(std::move(found));
+  for (const auto& [ref, extents] : unknown) {
+    const QRect button = extents;
+    // A button gone meanwhile answers nothing: this read goes on without its icon, and the next
+    // one measures again. A button that answers but holds no icon is remembered so (an empty
+    // place), and its size then decides.
+    const auto measureInside = [=, this](const QVariantList& reply) {
+      const std::optional<std::vector<ObjectRef>> below = decodeRefs(reply);
+      std::vector<ObjectRef> inside = below.value_or(std::vector<ObjectRef>{});
+      if (inside.size() > kMaxInsideButton) inside.resize(kMaxInsideButton);
+      auto squares = std::make_shared<std::vector<std::optional<QRect>>>(inside.size());
+      auto left = std::make_shared<std::size_t>(inside.size());
+      const bool answered = below.has_value();
+      const auto measured = [=, this] {
+        const std::optional<QRect> icon = DashToDock::iconAmong(button, *squares);
+        const bool seen = std::any_of(squares->begin(), squares->end(),
+                                      [](const std::optional<QRect>& one) { return bool(one); });
+        if (icon || (answered && (inside.empty() || seen)))
+          insets_.emplace_back(button.size(), icon ? icon->translated(-button.topLeft()) : QRect());
+        if (--*waiting == 0) finish(std::move(*pending));
+      };
+      if (inside.empty()) return measured();
+      for (std::size_t i = 0; i < inside.size(); ++i) {
+        call(
+            inside[i].service, inside[i].path, kComponent, QStringLiteral("GetExtents"), {uint(0)},
+            [=](const QVariantList& answer) {
+              (*squares)[i] = decodeExtents(answer);
+              if (--*left == 0) measured();
+            },
+            true);
+      }
+    };
+    call(ref.service, ref.path, kCollection, QStringLiteral("GetMatches"), matchArguments({}),
+         measureInside, true);
   }
 }
 
@@ -319,10 +393,12 @@ std::optional<QRect> unitedFirstButtons(const std::vector<std::optional<QRect>>&
 
 void DockClient::fail(const QString& why, const QString& error) {
   qCDebug(lcAtspi).noquote() << why;
-  if (shellGone(error))
+  if (shellGone(error)) {
     setShell({});
-  else
+  } else {
     containers_.clear();
+    insets_.clear();
+  }
   finishRead({});
 }
 

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -26,7 +27,8 @@ namespace kestrelle::Atspi {
 // SHOWING push buttons have names. That anchor holds in every position and size, carries no
 // translated text, and leaves out the top bar, whose one toggle (Activities) is nameless. Each
 // read is then one GetMatches per container (push and toggle buttons that are SHOWING: the
-// overview's hidden copies are not) and a name and screen extents per button, all sent at once.
+// overview's hidden copies are not) and a name and screen extents per button, all sent at once;
+// the icon inside a button of a size not seen before is measured once (see measureIcons).
 // A read that fails forgets the containers, and one that finds the shell gone forgets the shell:
 // the next read looks again, so a restarted shell is found by the read after it.
 // The extents of each dock's first button as one rectangle, which moves when any dock does;
@@ -76,6 +78,7 @@ class DockClient : public QObject {
   void tryCandidate(std::vector<ObjectRef> toggles, std::size_t index);
   void readContainers();
   void readButtons(std::vector<ObjectRef> buttons);
+  void measureIcons(std::vector<std::pair<ObjectRef, Button>> found);
   void matches(const ObjectRef& scope, QList<int> roles,
                std::function<void(std::vector<ObjectRef>)> found);
   void fail(const QString& why, const QString& error = {});
@@ -89,6 +92,8 @@ class DockClient : public QObject {
   quint64 calls_ = 0;
   QString shell_;
   std::vector<ObjectRef> containers_;
+  // Where the icon lies inside a button of each size, from the button's top-left (empty: none).
+  std::vector<std::pair<QSize, QRect>> insets_;
   std::vector<Button> collected_;
   std::size_t containerIndex_ = 0;
   std::unique_ptr<QObject> reading_;

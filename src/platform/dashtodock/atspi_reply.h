@@ -53,6 +53,7 @@ struct Button {
   QString name;
   QRect extents;  // root-window pixels
   int dock = 0;   // which of the shell's docks (one per monitor, where it shows several)
+  std::optional<QRect> icon;  // the icon drawn inside it, root-window pixels, where measured
   bool operator==(const Button&) const = default;
 };
 

@@ -7,6 +7,20 @@
 
 namespace kestrelle::DashToDock {
 
+std::optional<QRect> iconAmong(const QRect& button,
+                               const std::vector<std::optional<QRect>>& inside) {
+  // A dot under a running app is a few pixels; the smallest icon Dash-to-Dock offers (16 px)
+  // fills far more than a quarter of its button's short side.
+  const int smallest = std::max(9, std::min(button.width(), button.height()) / 4);
+  std::optional<QRect> icon;
+  for (const std::optional<QRect>& one : inside) {
+    if (!one || one->width() != one->height() || one->width() < smallest || !button.contains(*one))
+      continue;
+    if (!icon || one->width() < icon->width()) icon = *one;
+  }
+  return icon;
+}
+
 QRectF toPoints(const QRect& pixels, const std::vector<ScreenScale>& screens) {
   for (const ScreenScale& screen : screens) {
     if (!screen.pixels.contains(pixels.center()) || !(screen.ratio > 0)) continue;
@@ -17,25 +31,38 @@ QRectF toPoints(const QRect& pixels, const std::vector<ScreenScale>& screens) {
   return QRectF(pixels);
 }
 
-QRectF iconFrame(const QRectF& button) {
-  const double side = std::max(1.0, std::min(button.width(), button.height()) - 2 * kIconPadding);
+QRectF iconFrame(const QRectF& button, const std::optional<QRectF>& icon, int iconSize) {
+  if (icon && icon->isValid()) return *icon;
+  const double shortSide = std::min(button.width(), button.height());
+  const double side = std::max(1.0, iconSize > 0 ? std::min<double>(iconSize, shortSide)
+                                                 : shortSide - 2 * kFallbackIconPadding);
   return QRectF(button.x() + (button.width() - side) / 2.0,
                 button.y() + (button.height() - side) / 2.0, side, side);
 }
 
 std::vector<PresentedDock::Item> presentedItems(
     const std::vector<Atspi::DockClient::Button>& buttons, const QStringList& keys,
-    const std::vector<ScreenScale>& screens) {
+    const std::vector<ScreenScale>& screens, int iconSize) {
   std::vector<PresentedDock::Item> items;
   items.reserve(buttons.size());
   for (std::size_t i = 0; i < buttons.size() && qsizetype(i) < keys.size(); ++i) {
+    const Atspi::DockClient::Button& button = buttons[i];
     const QString& key = keys[qsizetype(i)];
+    // The icon is scaled with the screen that holds its button, so that both land alike.
+    std::optional<QRectF> icon;
+    if (button.icon) {
+      const QRectF whole = toPoints(button.extents, screens);
+      const double ratio = button.extents.width() > 0 ? whole.width() / button.extents.width() : 1;
+      icon = QRectF(
+          whole.topLeft() + QPointF(button.icon->topLeft() - button.extents.topLeft()) * ratio,
+          QSizeF(button.icon->size()) * ratio);
+    }
     items.push_back(
-        {.title = buttons[i].name,
+        {.title = button.name,
          .subrole = {},
          .url = key.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(key).toString() : QString(),
-         .frame = iconFrame(toPoints(buttons[i].extents, screens)),
-         .dock = buttons[i].dock});
+         .frame = iconFrame(toPoints(button.extents, screens), icon, iconSize),
+         .dock = button.dock});
   }
   return items;
 }

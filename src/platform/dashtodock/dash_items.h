@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "platform/dashtodock/atspi_dock_client.h"
@@ -10,10 +11,18 @@
 
 namespace kestrelle::DashToDock {
 
-// Dash-to-Dock draws each icon centred in its button, with this much room on either side across
-// the button's short side: at the bottom with 48 px icons a button is 64×92 with its icon at
-// +8,+22; on the left with 32 px icons it is 76×48 with its icon at +22,+8.
-inline constexpr int kIconPadding = 8;
+// Where Dash-to-Dock draws an icon inside its button differs between its versions: at the bottom
+// with 48 px icons a button is 64×92 with its icon at +8,+22 on GNOME 43 (centred), but 60×84
+// with it at +6,+16 on GNOME 48 (two pixels nearer the screen's middle than the button's centre),
+// and the Show Applications toggle is taller than the app buttons there. So the icon is measured
+// in the shell's tree: the smallest square drawn inside the button (the icon's own nested
+// actors; the running dots and the larger padded box around the icon are not it), too small a
+// square being a dot rather than an icon. Absent when the button holds none.
+std::optional<QRect> iconAmong(const QRect& button,
+                               const std::vector<std::optional<QRect>>& inside);
+
+// The padding taken where no icon was measured and no icon size is known.
+inline constexpr int kFallbackIconPadding = 8;
 
 // A screen as the X server has it, in pixels, and its device pixel ratio: Qt places windows in
 // points, `ratio` pixels each (2 on GNOME's X11 session at scaling-factor 2, where the shell
@@ -28,15 +37,18 @@ struct ScreenScale {
 // the top-left of the screen that holds their centre (unchanged on no screen).
 QRectF toPoints(const QRect& pixels, const std::vector<ScreenScale>& screens);
 
-// The icon's square inside a button's extents in points: what the Dock reader takes for an
-// item's frame, as every other Dock reports its icons. The padding above is in points.
-QRectF iconFrame(const QRectF& button);
+// The icon's square inside a button in points: what the Dock reader takes for an item's frame,
+// as every other Dock reports its icons. The measured icon where there is one; otherwise a
+// square of the dock's icon size (points, Dash-to-Dock's dash-max-icon-size) centred in the
+// button, no larger than its short side; with no size known, the short side less the padding.
+QRectF iconFrame(const QRectF& button, const std::optional<QRectF>& icon = std::nullopt,
+                 int iconSize = 0);
 
 // The items the Dock reader is shown for one read: each button's title, its key's desktop file
 // as a file URL where the key is a path (none for a "title:" key, which the reader then makes
 // again from the title), and its icon's square in points. `keys` holds one key per button.
 std::vector<PresentedDock::Item> presentedItems(
     const std::vector<Atspi::DockClient::Button>& buttons, const QStringList& keys,
-    const std::vector<ScreenScale>& screens = {});
+    const std::vector<ScreenScale>& screens = {}, int iconSize = 0);
 
 }  // namespace kestrelle::DashToDock

@@ -421,7 +421,8 @@ std::vector<PresentedDock::Item> Host::itemsOf(const std::vector<DockClient::But
   }
   unmapped_ = titled(keys);
 
-  return presentedItems(buttons, keys, screens_ ? screens_() : std::vector<ScreenScale>());
+  return presentedItems(buttons, keys, screens_ ? screens_() : std::vector<ScreenScale>(),
+                        settings_.dockIconSize());
 }
 
 }  // namespace kestrelle::DashToDock

@@ -71,6 +71,14 @@ bool GnomeSettings::dockMayHide() const {
   return !flag(dock_, "dock-fixed") && (flag(dock_, "autohide") || flag(dock_, "intellihide"));
 }
 
+int GnomeSettings::dockIconSize() const {
+  GVariant* value = gsettingsValue(dock_, "dash-max-icon-size", G_VARIANT_TYPE_INT32);
+  if (!value) return 0;
+  const int size = g_variant_get_int32(value);
+  g_variant_unref(value);
+  return size;
+}
+
 bool GnomeSettings::accessibilityOn() const {
   return flag(interface_, "toolkit-accessibility");
 }

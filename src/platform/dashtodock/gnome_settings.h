@@ -31,6 +31,9 @@ class GnomeSettings : public QObject {
   bool accessibilityOn() const;
   // Dash-to-Dock slides its dock away at times: not fixed, and auto-hide or intellihide on.
   bool dockMayHide() const;
+  // Dash-to-Dock's dash-max-icon-size in points (it draws smaller icons when they do not fit);
+  // 0 when not known.
+  int dockIconSize() const;
 
  signals:
   void changed();

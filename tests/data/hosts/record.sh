@@ -4,12 +4,18 @@
 # private folders and (for Plank) on a private session bus. Every process is ended by its pid.
 #
 #   tests/data/hosts/record.sh [BUILD_DIR]      (default build/dev; display :171, or $RECORD_DISPLAY)
+#   tests/data/hosts/record.sh --dash-to-dock   (GNOME Shell's Dash-to-Dock alone)
 #
 # The expected gaps written beside each recording come from the truth, not from Kestrelle's code:
 # for the simulated Dock its own frames; for Plank the red icons found on a screenshot.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../../.." && pwd)
+only=
+if [ "${1:-}" = --dash-to-dock ]; then
+  only=dash-to-dock
+  shift
+fi
 build=$(cd "${1:-$repo/build/dev}" && pwd)
 display=:${RECORD_DISPLAY:-171}
 root=$(mktemp -d /tmp/kestrelle-record.XXXXXX)
@@ -29,6 +35,9 @@ export DISPLAY=$display HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HO
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+# The simulated Dock and Plank, unless Dash-to-Dock alone is asked for (up to the "fi" before
+# Dash-to-Dock's part).
+if [ -z "$only" ]; then
 # --- The simulated Dock -------------------------------------------------------------------------
 domain=$XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist
 # The expected gaps of a --list dump, by the rules a person sees on the Dock: a line between every
@@ -192,13 +201,18 @@ record_plank bottom 32
 record_plank left 48
 record_plank left 32
 record_plank bottom 48 175
+fi
 
 # --- Dash-to-Dock -------------------------------------------------------------------------------
 # GNOME Shell in a session of its own (scripts/lib/desktop.sh: its Xvfb, two private buses and
 # folders), with Vim and three red, green and blue apps as favourites, one of them in a subfolder
 # of applications (its desktop id kest-blue); recorded by record_dash_to_dock.py at the bottom with
 # 48-pixel icons and at the left with 32, and on a screen of twice the pixels at GNOME's
-# scaling-factor 2 at the bottom with 48.
+# scaling-factor 2 at the bottom with 48. Where the shell is not GNOME 43's, the files name its
+# major version ("-gnome48"): each release's Dash-to-Dock lays its buttons out differently.
+gnome=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+release=
+[ "$gnome" = 43 ] || release=-gnome$gnome
 record_dash_session() {  # SCREEN SCALING-FACTOR SUFFIX POSITION:SIZE...
   local screen=$1 scaling=$2 suffix=$3
   shift 3
@@ -226,7 +240,7 @@ record_dash_session() {  # SCREEN SCALING-FACTOR SUFFIX POSITION:SIZE...
       gsettings set org.gnome.shell.extensions.dash-to-dock dash-max-icon-size "${phase#*:}"
       sleep 3  # the dock moves and resizes with an animation
       /usr/bin/python3 "$here/record_dash_to_dock.py" | sed "s|$root/gnome|/recorded|g" \
-        >"$here/dash-to-dock-$(echo "${phase%:*}" | tr '[:upper:]' '[:lower:]')-${phase#*:}$suffix.tsv"
+        >"$here/dash-to-dock$release-$(echo "${phase%:*}" | tr '[:upper:]' '[:lower:]')-${phase#*:}$suffix.tsv"
     done
   )
 }

@@ -48,6 +48,15 @@ def icon_of(button):
     return best
 
 
+def inside(button):
+    """Everything SHOWING below the button, in the tree's order: what Kestrelle measures the icon
+    from (one GetMatches, then the extents of each)."""
+    c = button.queryCollection()
+    rule = c.createMatchRule(pyatspi.StateSet(pyatspi.STATE_SHOWING).raw(), c.MATCH_ALL, "", c.MATCH_ALL,
+                             [], c.MATCH_ANY, "", c.MATCH_ALL, False)
+    return [extents(a) for a in c.getMatches(rule, c.SORT_ORDER_CANONICAL, 32, True)]
+
+
 def docks(shell):
     c = shell.queryCollection()
     rule = c.createMatchRule(pyatspi.StateSet(pyatspi.STATE_SHOWING).raw(), c.MATCH_ALL, "", c.MATCH_ALL,
@@ -78,9 +87,11 @@ def main():
     out = sys.stdout
     position = gsetting("org.gnome.shell.extensions.dash-to-dock", "dock-position")
     size = gsetting("org.gnome.shell.extensions.dash-to-dock", "dash-max-icon-size")
-    out.write("# Dash-to-Dock on GNOME Shell 43, %s at icon size %s (record_dash_to_dock.py).\n" % (position, size))
+    shell_version = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True).stdout.strip()
+    out.write("# Dash-to-Dock on %s, %s at icon size %s (record_dash_to_dock.py).\n" % (shell_version, position, size))
     out.write("# favorite ID: favorite-apps; entry ID PATH NAME: desktop entries in search order;\n")
     out.write("# button NAME X Y W H: each SHOWING button below the dock, GetExtents, in tree order;\n")
+    out.write("# inside NAME X Y W H: each SHOWING object below the button, in tree order;\n")
     out.write("# icon NAME X Y W H: the square the shell draws; gap LEFT-KEY ALONG ACROSS LENGTH\n")
     out.write("# scale N: GNOME's scaling-factor (pixels a point); buttons and icons in pixels, gaps in points\n")
     scale = int(gsetting("org.gnome.desktop.interface", "scaling-factor").split()[-1]) or 1
@@ -119,6 +130,8 @@ def main():
         for b in buttons:
             out.write("button\t%s\t%d\t%d\t%d\t%d\n" % ((b.name,) + extents(b)))
             if b.name:
+                for box in inside(b):
+                    out.write("inside\t%s\t%d\t%d\t%d\t%d\n" % ((b.name,) + box))
                 icon = icon_of(b)
                 out.write("icon\t%s\t%d\t%d\t%d\t%d\n" % ((b.name,) + icon))
                 named.append((b.name, icon))
