@@ -15,6 +15,9 @@ run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libplist-dev
+  # the translations: Qt's Linguist tools make the catalogues at build time (their CMake
+  # functions and lupdate/lrelease), and Qt's own German for its dialogs' buttons
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   # Plank as a second Dock host: its D-Bus interface and its GSettings
   libglib2.0-dev
   libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev libxcb-shape0-dev
