@@ -47,6 +47,7 @@ AppController::AppController(DockHost& host, ControllerServices services, QObjec
       shell_(model_, host_, services_) {
   presenter_.setBackdrop(host_.backdrop());
   model_.access = host_.accessPrompt().welcome;
+  model_.words = host_.words();
   connect(&presenter_, &OverlayPresenter::zonePressed, &edit_, &EditSession::press);
   connect(&presenter_, &OverlayPresenter::zoneDragged, &edit_, &EditSession::drag);
   connect(&presenter_, &OverlayPresenter::zoneReleased, &edit_, &EditSession::release);

@@ -108,7 +108,7 @@ void Shell::toggleOpenAtLogin() {
   const std::optional<QString> error = LoginItem::isEnabled()
                                            ? LoginItem::disable()
                                            : LoginItem::enable(QApplication::applicationFilePath());
-  if (error) alert(QStringLiteral("Couldn't change Open at Login"), *error);
+  if (error) alert(tr("Couldn't change Open at Login"), *error);
   // The state as it really is, whatever the switch did.
   model_.setOpenAtLogin(LoginItem::isEnabled());
 }
@@ -132,6 +132,7 @@ void Shell::showWelcome() {
       if (self && self->welcomeWindow_) self->welcomeWindow_->close();
     });
     window->setWindowTitle(QStringLiteral("Kestrelle"));
+    window->setAccessibleName(tr("Welcome to Kestrelle"));
     // Titled and closable; its size is fixed by the content, so it cannot be resized.
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);

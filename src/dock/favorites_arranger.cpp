@@ -1,5 +1,6 @@
 #include "dock/favorites_arranger.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringDecoder>
@@ -31,15 +32,19 @@ DockArranger::Outcome failed(const QString& message, const QString& detail) {
 }
 
 DockArranger::Outcome unreadable() {
-  return failed(QStringLiteral("Couldn't read GNOME Shell's favourites"),
-                QStringLiteral("The setting \"favorite-apps\" of org.gnome.shell did not read "
-                               "(is GNOME Shell installed?); nothing was changed."));
+  return failed(
+      QCoreApplication::translate("Sort", "Couldn't read GNOME Shell's favourites"),
+      QCoreApplication::translate("Sort",
+                                  "The setting \"favorite-apps\" of org.gnome.shell did not read "
+                                  "(is GNOME Shell installed?); nothing was changed."));
 }
 
 DockArranger::Outcome unwritten() {
-  return failed(QStringLiteral("Couldn't write GNOME Shell's favourites"),
-                QStringLiteral("The setting \"favorite-apps\" of org.gnome.shell did not take the "
-                               "new order; nothing was changed."));
+  return failed(QCoreApplication::translate("Sort", "Couldn't write GNOME Shell's favourites"),
+                QCoreApplication::translate(
+                    "Sort",
+                    "The setting \"favorite-apps\" of org.gnome.shell did not take the "
+                    "new order; nothing was changed."));
 }
 
 struct Read {
@@ -65,7 +70,7 @@ Read readFavorites(const QStringList& ids, const QStringList& dirs, bool refuseN
           (problem == RegularFile::Problem::fifo || problem == RegularFile::Problem::folder ||
            problem == RegularFile::Problem::special)) {
         out.refusal =
-            failed(QStringLiteral("Couldn't read a favourite's desktop entry"),
+            failed(QCoreApplication::translate("Sort", "Couldn't read a favourite's desktop entry"),
                    QStringLiteral("%1 %2, so its category is unknown; nothing was changed.")
                        .arg(*f.path, RegularFile::describe(problem)));
         return out;
@@ -124,13 +129,13 @@ DockArranger::Outcome FavoritesArranger::sort(double) {
 
   if (!backUpOnce(*ids))
     return failed(
-        QStringLiteral("Couldn't keep a backup of GNOME Shell's favourites"),
+        QCoreApplication::translate("Sort", "Couldn't keep a backup of GNOME Shell's favourites"),
         QStringLiteral("%1 could not be written; nothing was changed.").arg(backupPath()));
   const QVariant earlierUndo = prefs.objectForKey(undoKey());
   if (!prefs.setObject(undoKey(), plan.snapshot))
-    return failed(
-        QStringLiteral("Couldn't store the undo for the sort"),
-        QStringLiteral("Kestrelle's settings could not be written; nothing was changed."));
+    return failed(QCoreApplication::translate("Sort", "Couldn't store the undo for the sort"),
+                  QCoreApplication::translate(
+                      "Sort", "Kestrelle's settings could not be written; nothing was changed."));
   if (!store_.setFavorites(plan.favorites)) {
     if (earlierUndo.isValid()) {
       prefs.setObject(undoKey(), earlierUndo);

@@ -1,5 +1,6 @@
 #include "dock/launcher_sort.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,9 +76,11 @@ Dock readDock(Store& store) {
   Dock dock;
   const std::optional<QStringList> listed = store.dockItems();
   if (!listed) {
-    dock.failure = failed(QStringLiteral("Couldn't read Plank's list of launchers"),
-                          QStringLiteral("Its \"dock-items\" setting did not read; nothing was "
-                                         "changed."));
+    dock.failure =
+        failed(QCoreApplication::translate("Sort", "Couldn't read Plank's list of launchers"),
+               QCoreApplication::translate("Sort",
+                                           "Its \"dock-items\" setting did not read; nothing was "
+                                           "changed."));
     return dock;
   }
   dock.listed = *listed;
@@ -85,16 +88,19 @@ Dock readDock(Store& store) {
   const QFileInfo folderInfo(folder);
   if (!folderInfo.isDir()) {
     dock.failure =
-        failed(QStringLiteral("Couldn't find Plank's launchers"),
-               QStringLiteral("The folder %1 is missing; nothing was changed.").arg(folder));
+        failed(QCoreApplication::translate("Sort", "Couldn't find Plank's launchers"),
+               QCoreApplication::translate("Sort", "The folder %1 is missing; nothing was changed.")
+                   .arg(folder));
     return dock;
   }
   if (!writable(folderInfo)) {
-    dock.failure = failed(
-        QStringLiteral("Plank's launchers are read-only"),
-        QStringLiteral("The folder %1 is read-only, so its launchers are kept as they are; nothing "
-                       "was changed.")
-            .arg(folder));
+    dock.failure =
+        failed(QCoreApplication::translate("Sort", "Plank's launchers are read-only"),
+               QCoreApplication::translate(
+                   "Sort",
+                   "The folder %1 is read-only, so its launchers are kept as they are; nothing "
+                   "was changed.")
+                   .arg(folder));
     return dock;
   }
   dock.names = *listed;
@@ -110,7 +116,7 @@ Dock readDock(Store& store) {
         name.contains('/') ? std::nullopt : RegularFile::read(path, kMaxFileBytes, 0, &problem);
     if (problem == RegularFile::Problem::missing) {
       dock.failure = failed(
-          QStringLiteral("Plank's list names a launcher that is missing"),
+          QCoreApplication::translate("Sort", "Plank's list names a launcher that is missing"),
           QStringLiteral("\"%1\" is in Plank's \"dock-items\" but %2 does not exist; nothing was "
                          "changed.")
               .arg(name, path));
@@ -118,7 +124,7 @@ Dock readDock(Store& store) {
     }
     if (!bytes) {
       dock.failure = failed(
-          QStringLiteral("Couldn't read a Plank launcher"),
+          QCoreApplication::translate("Sort", "Couldn't read a Plank launcher"),
           QStringLiteral("%1 %2; nothing was changed.").arg(path, RegularFile::describe(problem)));
       return dock;
     }
@@ -126,7 +132,7 @@ Dock readDock(Store& store) {
     const std::optional<QString> uri = launcherUri(entry.bytes);
     if (!uri) {
       dock.failure =
-          failed(QStringLiteral("A Plank launcher is damaged"),
+          failed(QCoreApplication::translate("Sort", "A Plank launcher is damaged"),
                  QStringLiteral("%1 is not a launcher file Kestrelle can read (no Launcher in its "
                                 "[PlankDockItemPreferences]); nothing was changed.")
                      .arg(path));
@@ -204,7 +210,7 @@ bool backUpOnce(const Dock& dock) {
 // not quit in the middle. Empty when it shows the new list (or was not running).
 Outcome notPlank(const Process& process) {
   return failed(
-      QStringLiteral("Plank's name on the bus belongs to another program"),
+      QCoreApplication::translate("Sort", "Plank's name on the bus belongs to another program"),
       QStringLiteral("%1 (process %2) owns net.launchpad.plank but is not Plank, so Kestrelle "
                      "would not end it to show a new order; nothing was changed.")
           .arg(process.executable.isEmpty() ? process.arguments.value(0) : process.executable)
@@ -218,28 +224,35 @@ Outcome restartWith(Store& store, const std::optional<Process>& process, const D
     case Store::Restart::Restarted:
       return {};
     case Store::Restart::NotStarted:
-      return failed(QStringLiteral("Plank did not start again"),
-                    QStringLiteral("Its launchers are in their new order; start Plank to see "
-                                   "them."));
+      return failed(
+          QCoreApplication::translate("Sort", "Plank did not start again"),
+          QCoreApplication::translate("Sort",
+                                      "Its launchers are in their new order; start Plank to see "
+                                      "them."));
     case Store::Restart::Pending:
       // It was asked to quit and will: putting the old list back would only show the old order
       // when it starts again. The store starts it as soon as it has quit.
-      return failed(QStringLiteral("Plank is slow to take its new order"),
-                    QStringLiteral("Its launchers are sorted, and Plank was asked to quit to show "
-                                   "them; it has not quit yet and will be started again as soon as "
-                                   "it does."));
+      return failed(QCoreApplication::translate("Sort", "Plank is slow to take its new order"),
+                    QCoreApplication::translate(
+                        "Sort",
+                        "Its launchers are sorted, and Plank was asked to quit to show "
+                        "them; it has not quit yet and will be started again as soon as "
+                        "it does."));
     case Store::Restart::Gone:
       store.setDockItems(before.listed);
       putBack();
-      return failed(QStringLiteral("Plank quit while its launchers were being sorted"),
-                    QStringLiteral("Their order is as it was; nothing was changed."));
+      return failed(
+          QCoreApplication::translate("Sort", "Plank quit while its launchers were being sorted"),
+          QCoreApplication::translate("Sort", "Their order is as it was; nothing was changed."));
     case Store::Restart::WouldNotQuit:
       store.setDockItems(before.listed);
       putBack();
-      return failed(QStringLiteral("Plank did not quit to take its new order"),
-                    QStringLiteral("It is stopped or does not take the request to quit, so it was "
-                                   "left running as it was; its launchers are as they were and "
-                                   "nothing was changed."));
+      return failed(QCoreApplication::translate("Sort", "Plank did not quit to take its new order"),
+                    QCoreApplication::translate(
+                        "Sort",
+                        "It is stopped or does not take the request to quit, so it was "
+                        "left running as it was; its launchers are as they were and "
+                        "nothing was changed."));
   }
   return {};
 }
@@ -310,7 +323,7 @@ Outcome sort(Store& store) {
       [&notAFile](const QVariantMap& tile) { return categoryOf(tile, &notAFile); },
       /*lineAfterFinder=*/false);
   if (notAFile)
-    return failed(QStringLiteral("Couldn't read a launcher's desktop entry"),
+    return failed(QCoreApplication::translate("Sort", "Couldn't read a launcher's desktop entry"),
                   QStringLiteral("%1 %2, so its category is unknown; nothing was changed.")
                       .arg(notAFile->first, RegularFile::describe(notAFile->second)));
   QStringList order;
@@ -324,7 +337,7 @@ Outcome sort(Store& store) {
   if (process && !isPlank(*process)) return notPlank(*process);
   if (!backUpOnce(dock))
     return failed(
-        QStringLiteral("Couldn't keep a backup of Plank's launchers"),
+        QCoreApplication::translate("Sort", "Couldn't keep a backup of Plank's launchers"),
         QStringLiteral("%1 could not be written; nothing was changed.").arg(backupPath()));
   const QVariant earlierUndo = prefs.objectForKey(undoKey);
   QVariantMap snapshot = plan.snapshot;
@@ -337,14 +350,16 @@ Outcome sort(Store& store) {
     }
   };
   if (!prefs.setObject(undoKey, snapshot))
-    return failed(
-        QStringLiteral("Couldn't store the undo for the sort"),
-        QStringLiteral("Kestrelle's settings could not be written; nothing was changed."));
+    return failed(QCoreApplication::translate("Sort", "Couldn't store the undo for the sort"),
+                  QCoreApplication::translate(
+                      "Sort", "Kestrelle's settings could not be written; nothing was changed."));
   if (!store.setDockItems(after)) {
     putBackUndo();
-    return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
-                  QStringLiteral("Its \"dock-items\" setting did not take the new order; nothing "
-                                 "was changed."));
+    return failed(QCoreApplication::translate("Sort", "Couldn't write Plank's list of launchers"),
+                  QCoreApplication::translate(
+                      "Sort",
+                      "Its \"dock-items\" setting did not take the new order; nothing "
+                      "was changed."));
   }
   LineSet::write(plan.lines);
   Outcome outcome = restartWith(store, process, dock, [&] {
@@ -379,9 +394,11 @@ Outcome undo(Store& store) {
   const std::optional<Process> process = store.running();
   if (process && !isPlank(*process)) return notPlank(*process);
   if (!store.setDockItems(after))
-    return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
-                  QStringLiteral("Its \"dock-items\" setting did not take the order before the "
-                                 "sort; nothing was changed."));
+    return failed(
+        QCoreApplication::translate("Sort", "Couldn't write Plank's list of launchers"),
+        QCoreApplication::translate("Sort",
+                                    "Its \"dock-items\" setting did not take the order before the "
+                                    "sort; nothing was changed."));
   LineSet::write(plan.lines);
   prefs.setObject(LineStyles::key, plan.styles);
   Outcome outcome = restartWith(store, process, dock, [&] {

@@ -46,6 +46,9 @@ class DockModel : public QObject {
 
   // How the Dock's access is asked for, as its host words it.
   Welcome::AccessTexts access;
+  // What the panel and the welcome window say of the Dock: its edit key, where Kestrelle's item
+  // is, how a line's menu opens.
+  HostWords words;
   // Where Option is not heard (an X client under a Wayland compositor), the panel offers its own
   // way into edit mode. Set once, before the panel is first built.
   bool offersEditLines = false;

@@ -33,12 +33,13 @@ class SimulatedDockHost : public DockHost {
 }  // namespace
 
 DockHost::AccessPrompt DockHost::accessPrompt() const {
-  return {.title = QStringLiteral("Accessibility Access"),
-          .text = QStringLiteral("\u201CKestrelle\u201D would like to control this computer using "
-                                 "accessibility features."),
-          .informative = QStringLiteral(
-              "Kestrelle reads the positions of the Dock\u2019s icons to draw its lines between "
-              "them. Grant access in Privacy & Security, Accessibility, in System Settings.")};
+  return {.title = tr("Accessibility Access"),
+          .text = tr("\u201CKestrelle\u201D would like to control this computer using "
+                     "accessibility features."),
+          .informative =
+              tr("Kestrelle reads the positions of the Dock\u2019s icons to draw its lines between "
+                 "them. Grant access in Privacy & Security, Accessibility, in System Settings."),
+          .button = tr("Open System Settings")};
 }
 
 std::unique_ptr<DockHost> makeSimulatedDockHost() {

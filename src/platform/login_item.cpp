@@ -1,5 +1,6 @@
 #include "platform/login_item.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -58,9 +59,10 @@ Found whatIsThere() {
 
 QString refusal(Found found) {
   if (found == Found::unreachable)
-    return QStringLiteral("%1 could not be looked at: %2")
+    return QCoreApplication::translate("LoginItem", "%1 could not be looked at: %2")
         .arg(entryPath(), QString::fromLocal8Bit(std::strerror(lookError)));
-  return QStringLiteral(
+  return QCoreApplication::translate(
+             "LoginItem",
              "%1 was not written by Kestrelle, so it is left as it is. Edit or remove it "
              "yourself to change what opens at login.")
       .arg(entryPath());
@@ -134,7 +136,8 @@ QString entryText(const QString& executable) {
 
 std::optional<QString> enable(const QString& executable) {
   const QString dir = Paths::autostartDir();
-  if (!QDir().mkpath(dir)) return QStringLiteral("The folder %1 could not be created.").arg(dir);
+  if (!QDir().mkpath(dir))
+    return QCoreApplication::translate("LoginItem", "The folder %1 could not be created.").arg(dir);
   if (const Found found = whatIsThere(); found == Found::foreign || found == Found::unreachable)
     return refusal(found);
   QSaveFile f(entryPath());

@@ -45,7 +45,7 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   column->setSizeConstraint(QLayout::SetFixedSize);
 
   auto* header = new QHBoxLayout();
-  auto* title = new QLabel(QStringLiteral("Kestrelle"), this);
+  auto* title = new QLabel(tr("Kestrelle"), this);
   QFont headline = title->font();
   headline.setBold(true);
   title->setFont(headline);
@@ -54,7 +54,8 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   help_ = new QToolButton(this);
   help_->setIcon(Symbols::icon(Symbols::Kind::QuestionCircle));
   help_->setAutoRaise(true);
-  help_->setToolTip(QStringLiteral("Getting started"));
+  help_->setToolTip(tr("Getting started"));
+  help_->setAccessibleName(tr("Getting started"));
   connect(help_, &QToolButton::clicked, this, [this] { model_.onShowWelcome(); });
   header->addWidget(title);
   header->addStretch();
@@ -71,6 +72,9 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   colorRow_ = new MenuRowView({}, 0, MenuRow::defaultCellWidth, this);
   thicknessRow_ = new MenuRowView({}, 0, MenuRow::defaultCellWidth, this);
   heightRow_ = new MenuRowView({}, 0, MenuRow::defaultCellWidth, this);
+  colorRow_->setAccessibleName(tr("Color"));
+  thicknessRow_->setAccessibleName(tr("Thickness"));
+  heightRow_->setAccessibleName(tr("Height"));
   rows->addWidget(colorRow_);
   rows->addWidget(thicknessRow_);
   rows->addWidget(heightRow_);
@@ -84,20 +88,19 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   // Elsewhere the panel stays as it is: Option is the way in there.
   if (model_.offersEditLines) {
     auto* editRow = new QHBoxLayout();
-    edit_ = new QPushButton(QString::fromUtf8(PanelTexts::editLines), trustedPart_);
+    edit_ = new QPushButton(PanelTexts::text(PanelTexts::editLines), trustedPart_);
     connect(edit_, &QPushButton::clicked, this, [this] { model_.onEditLines(); });
     editRow->addWidget(edit_);
     editRow->addStretch();
     trusted->addLayout(editRow);
   }
   auto* sortRow = new QHBoxLayout();
-  sort_ = new QPushButton(Symbols::icon(Symbols::Kind::SortGrid),
-                          QStringLiteral("Sort Dock by Category"), trustedPart_);
-  sort_->setToolTip(QString::fromUtf8(PanelTexts::sortTip));
-  connect(sort_, &QPushButton::clicked, this, [this] { model_.onSort(); });
-  undo_ = new QPushButton(Symbols::icon(Symbols::Kind::UndoArrow), QStringLiteral("Undo"),
+  sort_ = new QPushButton(Symbols::icon(Symbols::Kind::SortGrid), tr("Sort Dock by Category"),
                           trustedPart_);
-  undo_->setToolTip(QString::fromUtf8(PanelTexts::undoTip));
+  sort_->setToolTip(PanelTexts::text(PanelTexts::sortTip));
+  connect(sort_, &QPushButton::clicked, this, [this] { model_.onSort(); });
+  undo_ = new QPushButton(Symbols::icon(Symbols::Kind::UndoArrow), tr("Undo"), trustedPart_);
+  undo_->setToolTip(PanelTexts::text(PanelTexts::undoTip));
   connect(undo_, &QPushButton::clicked, this, [this] { model_.onUndoSort(); });
   // As tall as the sort button beside its symbol, so the two read as one set.
   if (edit_) edit_->setMinimumHeight(sort_->sizeHint().height());
@@ -105,9 +108,8 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   sortRow->addWidget(undo_);
   sortRow->addStretch();
   trusted->addLayout(sortRow);
-  hint_ = wrappingText(
-      QString::fromUtf8(model_.offersEditLines ? PanelTexts::editHint : PanelTexts::hint),
-      trustedPart_);
+  hint_ = wrappingText(model_.offersEditLines ? model_.words.editHint : model_.words.hint,
+                       trustedPart_);
   QFont callout = hint_->font();
   callout.setPointSizeF(callout.pointSizeF() * 0.9);
   hint_->setFont(callout);
@@ -120,7 +122,7 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   untrusted->setContentsMargins(0, 0, 0, 0);
   untrusted->setSpacing(8);
   untrusted->addWidget(wrappingText(model_.access.needed, untrustedPart_));
-  access_ = new QPushButton(QStringLiteral("Open Accessibility Settings\u2026"), untrustedPart_);
+  access_ = new QPushButton(model_.words.accessButton, untrustedPart_);
   connect(access_, &QPushButton::clicked, this, [this] { model_.onOpenAccessibility(); });
   auto* accessRow = new QHBoxLayout();
   accessRow->addWidget(access_);
@@ -134,15 +136,15 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   column->addWidget(divider);
 
   auto* footer = new QHBoxLayout();
-  login_ = new QCheckBox(QStringLiteral("Open at Login"), this);
+  login_ = new QCheckBox(tr("Open at Login"), this);
   // The switch's own outcome decides the tick: the model reports it once the switch is done.
   connect(login_, &QCheckBox::clicked, this, [this] {
     model_.onToggleLogin();
     login_->setChecked(model_.openAtLogin());
   });
-  removeAll_ = new QPushButton(QStringLiteral("Remove All Lines"), this);
+  removeAll_ = new QPushButton(tr("Remove All Lines"), this);
   connect(removeAll_, &QPushButton::clicked, this, [this] { model_.removeAll(); });
-  quit_ = new QPushButton(QStringLiteral("Quit"), this);
+  quit_ = new QPushButton(tr("Quit"), this);
   connect(quit_, &QPushButton::clicked, qApp, &QApplication::quit);
   footer->addWidget(login_);
   footer->addStretch();

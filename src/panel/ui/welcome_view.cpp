@@ -65,8 +65,8 @@ WelcomeView::WelcomeView(DockModel& model, std::function<void()> onDone, QWidget
   header->addWidget(new AppIconView, 0, Qt::AlignVCenter);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  titles->addWidget(label(QString::fromUtf8(Welcome::title), 17, QFont::Bold, body));
-  QLabel* subtitle = label(QString::fromUtf8(Welcome::subtitle), 13, QFont::Normal, body);
+  titles->addWidget(label(Welcome::text(Welcome::title), 17, QFont::Bold, body));
+  QLabel* subtitle = label(Welcome::text(Welcome::subtitle), 13, QFont::Normal, body);
   QPalette secondary = subtitle->palette();
   secondary.setColor(QPalette::WindowText, WelcomePaint::secondary(secondary));
   subtitle->setPalette(secondary);
@@ -76,7 +76,7 @@ WelcomeView::WelcomeView(DockModel& model, std::function<void()> onDone, QWidget
   column->addLayout(header);
 
   // Step 1: the way into the privacy settings, while access is missing.
-  openSettings_ = new QPushButton(QString::fromUtf8(Welcome::openSettingsButton));
+  openSettings_ = new QPushButton(model_.words.openSettings);
   makeProminent(openSettings_);
   connect(openSettings_, &QPushButton::clicked, this, [this] { model_.onOpenAccessibility(); });
   steps_[0] = new WelcomeStep(1, openSettings_);
@@ -87,10 +87,11 @@ WelcomeView::WelcomeView(DockModel& model, std::function<void()> onDone, QWidget
   demoColumn->setContentsMargins(0, 0, 0, 0);
   demoColumn->setSpacing(int(Welcome::contentSpacing));
   demo_ = new OptionClickDemo;
+  demo_->setKey(model_.words.keySymbol, model_.words.keyName);
   demoColumn->addWidget(demo_, 0, Qt::AlignLeft);
-  sort_ = new QPushButton(QString::fromUtf8(Welcome::sortButton));
+  sort_ = new QPushButton(Welcome::text(Welcome::sortButton));
   sort_->setIcon(WelcomePaint::sortIcon(sort_->palette()));
-  sort_->setToolTip(QString::fromUtf8(Welcome::sortTooltip));
+  sort_->setToolTip(model_.words.sortTooltip);
   connect(sort_, &QPushButton::clicked, this, [this] { model_.onSort(); });
   demoColumn->addWidget(sort_, 0, Qt::AlignLeft);
   auto* sortFade = new QGraphicsOpacityEffect(sort_);
@@ -107,7 +108,7 @@ WelcomeView::WelcomeView(DockModel& model, std::function<void()> onDone, QWidget
 
   auto* footer = new QHBoxLayout;
   footer->addStretch(1);
-  done_ = new QPushButton(QString::fromUtf8(Welcome::doneButton));
+  done_ = new QPushButton(Welcome::text(Welcome::doneButton));
   // Drawn as the default button; Return reaches it through keyPressEvent from anywhere.
   done_->setDefault(true);
   connect(done_, &QPushButton::clicked, this, [this] {
@@ -127,7 +128,7 @@ WelcomeStep* WelcomeView::step(int number) const {
 
 void WelcomeView::applyModel() {
   const bool trusted = model_.trusted();
-  const auto steps = Welcome::steps(trusted, model_.lineCount(), model_.access);
+  const auto steps = Welcome::steps(trusted, model_.lineCount(), model_.access, model_.words);
   for (int i = 0; i < 3; ++i) steps_[i]->apply(steps[i]);
   openSettings_->setVisible(steps[0].content == Welcome::Content::OpenSettings);
   sort_->setEnabled(Welcome::sortEnabled(trusted));

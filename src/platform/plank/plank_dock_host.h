@@ -33,6 +33,7 @@ class Host : public DockHost {
   ax::Client& accessibility() override;
   bool needsGrant() const override { return false; }
   bool isTrusted() override { return true; }
+  HostWords words() const override;
   DockArranger* arranger() override { return &arranger_; }
   Window window() const override { return {{}, "plank"}; }
   void windowMoved() override;
