@@ -12,7 +12,15 @@ usage: kestrelle              run (a second launch opens the running one&apos;s 
        kestrelle --dock NAME  run on this Dock: auto (the default: the first of these that runs,
                               else the first, awaited) or one of
 </source>
-        <translation type="unfinished"></translation>
+        <translation>kestrelle: zeichnet dünne farbige Trennlinien in die Lücken zwischen den Symbolen des Docks.
+Sein Symbol (im Infobereich, in der oberen Leiste oder in der Menüleiste) öffnet die
+Einstellungen; Alt über dem Dock gedrückt halten, um Linien hinzuzufügen, zu verschieben oder
+zu entfernen; wie es auf jedem Dock geht, steht unten.
+
+Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellungen des laufenden)
+        kestrelle --dock NAME  auf diesem Dock starten: auto (Standard: das erste laufende von
+                               diesen, sonst das erste, auf das gewartet wird) oder eines von
+</translation>
     </message>
     <message>
         <source>       kestrelle --edit       edit mode on in the running one, or off when it is on (where Alt
@@ -23,7 +31,14 @@ usage: kestrelle              run (a second launch opens the running one&apos;s 
 
 on each Dock:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>        kestrelle --edit       Bearbeiten im laufenden ein- oder, wenn es an ist, ausschalten (wo
+                               Alt nicht gehört wird, etwa unter Wayland: auf ein Tastenkürzel
+                               legen); es endet von selbst 30 Sekunden nach der letzten Änderung
+        kestrelle --help       dieser Text
+        kestrelle --version    die Version
+
+auf jedem Dock:
+</translation>
     </message>
     <message>
         <source>
@@ -31,7 +46,11 @@ files:
   $XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist   Kestrelle&apos;s settings
                               (lineAfter, lineStyles, lineColor, lineThickness, lineHeight)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Dateien:
+  $XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist   Kestrelles Einstellungen
+                              (lineAfter, lineStyles, lineColor, lineThickness, lineHeight)
+</translation>
     </message>
     <message>
         <source>  $XDG_CONFIG_HOME/autostart/kestrelle.desktop   open at login
@@ -40,54 +59,73 @@ environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), XDG_RU
 (else a private /tmp/kestrelle-&lt;uid&gt;), KESTRELLE_SIM_ROOT (the simulated Mac&apos;s app
 bundles), KESTRELLE_FORCE_EDIT=1 (edit mode without Alt), DISPLAY.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  $XDG_CONFIG_HOME/autostart/kestrelle.desktop   beim Anmelden öffnen
+
+Umgebung: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), XDG_RUNTIME_DIR
+(sonst ein privates /tmp/kestrelle-&lt;uid&gt;), KESTRELLE_SIM_ROOT (die App-Pakete des
+simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
+</translation>
     </message>
     <message>
         <source>no such Dock: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>kein solches Dock: %1</translation>
     </message>
     <message>
         <source>unexpected argument %1</source>
-        <translation type="unfinished"></translation>
+        <translation>unerwartetes Argument %1</translation>
     </message>
     <message>
         <source>the simulated Dock (kestrelle-dock), when its process runs</source>
-        <translation type="unfinished"></translation>
+        <translation>das simulierte Dock (kestrelle-dock), wenn sein Prozess läuft</translation>
     </message>
     <message>
         <source>  $XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist   the Dock&apos;s list, rewritten
                               for spacers and sorting
   $XDG_DATA_HOME/Kestrelle/persistent-apps-before-spacers.plist   a one-time backup
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  $XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist   die Liste des Docks, neu
+                              geschrieben für Abstände und das Sortieren
+  $XDG_DATA_HOME/Kestrelle/persistent-apps-before-spacers.plist   eine einmalige Sicherung
+</translation>
     </message>
     <message>
         <source>    hold Alt (Option) over the Dock to add, move or remove lines, and right-click a line
     to style it; the item is in the menu bar (the tray, or the top right of the screen).
     It needs accessibility access: kestrelle-dock --privacy grant org.kestrelle.Kestrelle
 </source>
-        <translation type="unfinished"></translation>
+        <translation>    Alt (Wahl) über dem Dock halten, um Linien hinzuzufügen, zu verschieben oder zu entfernen,
+    und eine Linie mit der rechten Maustaste gestalten; das Symbol ist in der Menüleiste (dem
+    Infobereich oder oben rechts am Bildschirm). Es braucht Zugriff auf die Bedienungshilfen:
+    kestrelle-dock --privacy grant org.kestrelle.Kestrelle
+</translation>
     </message>
     <message>
         <source>Plank, when it is on the session bus</source>
-        <translation type="unfinished"></translation>
+        <translation>Plank, wenn es auf dem Sitzungsbus ist</translation>
     </message>
     <message>
         <source>  $XDG_DATA_HOME/Kestrelle/plank-launchers-before-sort.plist   a one-time backup of
                               Plank&apos;s dock-items and launcher files, before its first sort
   dconf /net/launchpad/plank/docks/dock1/dock-items   Plank&apos;s order, rewritten when sorting
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  $XDG_DATA_HOME/Kestrelle/plank-launchers-before-sort.plist   eine einmalige Sicherung von
+                              Planks dock-items und Starterdateien vor dem ersten Sortieren
+  dconf /net/launchpad/plank/docks/dock1/dock-items   Planks Reihenfolge, beim Sortieren neu
+                              geschrieben
+</translation>
     </message>
     <message>
         <source>    hold Alt over the dock to add, move or remove lines, and right-click a line to style it;
     the item is in the tray (or at the top right of the screen); no access to give.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>    Alt über dem Dock halten, um Linien hinzuzufügen, zu verschieben oder zu entfernen, und
+    eine Linie mit der rechten Maustaste gestalten; das Symbol ist im Infobereich (oder oben
+    rechts am Bildschirm); kein Zugriff zu erteilen.
+</translation>
     </message>
     <message>
         <source>GNOME Shell&apos;s Dash-to-Dock, read over the accessibility bus</source>
-        <translation type="unfinished"></translation>
+        <translation>Dash-to-Dock der GNOME Shell, über den Barrierefreiheitsbus gelesen</translation>
     </message>
     <message>
         <source>  $XDG_DATA_HOME/Kestrelle/favorite-apps-before-sort.plist   a one-time backup of GNOME&apos;s
@@ -95,390 +133,540 @@ bundles), KESTRELLE_FORCE_EDIT=1 (edit mode without Alt), DISPLAY.
   dconf /org/gnome/shell/favorite-apps   the dock&apos;s order, rewritten when sorting
   dconf /org/gnome/desktop/interface/toolkit-accessibility   turned on at your word
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  $XDG_DATA_HOME/Kestrelle/favorite-apps-before-sort.plist   eine einmalige Sicherung der
+                              GNOME-Favoriten vor dem ersten Sortieren
+  dconf /org/gnome/shell/favorite-apps   die Reihenfolge des Docks, beim Sortieren neu geschrieben
+  dconf /org/gnome/desktop/interface/toolkit-accessibility   auf Ihr Wort eingeschaltet
+</translation>
     </message>
     <message>
         <source>    hold Alt over the dock to add, move or remove lines, and hold Alt and right-click a line
     to style it (the shell keeps a plain right-click); the item is in the top bar. It reads
     the dock over GNOME&apos;s accessibility bus, which Kestrelle turns on at your word.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>    Alt über dem Dock halten, um Linien hinzuzufügen, zu verschieben oder zu entfernen, und
+    eine Linie mit Alt und der rechten Maustaste gestalten (einen einfachen Rechtsklick behält
+    die Shell); das Symbol ist in der oberen Leiste. Es liest das Dock über GNOMEs
+    Barrierefreiheitsbus, den Kestrelle auf Ihr Wort einschaltet.
+</translation>
     </message>
 </context>
 <context>
     <name>HostWords</name>
     <message>
         <source>Hold ⌥ Option and click a dot between two Dock icons.</source>
-        <translation type="unfinished"></translation>
+        <translation>Halten Sie ⌥ Wahl gedrückt und klicken Sie auf einen Punkt zwischen zwei Dock-Symbolen.</translation>
     </message>
     <message>
         <source>Click </source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken Sie auf </translation>
     </message>
     <message>
         <source> in the menu bar for colors, thickness and height. Right-click a line in the Dock to style just that one.</source>
-        <translation type="unfinished"></translation>
+        <translation> in der Menüleiste für Farben, Stärke und Höhe. Klicken Sie mit der rechten Maustaste auf eine Linie im Dock, um nur diese zu gestalten.</translation>
     </message>
     <message>
         <source>Groups your apps by category and puts a line between groups. The Dock restarts. Undo is in the menu bar panel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppiert Ihre Apps nach Kategorie und setzt eine Linie zwischen die Gruppen. Das Dock startet neu. Widerrufen können Sie in den Einstellungen in der Menüleiste.</translation>
     </message>
     <message>
         <source>Hold ⌥ Option in the Dock to add, move or remove lines. Right-click a line to change just that one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Halten Sie ⌥ Wahl im Dock gedrückt, um Linien hinzuzufügen, zu verschieben oder zu entfernen. Rechtsklick auf eine Linie ändert nur diese.</translation>
     </message>
     <message>
         <source>Click Edit Lines… to add, move or remove lines, and Kestrelle&apos;s item when done. Right-click a line to change just that one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken Sie auf „Linien bearbeiten …“, um Linien hinzuzufügen, zu verschieben oder zu entfernen, und danach auf Kestrelles Symbol. Rechtsklick auf eine Linie ändert nur diese.</translation>
     </message>
     <message>
         <source>Open Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen öffnen</translation>
     </message>
     <message>
         <source>Open Accessibility Settings…</source>
-        <translation type="unfinished"></translation>
+        <translation>Bedienungshilfen öffnen …</translation>
     </message>
 </context>
 <context>
     <name>LinePresets</name>
     <message>
         <source>White</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiß</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished"></translation>
+        <translation>Rot</translation>
     </message>
     <message>
         <source>Orange</source>
-        <translation type="unfinished"></translation>
+        <translation>Orange</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>Gelb</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>Grün</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Blau</translation>
     </message>
     <message>
         <source>Purple</source>
-        <translation type="unfinished"></translation>
+        <translation>Violett</translation>
     </message>
     <message>
         <source>Gray</source>
-        <translation type="unfinished"></translation>
+        <translation>Grau</translation>
     </message>
     <message>
         <source>Half the Dock&apos;s height</source>
-        <translation type="unfinished"></translation>
+        <translation>Halbe Höhe des Docks</translation>
     </message>
     <message>
         <source>Three-quarters of the Dock&apos;s height</source>
-        <translation type="unfinished"></translation>
+        <translation>Drei Viertel der Höhe des Docks</translation>
     </message>
     <message>
         <source>Full Dock height</source>
-        <translation type="unfinished"></translation>
+        <translation>Volle Höhe des Docks</translation>
+    </message>
+</context>
+<context>
+    <name>LoginItem</name>
+    <message>
+        <source>%1 could not be looked at: %2</source>
+        <translation>%1 konnte nicht angesehen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 was not written by Kestrelle, so it is left as it is. Edit or remove it yourself to change what opens at login.</source>
+        <translation>%1 wurde nicht von Kestrelle geschrieben und bleibt deshalb, wie es ist. Bearbeiten oder entfernen Sie es selbst, um zu ändern, was beim Anmelden öffnet.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
     </message>
 </context>
 <context>
     <name>MenuRow</name>
     <message>
         <source>Other color…</source>
-        <translation type="unfinished"></translation>
+        <translation>Andere Farbe …</translation>
     </message>
     <message>
         <source>Thickness %1 points</source>
-        <translation type="unfinished"></translation>
+        <translation>Stärke %1 Punkt</translation>
     </message>
     <message>
         <source>Height half</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe halb</translation>
     </message>
     <message>
         <source>Height three quarters</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe drei Viertel</translation>
     </message>
     <message>
         <source>Height full</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe voll</translation>
     </message>
     <message>
         <source>Height %1 percent</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe %1 Prozent</translation>
     </message>
 </context>
 <context>
     <name>PanelTexts</name>
     <message>
         <source>1 line</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Linie</translation>
     </message>
     <message>
         <source>%1 lines</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Linien</translation>
     </message>
     <message>
         <source>Groups your apps by category and puts a line between groups. The Dock restarts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppiert Ihre Apps nach Kategorie und setzt eine Linie zwischen die Gruppen. Das Dock startet neu.</translation>
     </message>
     <message>
         <source>Puts back the app order and lines from before sorting</source>
-        <translation type="unfinished"></translation>
+        <translation>Stellt die Reihenfolge der Apps und die Linien von vor dem Sortieren wieder her</translation>
     </message>
     <message>
         <source>Edit Lines…</source>
-        <translation type="unfinished"></translation>
+        <translation>Linien bearbeiten …</translation>
+    </message>
+</context>
+<context>
+    <name>Sort</name>
+    <message>
+        <source>Couldn&apos;t read GNOME Shell&apos;s favourites</source>
+        <translation>Die Favoriten der GNOME Shell konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The setting &quot;favorite-apps&quot; of org.gnome.shell did not read (is GNOME Shell installed?); nothing was changed.</source>
+        <translation>Die Einstellung „favorite-apps“ von org.gnome.shell ließ sich nicht lesen (ist die GNOME Shell installiert?); nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t write GNOME Shell&apos;s favourites</source>
+        <translation>Die Favoriten der GNOME Shell konnten nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The setting &quot;favorite-apps&quot; of org.gnome.shell did not take the new order; nothing was changed.</source>
+        <translation>Die Einstellung „favorite-apps“ von org.gnome.shell nahm die neue Reihenfolge nicht an; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read a favourite&apos;s desktop entry</source>
+        <translation>Der Desktop-Eintrag eines Favoriten konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t keep a backup of GNOME Shell&apos;s favourites</source>
+        <translation>Von den Favoriten der GNOME Shell konnte keine Sicherung angelegt werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t store the undo for the sort</source>
+        <translation>Das Widerrufen des Sortierens konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Kestrelle&apos;s settings could not be written; nothing was changed.</source>
+        <translation>Kestrelles Einstellungen konnten nicht geschrieben werden; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read Plank&apos;s list of launchers</source>
+        <translation>Planks Liste der Starter konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Its &quot;dock-items&quot; setting did not read; nothing was changed.</source>
+        <translation>Seine Einstellung „dock-items“ ließ sich nicht lesen; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t find Plank&apos;s launchers</source>
+        <translation>Planks Starter wurden nicht gefunden</translation>
+    </message>
+    <message>
+        <source>The folder %1 is missing; nothing was changed.</source>
+        <translation>Der Ordner %1 fehlt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Plank&apos;s launchers are read-only</source>
+        <translation>Planks Starter sind schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>The folder %1 is read-only, so its launchers are kept as they are; nothing was changed.</source>
+        <translation>Der Ordner %1 ist schreibgeschützt, daher bleiben seine Starter, wie sie sind; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Plank&apos;s list names a launcher that is missing</source>
+        <translation>Planks Liste nennt einen Starter, der fehlt</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read a Plank launcher</source>
+        <translation>Ein Starter von Plank konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>A Plank launcher is damaged</source>
+        <translation>Ein Starter von Plank ist beschädigt</translation>
+    </message>
+    <message>
+        <source>Plank&apos;s name on the bus belongs to another program</source>
+        <translation>Planks Name auf dem Bus gehört einem anderen Programm</translation>
+    </message>
+    <message>
+        <source>Plank did not start again</source>
+        <translation>Plank ist nicht wieder gestartet</translation>
+    </message>
+    <message>
+        <source>Its launchers are in their new order; start Plank to see them.</source>
+        <translation>Seine Starter sind in der neuen Reihenfolge; starten Sie Plank, um sie zu sehen.</translation>
+    </message>
+    <message>
+        <source>Plank is slow to take its new order</source>
+        <translation>Plank übernimmt seine neue Reihenfolge nur langsam</translation>
+    </message>
+    <message>
+        <source>Its launchers are sorted, and Plank was asked to quit to show them; it has not quit yet and will be started again as soon as it does.</source>
+        <translation>Seine Starter sind sortiert, und Plank wurde gebeten, sich zu beenden, um sie zu zeigen; es hat sich noch nicht beendet und wird wieder gestartet, sobald es das tut.</translation>
+    </message>
+    <message>
+        <source>Plank quit while its launchers were being sorted</source>
+        <translation>Plank hat sich beendet, während seine Starter sortiert wurden</translation>
+    </message>
+    <message>
+        <source>Their order is as it was; nothing was changed.</source>
+        <translation>Ihre Reihenfolge ist wie zuvor; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Plank did not quit to take its new order</source>
+        <translation>Plank hat sich nicht beendet, um seine neue Reihenfolge zu übernehmen</translation>
+    </message>
+    <message>
+        <source>It is stopped or does not take the request to quit, so it was left running as it was; its launchers are as they were and nothing was changed.</source>
+        <translation>Es ist angehalten oder nimmt die Bitte, sich zu beenden, nicht an, daher läuft es weiter wie zuvor; seine Starter sind wie vorher, und nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read a launcher&apos;s desktop entry</source>
+        <translation>Der Desktop-Eintrag eines Starters konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t keep a backup of Plank&apos;s launchers</source>
+        <translation>Von Planks Startern konnte keine Sicherung angelegt werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t write Plank&apos;s list of launchers</source>
+        <translation>Planks Liste der Starter konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Its &quot;dock-items&quot; setting did not take the new order; nothing was changed.</source>
+        <translation>Seine Einstellung „dock-items“ nahm die neue Reihenfolge nicht an; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Its &quot;dock-items&quot; setting did not take the order before the sort; nothing was changed.</source>
+        <translation>Seine Einstellung „dock-items“ nahm die Reihenfolge von vor dem Sortieren nicht an; nichts wurde geändert.</translation>
     </message>
 </context>
 <context>
     <name>TrustPrompt</name>
     <message>
         <source>Deny</source>
-        <translation type="unfinished"></translation>
+        <translation>Ablehnen</translation>
     </message>
 </context>
 <context>
     <name>Welcome</name>
     <message>
         <source>Kestrelle can see your Dock.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestrelle kann Ihr Dock sehen.</translation>
     </message>
     <message>
         <source>Add a line</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Linie hinzufügen</translation>
     </message>
     <message>
         <source>Change the look</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Aussehen ändern</translation>
     </message>
     <message>
         <source>Welcome to Kestrelle</source>
-        <translation type="unfinished"></translation>
+        <translation>Willkommen bei Kestrelle</translation>
     </message>
     <message>
         <source>Lines between groups of apps in your Dock.</source>
-        <translation type="unfinished"></translation>
+        <translation>Linien zwischen Gruppen von Apps in Ihrem Dock.</translation>
     </message>
     <message>
         <source>Or sort the Dock by category</source>
-        <translation type="unfinished"></translation>
+        <translation>Oder das Dock nach Kategorie sortieren</translation>
     </message>
     <message>
         <source>Done</source>
-        <translation type="unfinished"></translation>
+        <translation>Fertig</translation>
     </message>
     <message>
         <source>Allow Accessibility</source>
-        <translation type="unfinished"></translation>
+        <translation>Bedienungshilfen erlauben</translation>
     </message>
     <message>
         <source>Kestrelle uses it only to see where your Dock icons are. Turn on Kestrelle in the list that opens.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestrelle nutzt sie nur, um zu sehen, wo Ihre Dock-Symbole sind. Schalten Sie Kestrelle in der Liste ein, die sich öffnet.</translation>
     </message>
     <message>
         <source>Kestrelle needs Accessibility access to see where your Dock icons are.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestrelle braucht Zugriff auf die Bedienungshilfen, um zu sehen, wo Ihre Dock-Symbole sind.</translation>
     </message>
 </context>
 <context>
     <name>kestrelle::DashToDock::Host</name>
     <message>
         <source>Accessibility Is Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Barrierefreiheit ist aus</translation>
     </message>
     <message>
         <source>Kestrelle reads where Dash-to-Dock’s icons are through GNOME’s accessibility bus, which is turned off.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestrelle liest über GNOMEs Barrierefreiheitsbus, wo die Symbole von Dash-to-Dock sind, und dieser ist ausgeschaltet.</translation>
     </message>
     <message>
         <source>Turn it on to let Kestrelle draw its lines: Kestrelle can switch on GNOME’s accessibility setting (toolkit-accessibility) for you. Log out and back in if the dock still cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Schalten Sie ihn ein, damit Kestrelle seine Linien zeichnen kann: Kestrelle kann GNOMEs Einstellung für Barrierefreiheit (toolkit-accessibility) für Sie einschalten. Melden Sie sich ab und wieder an, falls das Dock dann noch nicht gelesen werden kann.</translation>
     </message>
     <message>
         <source>Turn On Accessibility</source>
-        <translation type="unfinished"></translation>
+        <translation>Barrierefreiheit einschalten</translation>
     </message>
     <message>
         <source>GNOME’s accessibility bus is off. Kestrelle turns it on to see where your dock icons are.</source>
-        <translation type="unfinished"></translation>
+        <translation>GNOMEs Barrierefreiheitsbus ist aus. Kestrelle schaltet ihn ein, um zu sehen, wo Ihre Dock-Symbole sind.</translation>
     </message>
     <message>
         <source>Kestrelle needs GNOME’s accessibility bus to see where your dock icons are.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestrelle braucht GNOMEs Barrierefreiheitsbus, um zu sehen, wo Ihre Dock-Symbole sind.</translation>
     </message>
     <message>
         <source>Alt</source>
-        <translation type="unfinished"></translation>
+        <translation>Alt</translation>
     </message>
     <message>
         <source>Hold Alt and click a dot between two icons on the dock.</source>
-        <translation type="unfinished"></translation>
+        <translation>Halten Sie Alt gedrückt und klicken Sie auf einen Punkt zwischen zwei Symbolen des Docks.</translation>
     </message>
     <message>
         <source>Click </source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken Sie auf </translation>
     </message>
     <message>
         <source> in the top bar for colors, thickness and height. Hold Alt and right-click a line on the dock to style just that one.</source>
-        <translation type="unfinished"></translation>
+        <translation> in der oberen Leiste für Farben, Stärke und Höhe. Halten Sie Alt und klicken Sie mit der rechten Maustaste auf eine Linie im Dock, um nur diese zu gestalten.</translation>
     </message>
     <message>
         <source>Groups your apps by category and puts a line between groups. Undo is in Kestrelle&apos;s panel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppiert Ihre Apps nach Kategorie und setzt eine Linie zwischen die Gruppen. Widerrufen können Sie in Kestrelles Einstellungen.</translation>
     </message>
     <message>
         <source>Hold Alt over the dock to add, move or remove lines. Hold Alt and right-click a line to change just that one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Halten Sie Alt über dem Dock gedrückt, um Linien hinzuzufügen, zu verschieben oder zu entfernen. Alt und Rechtsklick auf eine Linie ändert nur diese.</translation>
     </message>
     <message>
         <source>Click Edit Lines… to add, move or remove lines, and Kestrelle&apos;s item when done. Hold Alt and right-click a line to change just that one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken Sie auf „Linien bearbeiten …“, um Linien hinzuzufügen, zu verschieben oder zu entfernen, und danach auf Kestrelles Symbol. Alt und Rechtsklick auf eine Linie ändert nur diese.</translation>
     </message>
 </context>
 <context>
     <name>kestrelle::DockHost</name>
     <message>
         <source>Accessibility Access</source>
-        <translation type="unfinished"></translation>
+        <translation>Zugriff auf Bedienungshilfen</translation>
     </message>
     <message>
         <source>“Kestrelle” would like to control this computer using accessibility features.</source>
-        <translation type="unfinished"></translation>
+        <translation>„Kestrelle“ möchte diesen Computer über die Bedienungshilfen steuern.</translation>
     </message>
     <message>
         <source>Kestrelle reads the positions of the Dock’s icons to draw its lines between them. Grant access in Privacy &amp; Security, Accessibility, in System Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestrelle liest die Positionen der Dock-Symbole, um seine Linien dazwischen zu zeichnen. Erteilen Sie den Zugriff in den Systemeinstellungen unter „Datenschutz &amp; Sicherheit“, „Bedienungshilfen“.</translation>
     </message>
     <message>
         <source>Open System Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Systemeinstellungen öffnen</translation>
     </message>
 </context>
 <context>
     <name>kestrelle::OverlayPresenter</name>
     <message>
         <source>Line after %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Linie nach %1</translation>
     </message>
     <message>
         <source>Place for a line after %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Platz für eine Linie nach %1</translation>
     </message>
 </context>
 <context>
     <name>kestrelle::PanelView</name>
     <message>
         <source>Kestrelle</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestrelle</translation>
     </message>
     <message>
         <source>Getting started</source>
-        <translation type="unfinished"></translation>
+        <translation>Erste Schritte</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>Stärke</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe</translation>
     </message>
     <message>
         <source>Sort Dock by Category</source>
-        <translation type="unfinished"></translation>
+        <translation>Dock nach Kategorie sortieren</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Widerrufen</translation>
     </message>
     <message>
         <source>Open at Login</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Login öffnen</translation>
     </message>
     <message>
         <source>Remove All Lines</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle entfernen</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
 </context>
 <context>
     <name>kestrelle::Plank::Host</name>
     <message>
         <source>Alt</source>
-        <translation type="unfinished"></translation>
+        <translation>Alt</translation>
     </message>
     <message>
         <source>Hold Alt and click a dot between two icons on the dock.</source>
-        <translation type="unfinished"></translation>
+        <translation>Halten Sie Alt gedrückt und klicken Sie auf einen Punkt zwischen zwei Symbolen des Docks.</translation>
     </message>
     <message>
         <source>Click </source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken Sie auf </translation>
     </message>
     <message>
         <source> in the tray for colors, thickness and height. Right-click a line on the dock to style just that one.</source>
-        <translation type="unfinished"></translation>
+        <translation> im Infobereich für Farben, Stärke und Höhe. Klicken Sie mit der rechten Maustaste auf eine Linie im Dock, um nur diese zu gestalten.</translation>
     </message>
     <message>
         <source>Groups your apps by category and puts a line between groups. Plank restarts. Undo is in Kestrelle&apos;s panel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppiert Ihre Apps nach Kategorie und setzt eine Linie zwischen die Gruppen. Plank startet neu. Widerrufen können Sie in Kestrelles Einstellungen.</translation>
     </message>
     <message>
         <source>Hold Alt over the dock to add, move or remove lines. Right-click a line to change just that one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Halten Sie Alt über dem Dock gedrückt, um Linien hinzuzufügen, zu verschieben oder zu entfernen. Rechtsklick auf eine Linie ändert nur diese.</translation>
     </message>
 </context>
 <context>
     <name>kestrelle::Shell</name>
     <message>
         <source>Line</source>
-        <translation type="unfinished"></translation>
+        <translation>Linie</translation>
     </message>
     <message>
         <source>Remove Line</source>
-        <translation type="unfinished"></translation>
+        <translation>Linie entfernen</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>Stärke</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe</translation>
     </message>
     <message>
         <source>Open Kestrelle…</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestrelle öffnen …</translation>
     </message>
     <message>
         <source>Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Farben</translation>
     </message>
     <message>
         <source>Couldn&apos;t change Open at Login</source>
-        <translation type="unfinished"></translation>
+        <translation>„Beim Login öffnen“ konnte nicht geändert werden</translation>
     </message>
     <message>
         <source>Welcome to Kestrelle</source>
-        <translation type="unfinished"></translation>
+        <translation>Willkommen bei Kestrelle</translation>
     </message>
 </context>
 </TS>

@@ -136,7 +136,7 @@ DockHost::AccessPrompt Host::accessPrompt() const {
 // GNOME's words: Alt over the dock, Kestrelle's item in the top bar, access as the switch of
 // GNOME's own that Kestrelle turns on, and a line's menu with Alt and a right-click (the shell
 // keeps a plain click over its dock).
-HostWords Host::words() const {
+HostWords Host::ownWords() {
   HostWords w;
   w.keySymbol.clear();
   w.keyName = tr("Alt");

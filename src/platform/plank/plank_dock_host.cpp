@@ -143,7 +143,7 @@ void Host::windowMoved() {
 
 // Plank's words: Alt over the dock, Kestrelle's item in the tray (Plank runs beside a panel),
 // a plain right-click on a line, and no access to give.
-HostWords Host::words() const {
+HostWords Host::ownWords() {
   HostWords w;
   w.keySymbol.clear();
   w.keyName = tr("Alt");

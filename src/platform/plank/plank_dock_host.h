@@ -33,7 +33,9 @@ class Host : public DockHost {
   ax::Client& accessibility() override;
   bool needsGrant() const override { return false; }
   bool isTrusted() override { return true; }
-  HostWords words() const override;
+  HostWords words() const override { return ownWords(); }
+  // The same, without a Dock to ask: for the help and for tests of how the words fit.
+  static HostWords ownWords();
   DockArranger* arranger() override { return &arranger_; }
   Window window() const override { return {{}, "plank"}; }
   void windowMoved() override;
