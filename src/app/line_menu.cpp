@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidgetAction>
 
+#include "app/accessible_menus.h"
 #include "app/shell.h"
 #include "gui/rgba_color.h"
 #include "panel/menu_cells.h"
@@ -34,6 +35,7 @@ QMenu* Shell::lineMenu(const std::optional<QString>& key) {
   const LineStyle style = stored ? *stored : LineStyle{};
 
   auto* menu = new QMenu();
+  AccessibleMenus::markMenu(menu);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->setWindowTitle(QStringLiteral("kestrelle-menu ") + *key);
   // The title names the window for the tests and the window list; a screen reader says this.

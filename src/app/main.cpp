@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/accessible_menus.h"
 #include "app/app_controller.h"
 #include "app/translations.h"
 #include "platform/dock_host.h"
@@ -26,7 +27,8 @@ QString helpText() {
   QString files;
   for (const DockHostEntry& host : DockHosts::all()) {
     const auto said = [](const QString& source) {
-      return source.isEmpty() ? source : QCoreApplication::translate("Help", qUtf8Printable(source));
+      return source.isEmpty() ? source
+                              : QCoreApplication::translate("Help", qUtf8Printable(source));
     };
     docks += QStringLiteral("                                %1  %2\n")
                  .arg(host.name.leftJustified(10), said(host.description));
@@ -165,10 +167,13 @@ int main(int argc, char** argv) {
   // Lines stand at root coordinates above another program's dock, which only X11 lets a client
   // choose: on a Wayland session that is XWayland, whatever platform Qt would pick there.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Before the application object: the accessibility bridge may ask for its tree as it starts.
+  AccessibleMenus::install();
   QApplication app(argc, argv);
   // Property-list reals use the C decimal point; Qt has just switched to the user's locale.
   std::setlocale(LC_NUMERIC, "C");
   Translations::install(app);
+  AccessibleMenus::install();
   // An agent: no main window, no taskbar entry, and closing a dialog never ends it.
   app.setQuitOnLastWindowClosed(false);
   const windowing::AgentWindows agentWindows;

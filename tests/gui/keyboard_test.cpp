@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include "app/accessible_menus.h"
 #include "app/app_controller.h"
 #include "fake_ax.h"
 #include "panel/ui/menu_row_view.h"
@@ -183,11 +184,28 @@ TEST_F(KeyboardTest, TheLineMenuIsChosenFromWithTheKeyboardAlone) {
   TestDockHost host{ax};
   AppController c(host,
                   {.mainHeight = [] { return 900.0; }, .modifiers = [] { return Qt::NoModifier; }});
+  AccessibleMenus::install();
   QMenu* menu = c.lineMenu(mail);
   ASSERT_TRUE(menu);
-  EXPECT_EQ(accessible(menu)->text(QAccessible::Name), "Line");
+  // On the bus: its items by name, its swatch rows as lists of swatches.
+  QAccessibleInterface* tree = accessible(menu);
+  EXPECT_EQ(tree->text(QAccessible::Name), "Line");
+  ASSERT_EQ(tree->childCount(), 7);
+  EXPECT_EQ(tree->child(0)->role(), QAccessible::MenuItem);
+  EXPECT_EQ(tree->child(0)->text(QAccessible::Name), "Remove Line");
+  EXPECT_EQ(tree->child(1)->role(), QAccessible::Separator);
+  EXPECT_EQ(tree->child(3)->role(), QAccessible::List);
+  EXPECT_EQ(tree->child(3)->text(QAccessible::Name), "Thickness");
+  EXPECT_EQ(tree->child(3)->parent(), tree);
+  EXPECT_EQ(tree->indexOfChild(tree->child(4)), 4);
+  EXPECT_EQ(tree->child(4)->child(2)->text(QAccessible::Name), "Height full");
+  EXPECT_EQ(tree->child(6)->text(QAccessible::Name), "Open Kestrelle\u2026");
   menu->popup(QPoint(400, 300));
   ASSERT_EQ(QApplication::activePopupWidget(), menu);
+  // The application lists the open menu beside its windows.
+  QAccessibleInterface* app = accessible(qApp);
+  EXPECT_EQ(app->child(app->childCount() - 1), tree);
+  EXPECT_EQ(app->indexOfChild(tree), app->childCount() - 1);
 
   // Down from the top: "Remove Line", then the colour row, which takes the focus.
   QTest::keyClick(menu, Qt::Key_Down);
