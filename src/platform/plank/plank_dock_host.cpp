@@ -141,6 +141,12 @@ void Host::windowMoved() {
   cached_->invalidate();
 }
 
+DockHost::AccessPrompt Host::accessPrompt() const {
+  AccessPrompt prompt = DockHost::accessPrompt();
+  prompt.welcome.stepTitle = tr("Find Plank");
+  return prompt;
+}
+
 // Plank's words: Alt over the dock, Kestrelle's item in the tray (Plank runs beside a panel),
 // a plain right-click on a line, and no access to give.
 HostWords Host::ownWords() {
