@@ -51,7 +51,8 @@ std::vector<Cell> colorCells(const QString& current, std::function<void(const QS
   const auto& presets = LinePresets::colors();
   for (std::size_t i = 0; i < presets.size(); ++i) {
     const QString hex = presets[i].hex;
-    const QString name = QCoreApplication::translate("LinePresets", qUtf8Printable(presets[i].name));
+    const QString name =
+        QCoreApplication::translate("LinePresets", qUtf8Printable(presets[i].name));
     cells.push_back(
         {name, {}, match == i, Picture::circle(colorFromHex(hex).value_or(Rgba{})), [choose, hex] {
            choose(hex);
