@@ -24,7 +24,7 @@ struct HostWords {
   QString lookAfter =
       tr(" in the menu bar for colors, thickness and height. Right-click a line "
          "in the Dock to style just that one.");
-  // The welcome window's button under its sort button.
+  // The tooltip of the welcome window's sort button.
   QString sortTooltip =
       tr("Groups your apps by category and puts a line between groups. The Dock "
          "restarts. Undo is in the menu bar panel.");
