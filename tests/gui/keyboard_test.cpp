@@ -124,6 +124,14 @@ TEST_F(KeyboardTest, ArrowKeysMoveAlongARowAndSpaceOrReturnChooses) {
   model_.setLineSettings(LineLook::stored());
   EXPECT_TRUE(thickness->cells()[2].selected);
   EXPECT_EQ(thickness->current(), 2u);
+  // A click chooses too, and the keyboard goes on from there: Left from Blue is Green.
+  const QPoint blue = colors->cellFrame(5).center().toPoint();
+  QTest::mousePress(colors, Qt::LeftButton, Qt::NoModifier, blue);
+  QTest::mouseRelease(colors, Qt::LeftButton, Qt::NoModifier, blue);
+  EXPECT_EQ(prefs.stringForKey(LineSettings::colorKey), QString("#007AFFFF"));
+  QTest::keyClick(colors, Qt::Key_Left);
+  QTest::keyClick(colors, Qt::Key_Space);
+  EXPECT_EQ(prefs.stringForKey(LineSettings::colorKey), QString("#34C759FF"));
   // A key the row does not take goes on to the window: nothing chosen.
   QTest::keyClick(panel.heightRow(), Qt::Key_Down);
   EXPECT_FALSE(prefs.objectForKey(LineSettings::heightKey).isValid());

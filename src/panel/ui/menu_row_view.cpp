@@ -416,6 +416,8 @@ void MenuRowView::releasedOver(Qt::MouseButton button, QPointF globalPos) {
 
 void MenuRowView::choose(std::size_t cell) {
   if (cell >= cells_.size()) return;
+  // The keyboard goes on from the cell last chosen, however it was chosen.
+  current_ = cell;
   // The action is copied first: closing the menu deletes this row.
   const std::function<void()> action = cells_[cell].action;
   for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
