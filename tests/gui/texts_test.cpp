@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -210,4 +211,25 @@ TEST(DockWords, LinuxDocksSayAltAndTheirOwnPlaceAndTheMacKeepsItsWords) {
             "is in the menu bar panel.");
   EXPECT_EQ(mac.openSettings, "Open Settings");
   EXPECT_EQ(mac.accessButton, "Open Accessibility Settings\u2026");
+}
+
+TEST(DockWords, ThePanelAndTheWelcomeWindowSayWhatTheDockHostGives) {
+  TempEnv env;
+  for (const bool offersEditLines : {false, true}) {
+    DockModel model;
+    model.words = DashToDock::Host::ownWords();
+    model.offersEditLines = offersEditLines;
+    model.setTrusted(false);
+    const HostWords& w = model.words;
+    PanelView panel(model);
+    EXPECT_EQ(panel.hintLabel()->text(), offersEditLines ? w.editHint : w.hint);
+    EXPECT_EQ(panel.accessButton()->text(), w.accessButton);
+
+    WelcomeView welcome(model, {});
+    EXPECT_EQ(welcome.openSettingsButton()->text(), w.openSettings);
+    EXPECT_EQ(welcome.sortButton()->toolTip(), w.sortTooltip);
+    EXPECT_EQ(welcome.step(2)->detail()->text(), w.addLine);
+    EXPECT_EQ(welcome.step(3)->detail()->text(), w.lookBefore + w.lookAfter);
+    EXPECT_EQ(welcome.step(3)->detail()->symbolAt(), w.lookBefore.size());
+  }
 }
