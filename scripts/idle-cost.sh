@@ -172,8 +172,13 @@ measure() {
   sleep 5
 
   local app0 appm0 base0 t0 app1 appm1 base1 t1 dock0=0 dock1=0
+  # Kestrelle's own helper processes (the one that holds the edit zones' buttons, over a shell
+  # that takes the pointer), found by their parent's pid: their share is shown beside its own.
+  local helpers helper0=0 helper1=0 helper_rss=0 h
+  helpers=$(pgrep -P "$app" || true)
   local dock_pid=${desktop_plank_pid:-$desktop_gnome_pid} dock_name
   dock_name=$([ -n "$desktop_plank_pid" ] && echo plank || echo gnome-shell)
+  for h in $helpers; do helper0=$((helper0 + $(cpu_ns "$h"))); done
   app0=$(cpu_ns "$app")
   appm0=$(main_ns "$app")
   base0=$(cpu_ns "$base")
@@ -182,6 +187,10 @@ measure() {
   sleep "$seconds"
   app1=$(cpu_ns "$app")
   appm1=$(main_ns "$app")
+  for h in $helpers; do
+    helper1=$((helper1 + $(cpu_ns "$h")))
+    helper_rss=$((helper_rss + $(rss_kb "$h")))
+  done
   base1=$(cpu_ns "$base")
   [ -z "$dock_pid" ] || dock1=$(cpu_ns "$dock_pid")
   t1=$(date +%s%N)
@@ -197,9 +206,11 @@ measure() {
 
   awk -v a="$((app1 - app0))" -v m="$((appm1 - appm0))" -v b="$((base1 - base0))" \
     -v t="$((t1 - t0))" -v ar="$app_rss" -v br="$base_rss" -v s="$seconds" -v load="$load" \
-    -v label="$label" -v d="$((dock1 - dock0))" -v dock="$dock_pid" -v dn="$dock_name" 'BEGIN {
+    -v label="$label" -v d="$((dock1 - dock0))" -v dock="$dock_pid" -v dn="$dock_name" \
+    -v h="$((helper1 - helper0))" -v hn="$(echo $helpers | wc -w)" -v hr="$helper_rss" 'BEGIN {
     printf "idle %ds, %-13s: kestrelle cpu %.3f%% (main thread %.3f%%) rss %.1f MB | floor cpu %.3f%% rss %.1f MB | rss %.2fx floor",
       s, label, 100 * a / t, 100 * m / t, ar / 1024, 100 * b / t, br / 1024, ar / br
+    if (hn > 0) printf " | its %d helper(s) cpu %.3f%% rss %.1f MB", hn, 100 * h / t, hr / 1024
     if (dock != "") printf " | %s itself cpu %.3f%%", dn, 100 * d / t
     printf " | load %s\n", load
   }'

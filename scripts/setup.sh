@@ -6,11 +6,13 @@
 #   scripts/setup.sh run-plank  # that, and Plank for KESTRELLE_DEMO_DOCK=plank scripts/run.sh
 #   scripts/setup.sh run-gnome  # that, and GNOME Shell with Dash-to-Dock for
 #                               # KESTRELLE_DEMO_DOCK=dash-to-dock scripts/run.sh
+#   scripts/setup.sh package    # building the Debian packages and checking them (package.sh):
+#                               # the build packages and Debian's tools, nothing of the tests
 #   scripts/setup.sh        # that, and everything the tests, benchmarks, fuzzing and tools need
 set -euo pipefail
 set_name="${1:-test}"
 
-run_packages=(
+build_packages=(
   # build: the two programs
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -21,9 +23,17 @@ run_packages=(
   # Plank as a second Dock host: its D-Bus interface and its GSettings
   libglib2.0-dev
   libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev libxcb-shape0-dev
+)
+# the Debian packages: the hardening flags and the dependencies from the binaries (dpkg-dev), the
+# manual pages made from --help, the PNG icons rendered from the SVG, and the checks a
+# distribution runs on them
+package_packages=(dpkg-dev help2man librsvg2-bin lintian appstream desktop-file-utils)
+run_packages=(
+  "${build_packages[@]}"
   # a private display for the run script: Xvfb with a compositor, xdpyinfo, the screenshot, a
-  # font, and the pointer that brings in a Dock that hides itself
-  xvfb xcompmgr x11-utils imagemagick fonts-dejavu-core xdotool
+  # font, and the pointer that brings in a Dock that hides itself; Xephyr, the demo's display as
+  # a window on a desktop, and the demo's own session bus
+  xvfb xcompmgr x11-utils imagemagick fonts-dejavu-core xdotool xserver-xephyr dbus-daemon
 )
 # the demo of scripts/run.sh on the real Plank dock, on a private session bus
 plank_packages=(plank dbus dbus-daemon dconf-gsettings-backend libglib2.0-bin)
@@ -60,13 +70,14 @@ test_packages=(
 
 case "$set_name" in
   run) packages=("${run_packages[@]}") ;;
+  package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
   run-plank) packages=("${run_packages[@]}" "${plank_packages[@]}") ;;
   run-gnome) packages=("${run_packages[@]}" "${gnome_packages[@]}") ;;
   test | all)
     packages=("${run_packages[@]}" "${plank_packages[@]}" "${gnome_packages[@]}"
-      "${test_packages[@]}")
+      "${package_packages[@]}" "${test_packages[@]}")
     ;;
-  *) echo "usage: $0 [run|run-plank|run-gnome|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|run-plank|run-gnome|package|test]" >&2; exit 2 ;;
 esac
 
 missing=()

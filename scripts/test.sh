@@ -21,8 +21,9 @@ fi
 bash scripts/soak.sh 1
 # The tour in pictures doubles as a smoke test of everything a user meets.
 bash scripts/tour.sh "$(mktemp -d)"
-# The package is built from the run preset, which also keeps its unity build compiling.
-bash scripts/package.sh run
+# The Debian packages (a unity build, as the run preset's), checked by lintian, appstreamcli and
+# desktop-file-validate.
+bash scripts/package.sh
 
 bash scripts/build.sh fuzz
 ctest --preset fuzz -j "$(nproc)"

@@ -17,6 +17,7 @@
 #include "dock_app.h"
 #include "platform/socket_ax_client.h"
 #include "platform/trust.h"
+#include "platform/windowing/display_check.h"
 #include "privacy_window.h"
 #include "settings/prefs_store.h"
 #include "signal_pipe.h"
@@ -49,7 +50,7 @@ constexpr char kHelp[] =
     "  $XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.sim.privacy.plist   the privacy "
     "record\n"
     "  $KESTRELLE_SIM_ROOT          the simulated Mac's app bundles (default\n"
-    "                              $XDG_DATA_HOME/kestrelle/sim-root)\n"
+    "                              $XDG_DATA_HOME/Kestrelle/sim-root)\n"
     "  $XDG_RUNTIME_DIR/kestrelle-dock.socket, kestrelle-dock.pid   the running Dock\n"
     "\n"
     "environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), XDG_RUNTIME_DIR\n"
@@ -159,6 +160,15 @@ int main(int argc, char** argv) {
     std::puts("kestrelle-dock " KESTRELLE_VERSION);
     return 0;
   }
+  // The Dock and the privacy window draw; without a display the supervisor would only start a
+  // Dock that dies, again and again.
+  if (modes == 0 || parser.isSet(privacySettings)) {
+    if (const std::optional<QString> problem = windowing::displayProblem()) {
+      std::fprintf(stderr, "kestrelle-dock: %s\n", qUtf8Printable(*problem));
+      return 1;
+    }
+  }
+  if (modes == 0 || parser.isSet(dockProcess)) Paths::adoptOldSimRoot();
   if (modes == 0) return runSupervisor(argc, argv);
   if (parser.isSet(dockProcess)) return runDockProcess(argc, argv);
   if (parser.isSet(privacySettings)) return runPrivacySettings(argc, argv);

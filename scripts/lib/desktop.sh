@@ -57,21 +57,28 @@ desktop_folders() {
   unset QT_QPA_PLATFORMTHEME
 }
 
-# desktop_start [--compositor] [--size WxH]: Xvfb on the first free display (it names it itself),
-# exported as DISPLAY, with xcompmgr when asked.
+# desktop_start [--compositor] [--size WxH] [--nested]: Xvfb on the first free display (it names
+# it itself), exported as DISPLAY, with xcompmgr when asked. --nested: Xephyr instead, a display
+# of its own shown as one window on the DISPLAY of the call.
 desktop_start() {
-  local compositor=0 size=1440x900 fd num
+  local compositor=0 size=1440x900 fd num nested=0 server
   while [ $# -gt 0 ]; do
     case "$1" in
       --compositor) compositor=1 ;;
       --size) size=$2; shift ;;
+      --nested) nested=1 ;;
       *) echo "desktop_start: unknown option $1" >&2; exit 2 ;;
     esac
     shift
   done
+  if [ "$nested" = 1 ]; then
+    server=(Xephyr -title "Kestrelle demo" -no-host-grab -screen "${size}x24")
+  else
+    server=(Xvfb -screen 0 "${size}x24")
+  fi
   exec {fd}<> <(:)
-  desktop_spawn Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1
-  read -r -t 10 num <&"$fd" || { echo "Xvfb did not start" >&2; exit 1; }
+  desktop_spawn "${server[@]}" -displayfd "$fd" -nolisten tcp >/dev/null 2>&1
+  read -r -t 10 num <&"$fd" || { echo "${server[0]} did not start" >&2; exit 1; }
   exec {fd}<&-
   export DISPLAY=":$num"
   [ "$compositor" = 0 ] || desktop_spawn xcompmgr >/dev/null 2>&1

@@ -120,19 +120,11 @@ void AppController::applicationDidFinishLaunching() {
       std::make_unique<windowing::InputMonitor>([this] { updateEditing(currentModifiers()); });
   modifierMonitor_->setOnButtonPress([this] { shell_.clickedAnywhere(); });
   if (host_.takesPointerOverDock()) {
-    using Take = windowing::ZoneButtonGrab::Take;
     windowing::ZoneButtonGrab::Handlers zoneButtons;
+    // The grabber kept the press from the zones it was last shown; what it starts is decided
+    // again from the zones shown now.
     zoneButtons.pressed = [this](int button, QPointF pos) {
-      switch (presenter_.buttonPressedAt(button, pos)) {
-        case ZonePress::Action::PassOn:
-          return Take::PassOn;
-        case ZonePress::Action::Gesture:
-          return Take::Follow;
-        case ZonePress::Action::Menu:
-        case ZonePress::Action::Swallow:
-          return Take::Once;
-      }
-      return Take::PassOn;
+      presenter_.buttonPressedAt(button, pos);
     };
     zoneButtons.moved = [this](QPointF pos) { edit_.drag(pos); };
     zoneButtons.released = [this](int, QPointF pos) { edit_.release(pos); };
@@ -305,16 +297,17 @@ void AppController::scheduleHoldEnd() {
 void AppController::applyEditing(Qt::KeyboardModifiers flags, bool trusted) {
   const bool force = EditMode::forcedBy(qgetenv(EditMode::forceVariable));
   const bool held = hold_.on(now());
+  const std::optional<std::chrono::milliseconds> holdLeft = hold_.left(now());
   scheduleHoldEnd();
   const bool wanted = EditMode::wanted(flags, trusted, force || held);
   // Held on without Alt, a click with no key held must reach the zones over the Dock's shell too;
   // the hold may end while Alt keeps edit mode on.
-  if (zoneButtons_ && zoneButtons_->enabled()) zoneButtons_->setEnabled(true, held);
+  if (zoneButtons_ && zoneButtons_->enabled()) zoneButtons_->setEnabled(true, holdLeft);
   // Never in the middle of a gesture: releasing Option mid-drag keeps the zones until the release.
   if (wanted == editing_ || edit_.active()) return;
   editing_ = wanted;
   if (zoneButtons_) {
-    zoneButtons_->setEnabled(editing_, held);
+    zoneButtons_->setEnabled(editing_, holdLeft);
     if (editing_) {
       zoneHover_.start();
     } else {

@@ -13,6 +13,7 @@
 
 #include "app/controller_services.h"
 #include "app/shell.h"
+#include "dock/dock_arranger.h"
 #include "dock/dock_item.h"
 #include "overlay/dock_snapshot.h"
 #include "overlay/edit_mode.h"
@@ -148,6 +149,8 @@ class AppController : public QObject {
   void syncSpacers();
   // Sort or undo through the host's arranger; an alert says why one could not be done.
   void rearrange(bool undo);
+  // Applies how a sort or undo ended, at once or once its write was answered.
+  void rearranged(const DockArranger::Outcome& outcome);
   // Whether the Dock's list takes spacer tiles: only then do lines get room beyond their gaps.
   bool spacers() const;
   // Access to the Dock as given now: always, where the Dock needs no grant.
@@ -166,6 +169,9 @@ class AppController : public QObject {
   DockSnapshot dock_;
   std::optional<QSet<QString>> syncedSpacers_;
   bool batchUpdating_ = false;
+  // A sort or undo waits for the Dock's store to answer; past this long, an alert says so.
+  static constexpr int kSlowAnswerMs = 2000;
+  bool rearrangeWaiting_ = false;
   bool editing_ = false;
   EditMode::Hold hold_;
   QTimer holdEnd_;

@@ -11,6 +11,7 @@
 #include "platform/windowing/dock_watcher.h"
 #include "platform/windowing/input_monitor.h"
 #include "platform/windowing/window_system.h"
+#include "platform/windowing/zone_button_grab.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
@@ -162,10 +163,11 @@ void AppController::mirrorIntoModel(bool trusted) {
   // A value that is not a number always counts as changed.
   if (!(model_.iconSize() == dock_.iconSize)) model_.setIconSize(dock_.iconSize);
 
-  // Each Dock's undo under its own key: the other's never shows here.
+  // Each Dock's undo under its own key: the other's never shows here. A snapshot stored for a
+  // sort whose list is not yet answered is not on offer: nothing has changed so far.
   const DockArranger* arranger = host_.arranger();
-  const bool canUndo =
-      arranger && Preferences::standard().dictionaryForKey(arranger->undoKey()).has_value();
+  const bool canUndo = arranger && !rearrangeWaiting_ &&
+                       Preferences::standard().dictionaryForKey(arranger->undoKey()).has_value();
   if (model_.canUndoSort() != canUndo) model_.setCanUndoSort(canUndo);
 
   const LineLook settings = LineLook::stored();
@@ -199,6 +201,8 @@ bool AppController::trusted() const {
 
 void AppController::render() {
   presenter_.render(readRenderInputs());
+  // The grabber decides presses from the zones as they now stand; it hears only of a change.
+  if (zoneButtons_) zoneButtons_->setZones(presenter_.shownZones());
 }
 
 }  // namespace kestrelle

@@ -1,4 +1,7 @@
 // Room for thick lines, and sorting the Dock by category with one undo.
+#include <QPointer>
+#include <QTimer>
+
 #include "app/app_controller.h"
 #include "dock/dock_arranger.h"
 #include "dock/dock_spacers.h"
@@ -38,10 +41,32 @@ void AppController::rearrange(bool undo) {
   // A Dock without an arranger has no list of its own to rearrange.
   DockArranger* arranger = host_.arranger();
   if (!arranger) return;
+  // A write the Dock's store has not answered yet ends here, whenever the answer comes.
+  const QPointer<AppController> self(this);
+  arranger->whenSettled([self](const DockArranger::Outcome& outcome) {
+    if (!self) return;
+    self->rearrangeWaiting_ = false;
+    self->rearranged(outcome);
+  });
   batchUpdating_ = true;
   const DockArranger::Outcome outcome = undo ? arranger->undo() : arranger->sort(dock_.iconSize);
-  if (outcome.changed && arranger->offersSpacers()) syncedSpacers_ = outcome.spacersInPlace;
   batchUpdating_ = false;
+  if (!outcome.pending) {
+    rearranged(outcome);
+    return;
+  }
+  // Nothing is changed yet and the refresh cycle goes on meanwhile. Only an answer that is slow
+  // to come is worth an alert; the end is told by the settled handler.
+  rearrangeWaiting_ = true;
+  QTimer::singleShot(kSlowAnswerMs, this, [this, outcome] {
+    if (rearrangeWaiting_) shell_.alert(outcome.refusal, outcome.detail);
+  });
+}
+
+void AppController::rearranged(const DockArranger::Outcome& outcome) {
+  DockArranger* arranger = host_.arranger();
+  if (outcome.changed && arranger && arranger->offersSpacers())
+    syncedSpacers_ = outcome.spacersInPlace;
   if (!outcome.refusal.isEmpty()) shell_.alert(outcome.refusal, outcome.detail);
   if (outcome.changed) redrawRearranged();
 }

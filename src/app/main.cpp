@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/accessible_menus.h"
 #include "app/app_controller.h"
@@ -13,8 +14,13 @@
 #include "platform/dock_host.h"
 #include "platform/dock_host_registry.h"
 #include "platform/dock_hosts.h"
+#include "platform/login_item.h"
 #include "platform/single_instance.h"
+#include "platform/test_stall.h"
 #include "platform/windowing/agent_windows.h"
+#include "platform/windowing/button_grabber.h"
+#include "platform/windowing/display_check.h"
+#include "settings/paths.h"
 #include "settings/settings_migration.h"
 
 namespace {
@@ -72,7 +78,7 @@ QString helpText() {
          files +
          QCoreApplication::translate(
              "Help",
-             "  $XDG_CONFIG_HOME/autostart/kestrelle.desktop   open at login\n"
+             "  $XDG_CONFIG_HOME/autostart/org.kestrelle.Kestrelle.desktop   open at login\n"
              "\n"
              "environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), "
              "XDG_RUNTIME_DIR\n"
@@ -136,6 +142,10 @@ std::optional<int> commandLine(int argc, char** argv, const kestrelle::DockHostE
 
 int main(int argc, char** argv) {
   using namespace kestrelle;
+  // Started again by itself to hold the edit zones' buttons (ZoneButtonGrab): no application, no
+  // command line of a user's.
+  if (argc == 2 && std::string_view(argv[1]) == windowing::ButtonGrabber::argument)
+    return windowing::ButtonGrabber::run();
   registerDockHosts();
   const DockHostEntry* choice = nullptr;
   bool edit = false;
@@ -163,10 +173,16 @@ int main(int argc, char** argv) {
   // Before anything reads a setting, so every later read sees the copied values. The process is
   // still in the C locale here.
   SettingsMigration::run();
+  LoginItem::adoptOldEntry();
+  Paths::adoptOldSimRoot();
 
   // Lines stand at root coordinates above another program's dock, which only X11 lets a client
   // choose: on a Wayland session that is XWayland, whatever platform Qt would pick there.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (const std::optional<QString> problem = windowing::displayProblem()) {
+    std::fprintf(stderr, "kestrelle: %s\n", qUtf8Printable(*problem));
+    return 1;
+  }
   // Before the application object: the accessibility bridge may ask for its tree as it starts.
   AccessibleMenus::install();
   QApplication app(argc, argv);
@@ -178,6 +194,9 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   const windowing::AgentWindows agentWindows;
   app.setApplicationName(QStringLiteral("Kestrelle"));
+  TestStall::installIfAsked();
+  // Its windows belong to the installed desktop entry (name and icon in the desktop's switcher).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrelle.Kestrelle"));
 
   // The Dock chosen, or the first of the registry's that runs.
   const DockHostEntry* entry = choice ? choice : DockHosts::detect();

@@ -133,7 +133,8 @@ void Shell::showWelcome() {
     });
     window->setWindowTitle(QStringLiteral("Kestrelle"));
     window->setAccessibleName(tr("Welcome to Kestrelle"));
-    // Titled and closable; its size is fixed by the content, so it cannot be resized.
+    // Titled and closable; its size follows the content (resizable only where the screen is too
+    // short for it, see Welcome::fitWindow).
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

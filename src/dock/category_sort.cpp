@@ -125,8 +125,10 @@ SortPlan planSort(const QVariantList& apps, const QStringList& storedLines,
     if (!known.contains(line)) plan.lines.insert(line);
   }
   if (lineAfterFinder) plan.lines.insert(QString::fromLatin1(kFinderKey));
+  plan.groups = entries.empty() ? 0 : 1;
   for (size_t i = 1; i < entries.size(); ++i) {
     if (entries[i - 1].category == entries[i].category) continue;
+    ++plan.groups;
     if (const auto key = DockPrefs::keyOf(entries[i - 1].tile)) plan.lines.insert(*key);
   }
   plan.snapshot = QVariantMap{

@@ -31,6 +31,9 @@ struct SortPlan {
   QVariantList sortedApps;  // the kept apps regrouped, no spacers
   QSet<QString> lines;      // the new line set
   QVariantMap snapshot;     // what undo needs, to be stored under undoKey
+  // How many groups the kept apps fall into. With one (or none) the order stays as it was and
+  // the sort only takes away the lines between the apps.
+  int groups = 0;
 };
 
 // Regroups the kept apps by category in the fixed order, keeping the user's order inside each

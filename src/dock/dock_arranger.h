@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace kestrelle {
@@ -23,7 +24,12 @@ class DockArranger {
     // The spacer set now in place after a sort, for the refresh cycle's record; absent when it
     // must be reconciled again (after an undo, or on a list without spacers).
     std::optional<QSet<QString>> spacersInPlace;
+    // Sent to a store that has not answered yet: nothing is changed so far, `refusal` and
+    // `detail` say so for an alert should the answer be slow, and the end comes once through the
+    // settled handler.
+    bool pending = false;
   };
+  using Settled = std::function<void(const Outcome&)>;
 
   virtual ~DockArranger() = default;
 
@@ -40,6 +46,17 @@ class DockArranger {
   // Places the managed spacers after the given lines and nowhere else; false when the list could
   // not be read or written, so that a later refresh tries again.
   virtual bool placeSpacers(const QSet<QString>& wanted) { return false; }
+
+  // Called once with the end of each sort or undo that returned pending.
+  void whenSettled(Settled handler) { settled_ = std::move(handler); }
+
+ protected:
+  void settle(const Outcome& outcome) const {
+    if (settled_) settled_(outcome);
+  }
+
+ private:
+  Settled settled_;
 };
 
 }  // namespace kestrelle

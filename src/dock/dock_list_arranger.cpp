@@ -1,5 +1,7 @@
 #include "dock/dock_list_arranger.h"
 
+#include <QCoreApplication>
+
 #include "dock/category_sort.h"
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
@@ -10,6 +12,17 @@ namespace {
 
 DockArranger::Outcome applied(const SortTransaction::Outcome& outcome) {
   if (outcome.restartDock) DockPrefs::restartDock();
+  // A failed write is silent, but a way back that failed too leaves the settings out of step
+  // with the Dock: that is said.
+  if (outcome.rollbackFailed)
+    return {.changed = false,
+            .refusal = QCoreApplication::translate("Sort", "Couldn't put the settings back"),
+            .detail = QCoreApplication::translate(
+                "Sort",
+                "The Dock's list could not be rewritten, so it is as it was; "
+                "but Kestrelle's settings could not be written back either, "
+                "and Undo or the spacers may not match the Dock."),
+            .spacersInPlace = std::nullopt};
   return {.changed = outcome.changed, .spacersInPlace = outcome.reconciledSpacers};
 }
 

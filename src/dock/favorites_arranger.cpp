@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringDecoder>
+#include <utility>
 
 #include "dock/desktop_categories.h"
 #include "dock/desktop_id.h"
@@ -47,6 +48,18 @@ DockArranger::Outcome unwritten() {
                     "new order; nothing was changed."));
 }
 
+// With one group (or none: no entry names a category) the order stays as it is and the sort
+// would only take away the lines between the favourites, which reads as lost work: refused,
+// saying why, before anything is written.
+std::optional<DockArranger::Outcome> oneGroup(const FavoritesSort::SortPlan& plan) {
+  if (plan.groups > 1) return std::nullopt;
+  return failed(
+      QCoreApplication::translate("Sort", "All your favourites fall into one category"),
+      QCoreApplication::translate("Sort",
+                                  "Sorting them would keep their order and only remove the lines "
+                                  "between them, so nothing was changed."));
+}
+
 struct Read {
   QList<Favorite> favorites;
   // Set when an entry's place holds something that is not a file: the sort is refused.
@@ -71,7 +84,8 @@ Read readFavorites(const QStringList& ids, const QStringList& dirs, bool refuseN
            problem == RegularFile::Problem::special)) {
         out.refusal =
             failed(QCoreApplication::translate("Sort", "Couldn't read a favourite's desktop entry"),
-                   QStringLiteral("%1 %2, so its category is unknown; nothing was changed.")
+                   QCoreApplication::translate(
+                       "Sort", "%1 %2, so its category is unknown; nothing was changed.")
                        .arg(*f.path, RegularFile::describe(problem)));
         return out;
       }
@@ -115,6 +129,7 @@ QString FavoritesArranger::undoKey() const {
 }
 
 DockArranger::Outcome FavoritesArranger::sort(double) {
+  if (pending_) return stillWaiting();
   const std::optional<QStringList> ids = store_.favorites();
   if (!ids) return unreadable();
   const Read read = readFavorites(*ids, dirs_(), /*refuseNonFiles=*/true);
@@ -126,29 +141,28 @@ DockArranger::Outcome FavoritesArranger::sort(double) {
       read.favorites, linesBefore, prefs.dictionaryForKey(LineStyles::key).value_or(QVariantMap{}));
   // A second press: a new snapshot would hold the sorted state and lose the user's own order.
   if (plan.favorites == *ids && plan.lines == linesBefore) return {};
+  if (const std::optional<DockArranger::Outcome> one = oneGroup(plan)) return *one;
 
   if (!backUpOnce(*ids))
     return failed(
         QCoreApplication::translate("Sort", "Couldn't keep a backup of GNOME Shell's favourites"),
-        QStringLiteral("%1 could not be written; nothing was changed.").arg(backupPath()));
+        QCoreApplication::translate("Sort", "%1 could not be written; nothing was changed.")
+            .arg(backupPath()));
+  // Stored before the list is sent: whenever the list is taken, Undo finds its way back.
   const QVariant earlierUndo = prefs.objectForKey(undoKey());
   if (!prefs.setObject(undoKey(), plan.snapshot))
     return failed(QCoreApplication::translate("Sort", "Couldn't store the undo for the sort"),
                   QCoreApplication::translate(
                       "Sort", "Kestrelle's settings could not be written; nothing was changed."));
-  if (!store_.setFavorites(plan.favorites)) {
-    if (earlierUndo.isValid()) {
-      prefs.setObject(undoKey(), earlierUndo);
-    } else {
-      prefs.removeObject(undoKey());
-    }
-    return unwritten();
-  }
-  LineSet::write(plan.lines);
-  return {.changed = true, .refusal = {}, .detail = {}, .spacersInPlace = {}};
+  return send(plan.favorites, Pending{.undo = false,
+                                      .before = *ids,
+                                      .lines = plan.lines,
+                                      .styles = {},
+                                      .earlierUndo = earlierUndo});
 }
 
 DockArranger::Outcome FavoritesArranger::undo() {
+  if (pending_) return stillWaiting();
   PrefsDomain& prefs = Preferences::standard();
   const QVariant snapshot = prefs.objectForKey(undoKey());
   if (!snapshot.isValid()) return {};
@@ -163,12 +177,115 @@ DockArranger::Outcome FavoritesArranger::undo() {
     qCWarning(lcFavorites) << "The undo snapshot of the favourites is damaged; nothing to undo";
     return {};
   }
-  if (!store_.setFavorites(plan->favorites)) return unwritten();
-  LineSet::write(plan->lines);
   // Only when they differ: an undo leaves no settings behind that were not there before.
-  if (plan->styles != stylesNow) prefs.setObject(LineStyles::key, plan->styles);
-  prefs.removeObject(undoKey());
+  std::optional<QVariantMap> styles;
+  if (plan->styles != stylesNow) styles = plan->styles;
+  return send(
+      plan->favorites,
+      Pending{
+          .undo = true, .before = *ids, .lines = plan->lines, .styles = styles, .earlierUndo = {}});
+}
+
+DockArranger::Outcome FavoritesArranger::send(const QStringList& favorites, Pending pending) {
+  const FavoritesSort::Store::Write sent =
+      store_.setFavorites(favorites, [this, generation = ++generation_](bool stored) {
+        // An answer to a write this arranger no longer waits for changes nothing.
+        if (!pending_ || generation != generation_) return;
+        const Pending p = *std::exchange(pending_, std::nullopt);
+        settle(finish(p, stored));
+      });
+  switch (sent) {
+    case FavoritesSort::Store::Write::Stored:
+      return finish(pending, true);
+    case FavoritesSort::Store::Write::Refused:
+      return finish(pending, false);
+    case FavoritesSort::Store::Write::Underway:
+      break;
+  }
+  pending_ = std::move(pending);
+  qCInfo(lcFavorites) << "The favourites were sent to GNOME's settings; waiting for their answer";
+  return {.changed = false,
+          .refusal = QCoreApplication::translate("Sort", "GNOME's settings are slow to answer"),
+          .detail = pending_->undo ? QCoreApplication::translate(
+                                         "Sort",
+                                         "The favourites' order from before the sort was sent "
+                                         "and waits there. Once GNOME's settings store it, "
+                                         "Kestrelle puts the lines back with it; if they refuse "
+                                         "it, nothing changes.")
+                                   : QCoreApplication::translate(
+                                         "Sort",
+                                         "The sorted order of the favourites was sent and waits "
+                                         "there. Once GNOME's settings store it, Kestrelle puts "
+                                         "the lines between the groups and Undo becomes "
+                                         "available; if they refuse it, nothing changes."),
+          .spacersInPlace = {},
+          .pending = true};
+}
+
+DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {
+  PrefsDomain& prefs = Preferences::standard();
+  const std::optional<QStringList> now = stored ? std::nullopt : store_.favorites();
+  if (now && *now != p.before) {
+    // A reordering goes one move a write, and a later one was refused: the list is part way. The
+    // snapshot stays, so that Undo (again, after an undo) finds the way back: exactly, as from
+    // a list the sort wrote.
+    QVariantMap snapshot = prefs.dictionaryForKey(undoKey()).value_or(QVariantMap{});
+    snapshot.insert(QString::fromLatin1(FavoritesSort::sortedFavoritesField),
+                    QVariantList(now->cbegin(), now->cend()));
+    // Should that not be stored, Undo still finds the order from before by merging.
+    prefs.setObject(undoKey(), snapshot);
+    DockArranger::Outcome partly =
+        failed(QCoreApplication::translate("Sort", "Couldn't write GNOME Shell's favourites"),
+               QCoreApplication::translate(
+                   "Sort",
+                   "The setting \"favorite-apps\" of org.gnome.shell took only part "
+                   "of the new order. Undo puts back the order from before the sort."));
+    partly.changed = true;
+    return partly;
+  }
+  if (!stored) {
+    if (p.undo) return unwritten();
+    // The list stayed as it was: so must the way back from an earlier sort.
+    const bool putBack = p.earlierUndo.isValid() ? prefs.setObject(undoKey(), p.earlierUndo)
+                                                 : prefs.removeObject(undoKey());
+    if (putBack) return unwritten();
+    return failed(
+        QCoreApplication::translate("Sort", "Couldn't write GNOME Shell's favourites"),
+        QCoreApplication::translate("Sort",
+                                    "The setting \"favorite-apps\" of org.gnome.shell did not take "
+                                    "the new order, so the favourites are as they were; but "
+                                    "Kestrelle's settings could not be written back either, and "
+                                    "Undo may now offer to put back an order that was never "
+                                    "changed."));
+  }
+  bool settings = LineSet::write(p.lines);
+  if (p.undo) {
+    if (p.styles) settings = prefs.setObject(LineStyles::key, *p.styles) && settings;
+    settings = prefs.removeObject(undoKey()) && settings;
+  }
+  if (!settings)
+    return {.changed = true,
+            .refusal = QCoreApplication::translate("Sort", "Couldn't store the lines"),
+            .detail = p.undo ? QCoreApplication::translate(
+                                   "Sort",
+                                   "The favourites are back in their order from before "
+                                   "the sort, but Kestrelle's settings could not be "
+                                   "written, so the lines are not all back.")
+                             : QCoreApplication::translate(
+                                   "Sort",
+                                   "The favourites are sorted, but Kestrelle's settings "
+                                   "could not be written, so the lines between the "
+                                   "groups are missing."),
+            .spacersInPlace = {}};
   return {.changed = true, .refusal = {}, .detail = {}, .spacersInPlace = {}};
+}
+
+DockArranger::Outcome FavoritesArranger::stillWaiting() {
+  return failed(
+      QCoreApplication::translate("Sort", "GNOME's settings have not answered yet"),
+      QCoreApplication::translate("Sort",
+                                  "The last change of the favourites still waits for GNOME's "
+                                  "settings; try again once it is done."));
 }
 
 }  // namespace kestrelle

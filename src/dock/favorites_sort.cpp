@@ -74,7 +74,8 @@ SortPlan planSort(const QList<Favorite>& favorites, const QSet<QString>& lines,
   const QStringList before = idsOf(favorites);
   SortPlan out{.favorites = LauncherSort::placeInto(before, movable, order),
                .lines = plan.lines,
-               .snapshot = plan.snapshot};
+               .snapshot = plan.snapshot,
+               .groups = plan.groups};
   out.snapshot.insert(favoritesField, QVariantList(before.cbegin(), before.cend()));
   out.snapshot.insert(sortedFavoritesField,
                       QVariantList(out.favorites.cbegin(), out.favorites.cend()));
@@ -106,6 +107,22 @@ std::optional<UndoPlan> planUndo(const QVariant& snapshot, const QList<Favorite>
     if (movable.contains(id) && !order.contains(id)) order.append(id);
   }
   out.favorites = LauncherSort::placeInto(idsNow, movable, order);
+  return out;
+}
+
+QList<QStringList> movesTo(const QStringList& from, const QStringList& to) {
+  if (from == to) return {};
+  QStringList a = from, b = to;
+  a.sort();
+  b.sort();
+  if (a != b) return {to};
+  QList<QStringList> out;
+  QStringList now = from;
+  for (qsizetype i = 0; i < to.size(); ++i) {
+    if (now.at(i) == to.at(i)) continue;
+    now.move(now.indexOf(to.at(i), i + 1), i);
+    out.append(now);
+  }
   return out;
 }
 

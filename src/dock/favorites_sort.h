@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 // Sorting GNOME Shell's favourites (org.gnome.shell "favorite-apps", the order Dash-to-Dock shows)
@@ -31,8 +32,14 @@ class Store {
   virtual ~Store() = default;
   // The favourites in order; absent when they cannot be read (no GNOME Shell schema).
   virtual std::optional<QStringList> favorites() = 0;
-  // False when the list was not stored (it then keeps the one it had).
-  virtual bool setFavorites(const QStringList& ids) = 0;
+  enum class Write {
+    Stored,    // stored: the shell takes it
+    Refused,   // not stored: the list is the one it had
+    Underway,  // sent, not yet answered: `settled` runs once the answer comes
+  };
+  // Stores the list, or sends it and calls `settled` later, from the event loop, with whether it
+  // was stored. Never waits for another process.
+  virtual Write setFavorites(const QStringList& ids, std::function<void(bool stored)> settled) = 0;
 };
 
 // One favourite as the plans take it.
@@ -47,6 +54,7 @@ struct SortPlan {
   QStringList favorites;  // the new list
   QSet<QString> lines;    // the new line set
   QVariantMap snapshot;   // what undo needs, to be stored under undoKey
+  int groups = 0;         // how many groups the favourites with a path fall into
 };
 
 // Regroups the favourites that have a path by category, keeping the user's order inside a group,
@@ -67,5 +75,11 @@ struct UndoPlan {
 // damaged.
 std::optional<UndoPlan> planUndo(const QVariant& snapshot, const QList<Favorite>& now,
                                  const QSet<QString>& linesNow, const QVariantMap& stylesNow);
+
+// The lists from `from` to `to`, each one favourite moved further than the one before, the last
+// `to` itself: Dash-to-Dock (75, with the Trash shown) misplaces icons when several move in one
+// rewrite, and places them right one move at a time. Empty when `from` is `to`; just `to` when
+// it holds other favourites than `from` (not a reordering).
+QList<QStringList> movesTo(const QStringList& from, const QStringList& to);
 
 }  // namespace kestrelle::FavoritesSort

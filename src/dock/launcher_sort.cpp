@@ -123,19 +123,20 @@ Dock readDock(Store& store) {
       return dock;
     }
     if (!bytes) {
-      dock.failure = failed(
-          QCoreApplication::translate("Sort", "Couldn't read a Plank launcher"),
-          QStringLiteral("%1 %2; nothing was changed.").arg(path, RegularFile::describe(problem)));
+      dock.failure = failed(QCoreApplication::translate("Sort", "Couldn't read a Plank launcher"),
+                            QCoreApplication::translate("Sort", "%1 %2; nothing was changed.")
+                                .arg(path, RegularFile::describe(problem)));
       return dock;
     }
     Entry entry{.name = name, .uri = {}, .bytes = *bytes, .launcher = false};
     const std::optional<QString> uri = launcherUri(entry.bytes);
     if (!uri) {
-      dock.failure =
-          failed(QCoreApplication::translate("Sort", "A Plank launcher is damaged"),
-                 QStringLiteral("%1 is not a launcher file Kestrelle can read (no Launcher in its "
+      dock.failure = failed(QCoreApplication::translate("Sort", "A Plank launcher is damaged"),
+                            QCoreApplication::translate(
+                                "Sort",
+                                "%1 is not a launcher file Kestrelle can read (no Launcher in its "
                                 "[PlankDockItemPreferences]); nothing was changed.")
-                     .arg(path));
+                                .arg(path));
       return dock;
     }
     entry.uri = *uri;
@@ -211,14 +212,36 @@ bool backUpOnce(const Dock& dock) {
 Outcome notPlank(const Process& process) {
   return failed(
       QCoreApplication::translate("Sort", "Plank's name on the bus belongs to another program"),
-      QStringLiteral("%1 (process %2) owns net.launchpad.plank but is not Plank, so Kestrelle "
-                     "would not end it to show a new order; nothing was changed.")
+      QCoreApplication::translate(
+          "Sort",
+          "%1 (process %2) owns net.launchpad.plank but is not Plank, so Kestrelle "
+          "would not end it to show a new order; nothing was changed.")
           .arg(process.executable.isEmpty() ? process.arguments.value(0) : process.executable)
           .arg(process.pid));
 }
 
+// Plank's list put back after it quit or would not quit in the middle, and then Kestrelle's
+// settings with it (`putBack`). Each write is checked: a way back that failed is told as it is,
+// and the settings are not put back for a list that stays new.
+Outcome rolledBack(Store& store, const Dock& before, const std::function<bool()>& putBack,
+                   const QString& message, const QString& detail) {
+  if (!store.setDockItems(before.listed))
+    return failed(message, QCoreApplication::translate(
+                               "Sort",
+                               "Kestrelle could not put Plank's \"dock-items\" back as it was, "
+                               "so Plank shows the new order when it starts again; the lines "
+                               "follow that order."));
+  if (!putBack())
+    return failed(message, QCoreApplication::translate(
+                               "Sort",
+                               "Plank's launchers are as they were, but Kestrelle's settings "
+                               "could not be written back, so the lines and Undo may not match "
+                               "them."));
+  return failed(message, detail);
+}
+
 Outcome restartWith(Store& store, const std::optional<Process>& process, const Dock& before,
-                    const std::function<void()>& putBack) {
+                    const std::function<bool()>& putBack) {
   if (!process) return {};
   switch (store.restart(*process)) {
     case Store::Restart::Restarted:
@@ -239,22 +262,35 @@ Outcome restartWith(Store& store, const std::optional<Process>& process, const D
                         "them; it has not quit yet and will be started again as soon as "
                         "it does."));
     case Store::Restart::Gone:
-      store.setDockItems(before.listed);
-      putBack();
-      return failed(
+      return rolledBack(
+          store, before, putBack,
           QCoreApplication::translate("Sort", "Plank quit while its launchers were being sorted"),
           QCoreApplication::translate("Sort", "Their order is as it was; nothing was changed."));
     case Store::Restart::WouldNotQuit:
-      store.setDockItems(before.listed);
-      putBack();
-      return failed(QCoreApplication::translate("Sort", "Plank did not quit to take its new order"),
-                    QCoreApplication::translate(
-                        "Sort",
-                        "It is stopped or does not take the request to quit, so it was "
-                        "left running as it was; its launchers are as they were and "
-                        "nothing was changed."));
+      return rolledBack(
+          store, before, putBack,
+          QCoreApplication::translate("Sort", "Plank did not quit to take its new order"),
+          QCoreApplication::translate("Sort",
+                                      "It is stopped or does not take the request to quit, so it "
+                                      "was left running as it was; its launchers are as they "
+                                      "were and nothing was changed."));
   }
   return {};
+}
+
+// Kestrelle's settings did not take the lines that go with a list Plank now has.
+Outcome linesUnstored(bool undo) {
+  return failed(QCoreApplication::translate("Sort", "Couldn't store the lines"),
+                undo ? QCoreApplication::translate(
+                           "Sort",
+                           "Plank's launchers are back in their order from before the "
+                           "sort, but Kestrelle's settings could not be written, so the "
+                           "lines are not all back.")
+                     : QCoreApplication::translate(
+                           "Sort",
+                           "Plank's launchers are sorted, but Kestrelle's settings "
+                           "could not be written, so the lines between the groups are "
+                           "missing."));
 }
 
 }  // namespace
@@ -324,13 +360,22 @@ Outcome sort(Store& store) {
       /*lineAfterFinder=*/false);
   if (notAFile)
     return failed(QCoreApplication::translate("Sort", "Couldn't read a launcher's desktop entry"),
-                  QStringLiteral("%1 %2, so its category is unknown; nothing was changed.")
+                  QCoreApplication::translate(
+                      "Sort", "%1 %2, so its category is unknown; nothing was changed.")
                       .arg(notAFile->first, RegularFile::describe(notAFile->second)));
   QStringList order;
   for (const QVariant& tile : plan.sortedApps) order.append(fileOf(tile));
   const QStringList after = placeInto(dock.names, movable, order);
   // A second press: a new snapshot would hold the sorted state and lose the user's own order.
   if (after == dock.listed && plan.lines == linesBefore) return {};
+  // With one group (or none) the order stays and the sort would only take away the lines between
+  // the launchers, which reads as lost work: refused, saying why, before anything is written.
+  if (plan.groups <= 1)
+    return failed(
+        QCoreApplication::translate("Sort", "All your launchers fall into one category"),
+        QCoreApplication::translate("Sort",
+                                    "Sorting them would keep their order and only remove the lines "
+                                    "between them, so nothing was changed."));
 
   // Found before anything is written: the dock is restarted only when it was running.
   const std::optional<Process> process = store.running();
@@ -338,35 +383,45 @@ Outcome sort(Store& store) {
   if (!backUpOnce(dock))
     return failed(
         QCoreApplication::translate("Sort", "Couldn't keep a backup of Plank's launchers"),
-        QStringLiteral("%1 could not be written; nothing was changed.").arg(backupPath()));
+        QCoreApplication::translate("Sort", "%1 could not be written; nothing was changed.")
+            .arg(backupPath()));
   const QVariant earlierUndo = prefs.objectForKey(undoKey);
   QVariantMap snapshot = plan.snapshot;
   snapshot.insert(kDockItemsField, QVariantList(dock.listed.cbegin(), dock.listed.cend()));
   auto putBackUndo = [&] {
-    if (earlierUndo.isValid()) {
-      prefs.setObject(undoKey, earlierUndo);
-    } else {
-      prefs.removeObject(undoKey);
-    }
+    return earlierUndo.isValid() ? prefs.setObject(undoKey, earlierUndo)
+                                 : prefs.removeObject(undoKey);
   };
   if (!prefs.setObject(undoKey, snapshot))
     return failed(QCoreApplication::translate("Sort", "Couldn't store the undo for the sort"),
                   QCoreApplication::translate(
                       "Sort", "Kestrelle's settings could not be written; nothing was changed."));
   if (!store.setDockItems(after)) {
-    putBackUndo();
+    if (!putBackUndo())
+      return failed(QCoreApplication::translate("Sort", "Couldn't write Plank's list of launchers"),
+                    QCoreApplication::translate(
+                        "Sort",
+                        "Its \"dock-items\" setting did not take the new order, so the "
+                        "launchers are as they were; but Kestrelle's settings could not "
+                        "be written back either, and Undo may now offer to put back an "
+                        "order that was never changed."));
     return failed(QCoreApplication::translate("Sort", "Couldn't write Plank's list of launchers"),
                   QCoreApplication::translate(
                       "Sort",
                       "Its \"dock-items\" setting did not take the new order; nothing "
                       "was changed."));
   }
-  LineSet::write(plan.lines);
+  const bool linesStored = LineSet::write(plan.lines);
   Outcome outcome = restartWith(store, process, dock, [&] {
-    LineSet::write(linesBefore);
-    putBackUndo();
+    // Both are tried, whatever the first gives.
+    const bool lines = LineSet::write(linesBefore);
+    return putBackUndo() && lines;
   });
   outcome.changed = outcome.failure.isEmpty() || dock.listed != store.dockItems();
+  if (outcome.failure.isEmpty() && !linesStored) {
+    outcome = linesUnstored(/*undo=*/false);
+    outcome.changed = true;
+  }
   return outcome;
 }
 
@@ -399,14 +454,16 @@ Outcome undo(Store& store) {
         QCoreApplication::translate("Sort",
                                     "Its \"dock-items\" setting did not take the order before the "
                                     "sort; nothing was changed."));
-  LineSet::write(plan.lines);
-  prefs.setObject(LineStyles::key, plan.styles);
+  const bool linesStored = LineSet::write(plan.lines);
+  const bool stylesStored = prefs.setObject(LineStyles::key, plan.styles);
   Outcome outcome = restartWith(store, process, dock, [&] {
-    LineSet::write(linesBefore);
-    prefs.setObject(LineStyles::key, stylesBefore);
+    const bool lines = LineSet::write(linesBefore);
+    return prefs.setObject(LineStyles::key, stylesBefore) && lines;
   });
   if (outcome.failure.isEmpty() || dock.listed != store.dockItems()) {
-    prefs.removeObject(undoKey);
+    const bool removed = prefs.removeObject(undoKey);
+    if (outcome.failure.isEmpty() && !(linesStored && stylesStored && removed))
+      outcome = linesUnstored(/*undo=*/true);
     outcome.changed = true;
   }
   return outcome;

@@ -37,14 +37,14 @@ Outcome sort(double iconSize) {
   // Until the list is written the managed set claims nothing: no spacer of the sorted list is
   // owned yet, and none of the old list may be taken out as ours.
   if (!DockSpacers::setManaged({}) || !DockPrefs::writeApps(sorted.apps)) {
-    // The Dock kept its list: put back what was changed for it.
-    DockSpacers::setManaged(managed);
-    if (earlierUndo.isValid()) {
-      prefs.setObject(CategorySort::undoKey, earlierUndo);
-    } else {
-      prefs.removeObject(CategorySort::undoKey);
-    }
-    return {};
+    // The Dock kept its list: put back what was changed for it, both whatever the first gives.
+    const bool spacers = DockSpacers::setManaged(managed);
+    const bool undo = earlierUndo.isValid() ? prefs.setObject(CategorySort::undoKey, earlierUndo)
+                                            : prefs.removeObject(CategorySort::undoKey);
+    return {.changed = false,
+            .reconciledSpacers = std::nullopt,
+            .restartDock = false,
+            .rollbackFailed = !(spacers && undo)};
   }
   LineSet::write(plan.lines);
   DockSpacers::setManaged(sorted.managed);

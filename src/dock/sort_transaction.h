@@ -17,6 +17,9 @@ struct Outcome {
   std::optional<QSet<QString>> reconciledSpacers;
   // The Dock must restart to pick up its rewritten list.
   bool restartDock = false;
+  // The Dock's list could not be written and what was changed for it could not all be put back
+  // either: the managed spacers or the undo snapshot may not match the Dock.
+  bool rollbackFailed = false;
 };
 
 // Regroups the Dock's kept apps by category, stores the snapshot for undo first, puts the lines

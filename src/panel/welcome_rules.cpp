@@ -1,5 +1,7 @@
 #include "panel/welcome_rules.h"
 
+#include <algorithm>
+
 namespace kestrelle::Welcome {
 
 std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access,
@@ -25,6 +27,15 @@ std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access
        .detail = before + words.lookAfter,
        .symbolAt = before.size()},
   }};
+}
+
+WindowFit fitWindow(int contentHeight, int availableHeight) {
+  const int room = availableHeight - titleBarAllowance;
+  // No screen known (or none with room at all): the content's own height, as on a large screen.
+  if (availableHeight <= 0 || contentHeight <= room)
+    return {contentHeight, contentHeight, contentHeight, false};
+  const int height = std::max(room, std::min(minimumScrolledHeight, contentHeight));
+  return {height, std::min(minimumScrolledHeight, height), contentHeight, true};
 }
 
 }  // namespace kestrelle::Welcome

@@ -70,4 +70,18 @@ inline bool sortEnabled(bool trusted) {
   return trusted;
 }
 
+// The window's height for its content's height and the screen's free height, both in points.
+// Where the content fits with room for a title bar, the window is exactly as tall as the content
+// and cannot be resized. On a shorter screen (a 1440×900 one at 2× leaves 450 points) it takes
+// the height there is, scrolls, and may be resized between a floor and the content's height.
+struct WindowFit {
+  int height = 0;
+  int minimumHeight = 0;
+  int maximumHeight = 0;
+  bool scrolls = false;
+};
+inline constexpr int titleBarAllowance = 48;
+inline constexpr int minimumScrolledHeight = 160;
+WindowFit fitWindow(int contentHeight, int availableHeight);
+
 }  // namespace kestrelle::Welcome

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "settings/paths.h"
 #include "settings/regular_file.h"
@@ -43,35 +44,70 @@ bool isUnmarkedEntryOfOurs(const QByteArray& text) {
   return exec.startsWith('"') && exec.endsWith('"') && exec.size() >= 2 && !exec.contains('\n');
 }
 
-// What stands at the entry's path. Only a plain file carrying our mark is ours: a symbolic link
+// What stands at an entry's path. Only a plain file carrying our mark is ours: a symbolic link
 // is someone's arrangement even when it points at an entry of ours.
-Found whatIsThere() {
+Found whatIsThere(const QString& path) {
   struct stat st {};
-  if (::lstat(QFile::encodeName(entryPath()).constData(), &st) != 0) {
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
     lookError = errno;
     return lookError == ENOENT ? Found::nothing : Found::unreachable;
   }
   if (!S_ISREG(st.st_mode)) return Found::foreign;
-  const std::optional<QByteArray> text = RegularFile::read(entryPath(), kMaxEntryBytes, O_NOFOLLOW);
+  const std::optional<QByteArray> text = RegularFile::read(path, kMaxEntryBytes, O_NOFOLLOW);
   if (!text) return Found::foreign;
   return parseEntry(*text).ours || isUnmarkedEntryOfOurs(*text) ? Found::ours : Found::foreign;
 }
 
-QString refusal(Found found) {
+bool blocks(Found found) {
+  return found == Found::foreign || found == Found::unreachable;
+}
+
+QString refusal(Found found, const QString& path) {
   if (found == Found::unreachable)
     return QCoreApplication::translate("LoginItem", "%1 could not be looked at: %2")
-        .arg(entryPath(), QString::fromLocal8Bit(std::strerror(lookError)));
+        .arg(path, QString::fromLocal8Bit(std::strerror(lookError)));
   return QCoreApplication::translate(
              "LoginItem",
              "%1 was not written by Kestrelle, so it is left as it is. Edit or remove it "
              "yourself to change what opens at login.")
-      .arg(entryPath());
+      .arg(path);
+}
+
+bool enabledAt(const QString& path) {
+  // Read through a link: whatever the desktop would start counts, whoever wrote it.
+  const std::optional<QByteArray> text = RegularFile::read(path, kMaxEntryBytes);
+  return text && !parseEntry(*text).hidden;
 }
 
 }  // namespace
 
 QString entryPath() {
+  return Paths::autostartDir() + QStringLiteral("/org.kestrelle.Kestrelle.desktop");
+}
+
+QString oldEntryPath() {
   return Paths::autostartDir() + QStringLiteral("/kestrelle.desktop");
+}
+
+void adoptOldEntry() {
+  if (whatIsThere(oldEntryPath()) != Found::ours) return;
+  switch (whatIsThere(entryPath())) {
+    case Found::nothing:
+      // Moved as it is: its Exec line (the path, a --dock) and any edit of the user's stay. A
+      // link never replaces an entry that turned up meanwhile; where none can be made, the old
+      // name keeps working.
+      if (::link(QFile::encodeName(oldEntryPath()).constData(),
+                 QFile::encodeName(entryPath()).constData()) == 0)
+        QFile::remove(oldEntryPath());
+      break;
+    case Found::ours:
+    case Found::foreign:
+      // The entry under the new name starts Kestrelle already; a second would start it twice.
+      QFile::remove(oldEntryPath());
+      break;
+    case Found::unreachable:
+      break;
+  }
 }
 
 EntryInfo parseEntry(const QByteArray& text) {
@@ -98,9 +134,7 @@ EntryInfo parseEntry(const QByteArray& text) {
 }
 
 bool isEnabled() {
-  // Read through a link: whatever the desktop would start counts, whoever wrote it.
-  const std::optional<QByteArray> text = RegularFile::read(entryPath(), kMaxEntryBytes);
-  return text && !parseEntry(*text).hidden;
+  return enabledAt(entryPath()) || enabledAt(oldEntryPath());
 }
 
 QString quoteExec(const QString& path) {
@@ -126,7 +160,7 @@ QString entryText(const QString& executable) {
              "Name=Kestrelle\n"
              "Comment=Separator lines between the icons of the Dock\n"
              "Exec=%1\n"
-             "Icon=kestrelle\n"
+             "Icon=org.kestrelle.Kestrelle\n"
              "Terminal=false\n"
              "NoDisplay=true\n"
              "X-GNOME-Autostart-enabled=true\n"
@@ -138,27 +172,30 @@ std::optional<QString> enable(const QString& executable) {
   const QString dir = Paths::autostartDir();
   if (!QDir().mkpath(dir))
     return QCoreApplication::translate("LoginItem", "The folder %1 could not be created.").arg(dir);
-  if (const Found found = whatIsThere(); found == Found::foreign || found == Found::unreachable)
-    return refusal(found);
+  // The user's own entry under the old name starts Kestrelle already: a second would start it
+  // twice.
+  for (const QString& path : {entryPath(), oldEntryPath()})
+    if (const Found found = whatIsThere(path); blocks(found)) return refusal(found, path);
   QSaveFile f(entryPath());
   if (!f.open(QIODevice::WriteOnly)) return f.errorString();
   f.write(entryText(executable).toUtf8());
   if (!f.commit()) return f.errorString();
+  if (whatIsThere(oldEntryPath()) == Found::ours) QFile::remove(oldEntryPath());
   return std::nullopt;
 }
 
 std::optional<QString> disable() {
-  switch (const Found found = whatIsThere()) {
-    case Found::nothing:
-      return std::nullopt;
-    case Found::foreign:
-    case Found::unreachable:
-      return refusal(found);
-    case Found::ours:
-      break;
+  // Both names are looked at before either is removed: an entry of the user's that would still
+  // start Kestrelle fails the switch as a whole.
+  const QString paths[] = {entryPath(), oldEntryPath()};
+  Found found[2];
+  for (int i = 0; i < 2; ++i)
+    if (found[i] = whatIsThere(paths[i]); blocks(found[i])) return refusal(found[i], paths[i]);
+  for (int i = 0; i < 2; ++i) {
+    if (found[i] != Found::ours) continue;
+    QFile f(paths[i]);
+    if (!f.remove()) return f.errorString();
   }
-  QFile f(entryPath());
-  if (!f.remove()) return f.errorString();
   return std::nullopt;
 }
 

@@ -5,13 +5,20 @@
 #include <optional>
 
 // Opening at login, as a login-item service would offer it: on this desktop an XDG autostart
-// entry, <config home>/autostart/kestrelle.desktop. The entry we write carries kOwnMark; an entry
-// without it (or a link in its place) is the user's, and the switch never writes or removes it.
+// entry named by the desktop id, <config home>/autostart/org.kestrelle.Kestrelle.desktop. The
+// entry we write carries kOwnMark; an entry without it (or a link in its place) is the user's, and
+// the switch never writes or removes it. Earlier versions wrote kestrelle.desktop: an entry there
+// counts as well, and one of ours is moved to the new name.
 namespace kestrelle::LoginItem {
 
 inline constexpr char kOwnMark[] = "X-Kestrelle-Managed";
 
 QString entryPath();
+QString oldEntryPath();
+
+// An entry of ours under the old name takes the new one, bytes unchanged; where the new name
+// holds an entry already, ours under the old name goes. The user's entries stay as they are.
+void adoptOldEntry();
 
 // What the desktop-entry rules make of an entry's text.
 struct EntryInfo {
@@ -20,7 +27,7 @@ struct EntryInfo {
 };
 EntryInfo parseEntry(const QByteArray& text);
 
-// True when an entry is there and the desktop would start it at login.
+// True when an entry under either name is there and the desktop would start it at login.
 bool isEnabled();
 
 // Each answers the error's own text when the switch failed, nothing when it worked. An entry

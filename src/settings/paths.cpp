@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,8 +38,24 @@ QString applicationSupportDir() {
   return dataHome();
 }
 
+QString dataDir() {
+  return dataHome() + "/Kestrelle";
+}
+
 QString simRoot() {
-  return envOr("KESTRELLE_SIM_ROOT", dataHome() + "/kestrelle/sim-root");
+  return envOr("KESTRELLE_SIM_ROOT", dataDir() + "/sim-root");
+}
+
+void adoptOldSimRoot() {
+  if (qEnvironmentVariableIsSet("KESTRELLE_SIM_ROOT")) return;
+  const QString oldFolder = dataHome() + "/kestrelle";
+  const QString oldRoot = oldFolder + "/sim-root";
+  if (!QFileInfo(oldRoot).isDir() || QFileInfo(oldFolder).isSymLink()) return;
+  // A root in the new place wins: the old one stays where it is, whole, for the user to look at.
+  if (QFileInfo::exists(simRoot()) || !QDir().mkpath(dataDir())) return;
+  if (::rename(QFile::encodeName(oldRoot).constData(), QFile::encodeName(simRoot()).constData()) ==
+      0)
+    QDir().rmdir(oldFolder);  // only when nothing else is left in it
 }
 
 // Not Qt's runtime location: without XDG_RUNTIME_DIR it picks a folder named after the user and

@@ -74,7 +74,7 @@ TEST(CommandLine, HelpTellsEachDocksWaysAndFilesInTheUsersLanguage) {
        {"com.apple.dock.plist", "persistent-apps-before-spacers.plist",
         "plank-launchers-before-sort.plist", "dock1/dock-items", "favorite-apps-before-sort.plist",
         "/org/gnome/shell/favorite-apps", "toolkit-accessibility", "org.kestrelle.Kestrelle.plist",
-        "autostart/kestrelle.desktop"})
+        "autostart/org.kestrelle.Kestrelle.desktop"})
     EXPECT_TRUE(text.contains(file)) << file;
 
   const Outcome german = run(KESTRELLE_BIN, {"--help"}, "de_DE.UTF-8");
@@ -86,6 +86,37 @@ TEST(CommandLine, HelpTellsEachDocksWaysAndFilesInTheUsersLanguage) {
   EXPECT_EQ(wrong.code, 2);
   EXPECT_TRUE(wrong.err.startsWith("kestrelle: kein solches Dock: nowhere"))
       << wrong.err.toStdString();
+}
+
+// Started where there is no desktop (a console, ssh without X): a sentence and status 1, not Qt's
+// abort with its advice to reinstall.
+TEST(CommandLine, WithoutADisplaySaysSoAndFails) {
+  struct Case {
+    const char* display;  // nullptr: unset
+    const char* says;
+  };
+  const Case cases[] = {{nullptr, "DISPLAY is not set"},
+                        {":9987", "the X display :9987 cannot be opened"}};
+  for (const QString program : {KESTRELLE_BIN, KESTRELLE_DOCK_BIN}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(program.toStdString() + " " + (c.display ? c.display : "unset"));
+      TempEnv env;
+      QProcess p;
+      QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+      e.remove("DISPLAY");
+      e.remove("QT_QPA_PLATFORM");
+      e.remove("WAYLAND_DISPLAY");
+      if (c.display) e.insert("DISPLAY", c.display);
+      p.setProcessEnvironment(e);
+      p.start(program, {});
+      ASSERT_TRUE(p.waitForFinished(10000));
+      const QString err = QString::fromUtf8(p.readAllStandardError());
+      EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(p.exitCode(), 1);
+      EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+      EXPECT_FALSE(err.contains("einstall")) << err.toStdString();
+    }
+  }
 }
 
 TEST(CommandLine, ALaunchThatCannotHandOverSaysWhyAndFails) {

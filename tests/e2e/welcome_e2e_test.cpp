@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QThread>
 
 #include "desktop.h"
@@ -125,6 +126,46 @@ TEST(Welcome, ScreenshotsOfTheDemonstrationAtOneAndTwoTimes) {
       save(d.screenshot().copy(*window),
            QStringLiteral("welcome-%1-%2x.png").arg(moment).arg(scale));
     }
+  }
+}
+
+// A 1440×900 screen at Xft.dpi 192 (GNOME's 200 %) leaves Qt 720×450 points: the window takes
+// the screen's height, whole on it, and scrolls to its last button; at 96 dpi the same screen
+// shows it exactly as tall as its content.
+TEST(Welcome, FitsA1440By900ScreenAtTwoTimes) {
+  std::optional<int> heightAtOne;
+  for (const int dpi : {96, 192}) {
+    SCOPED_TRACE(testing::Message() << "Xft.dpi " << dpi);
+    Desktop d(/*compositor=*/true);
+    ASSERT_TRUE(d.ok()) << "no X display could be started";
+    QProcess xrdb;
+    xrdb.setProcessEnvironment(d.environment());
+    xrdb.start("xrdb", {"-merge"});
+    ASSERT_TRUE(xrdb.waitForStarted(5000));
+    xrdb.write(QByteArray("Xft.dpi: ") + QByteArray::number(dpi) + "\n");
+    xrdb.closeWriteChannel();
+    ASSERT_TRUE(xrdb.waitForFinished(5000));
+    ASSERT_EQ(xrdb.exitCode(), 0);
+    d.startDock();
+    d.startApp();
+    std::optional<QRect> window;
+    ASSERT_TRUE(Desktop::waitFor([&] { return bool(window = d.windowGeometry(kTitle)); },
+                                 Desktop::appStart));
+    QThread::msleep(300);
+    window = d.windowGeometry(kTitle);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(QRect(0, 0, 1440, 900).contains(*window))
+        << window->x() << "," << window->y() << " " << window->width() << "x" << window->height();
+    if (dpi == 96) {
+      heightAtOne = window->height();
+      EXPECT_EQ(window->width(), 460);
+    } else {
+      ASSERT_TRUE(heightAtOne);
+      EXPECT_GT(2 * *heightAtOne, 900) << "the content alone would not fit: the case to show";
+      EXPECT_GT(window->width(), 2 * 460) << "a scroll bar beside the content";
+    }
+    save(d.screenshot().copy(*window), QStringLiteral("welcome-1440x900-dpi%1.png").arg(dpi));
+    save(d.screenshot(), QStringLiteral("welcome-1440x900-dpi%1-screen.png").arg(dpi));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "app/app_controller.h"
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
+#include "dock/favorites_arranger.h"
 #include "dock/item_key.h"
 #include "dock/launcher_arranger.h"
 #include "dock/launcher_sort.h"
@@ -21,9 +22,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -312,3 +315,63 @@ TEST_F(ControllerDockTest, OnPlankADesktopEntryThatIsAFifoRefusesTheSortAtOnceAn
 }
 
 }  // namespace
+
+namespace {
+
+// GNOME's favourites as a stand-in whose writes are answered when the test says, as dconf
+// answers once it runs again.
+class SlowFavorites : public FavoritesSort::Store {
+ public:
+  std::optional<QStringList> favorites() override { return list; }
+  Write setFavorites(const QStringList& ids, std::function<void(bool)> settled) override {
+    sent = ids;
+    answer = std::move(settled);
+    return Write::Underway;
+  }
+  void settle(bool stored) {
+    if (stored) list = sent;
+    std::exchange(answer, {})(stored);
+  }
+  QStringList list, sent;
+  std::function<void(bool)> answer;
+};
+
+}  // namespace
+
+// A sort whose write is not answered: the controller goes on (no batch update held), says so
+// only once the answer is slow, and applies the end when it comes: the undo on offer after a
+// stored list, an alert and nothing on offer after a refused one.
+TEST_F(ControllerDockTest, ASortWaitingForItsStoreSaysSoWhenSlowAndEndsWithTheAnswer) {
+  const QString apps = env_.root() + "/applications";
+  env_.writeRawFile(apps + "/web.desktop",
+                    "[Desktop Entry]\nName=w\nCategories=Network;WebBrowser;\n");
+  env_.writeRawFile(apps + "/term.desktop",
+                    "[Desktop Entry]\nName=t\nCategories=System;TerminalEmulator;\n");
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored" : "refused");
+    TempEnv env;
+    SlowFavorites store;
+    store.list = {"term.desktop", "web.desktop"};
+    FavoritesArranger arranger(store, [apps] { return QStringList{apps}; });
+    host_.arranges = &arranger;
+    QStringList alerts;
+    ControllerServices s = services();
+    s.showAlert = [&](const QString& message, const QString&) { alerts.append(message); };
+    AppController c(host_, s);
+    c.refresh();
+
+    c.sortByCategory();
+    EXPECT_FALSE(c.batchUpdating());
+    EXPECT_TRUE(alerts.isEmpty()) << "an answer that may come at once is not an alert yet";
+    c.refresh();
+    EXPECT_FALSE(c.model().canUndoSort()) << "nothing to undo while nothing has changed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
+    EXPECT_TRUE(alerts.first().contains("slow")) << alerts.first().toStdString();
+
+    store.settle(stored);
+    EXPECT_EQ(c.model().canUndoSort(), stored);
+    EXPECT_EQ(alerts.size(), stored ? 1 : 2);
+    EXPECT_EQ(store.list, stored ? QStringList({"web.desktop", "term.desktop"})
+                                 : QStringList({"term.desktop", "web.desktop"}));
+  }
+}

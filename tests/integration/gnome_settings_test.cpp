@@ -145,7 +145,7 @@ TEST(GnomeFavorites, WithoutTheSchemaOrKeyNothingAbortsAndTheSortIsRefused) {
     DashToDock::FavoritesStore store(dir);
     EXPECT_FALSE(store.available());
     EXPECT_FALSE(store.favorites());
-    EXPECT_FALSE(store.setFavorites({"x.desktop"}));
+    EXPECT_EQ(store.setFavorites({"x.desktop"}, {}), FavoritesSort::Store::Write::Refused);
     FavoritesArranger arranger(store);
     const DockArranger::Outcome outcome = arranger.sort(48);
     EXPECT_FALSE(outcome.changed);

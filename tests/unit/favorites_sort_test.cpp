@@ -204,13 +204,27 @@ class FakeStore : public FavoritesSort::Store {
     if (!readable) return std::nullopt;
     return list;
   }
-  bool setFavorites(const QStringList& ids) override {
+  Write setFavorites(const QStringList& ids, std::function<void(bool)> settled) override {
     ++writes;
-    if (!writable) return false;
+    if (slow) {
+      sent = ids;
+      answer = std::move(settled);
+      return Write::Underway;
+    }
+    if (!writable) return Write::Refused;
     list = ids;
-    return true;
+    return Write::Stored;
+  }
+  // The store's answer to a write under way, as dconf gives it once it runs again.
+  void settle(bool stored) {
+    if (stored) list = sent;
+    std::exchange(answer, {})(stored);
   }
   QStringList list;
+  // Writes are sent and answered later, by settle().
+  bool slow = false;
+  QStringList sent;
+  std::function<void(bool)> answer;
   bool readable = true;
   bool writable = true;
   int writes = 0;
@@ -378,4 +392,120 @@ TEST_F(FavoritesArrangerTest, EntriesThatAreNotTextKeepTheirPlaces) {
   ASSERT_TRUE(arranger_.sort(48).changed);
   EXPECT_EQ(store_.list, (QStringList{"firefox-esr.desktop", "org.gnome.Evolution.desktop",
                                       "org.gnome.Chess.desktop"}));
+}
+
+// A store that answers late (dconf stopped): nothing but the snapshot is written until the
+// answer comes, and then the lines follow a list that was stored, however late, and Undo is exact;
+// a list that was refused leaves everything as it was. A sort or undo meanwhile is refused.
+TEST_F(FavoritesArrangerTest, ALateAnswerDecidesWhatTheSortDidAndUndoFollowsIt) {
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored late" : "refused late");
+    Rig t;
+    const QStringList before = t.store_.list;
+    const QSet<QString> linesBefore = t.lines();
+    const QVariant settingsBefore = t.settings();
+    std::vector<DockArranger::Outcome> settled;
+    t.arranger_.whenSettled([&](const DockArranger::Outcome& o) { settled.push_back(o); });
+    t.store_.slow = true;
+
+    const DockArranger::Outcome sent = t.arranger_.sort(48);
+    EXPECT_TRUE(sent.pending);
+    EXPECT_FALSE(sent.changed);
+    EXPECT_FALSE(sent.refusal.isEmpty()) << "a text for an answer that is slow";
+    EXPECT_TRUE(Preferences::standard().objectForKey(FavoritesSort::undoKey).isValid())
+        << "the way back is stored before the list is sent";
+    EXPECT_EQ(t.lines(), linesBefore);
+    const int writes = t.store_.writes;
+    EXPECT_FALSE(t.arranger_.sort(48).refusal.isEmpty());
+    EXPECT_FALSE(t.arranger_.undo().refusal.isEmpty());
+    EXPECT_EQ(t.store_.writes, writes) << "nothing more is sent while one waits";
+    EXPECT_TRUE(settled.empty());
+
+    t.store_.settle(stored);
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled[0].changed, stored);
+    EXPECT_EQ(settled[0].refusal.isEmpty(), stored) << settled[0].refusal.toStdString();
+    if (!stored) {
+      EXPECT_EQ(t.store_.list, before);
+      EXPECT_EQ(t.settings(), settingsBefore);
+      continue;
+    }
+    EXPECT_EQ(t.lines(), set({t.path("kde-chromium.desktop"), t.path("org.gnome.Evolution.desktop"),
+                              t.path("org.gnome.Chess.desktop"), "/elsewhere/line"}));
+    EXPECT_TRUE(t.arranger_.undo().pending);
+    EXPECT_EQ(t.lines().size(), 4) << "the lines stay until the list is back";
+    t.store_.settle(true);
+    ASSERT_EQ(settled.size(), 2u);
+    EXPECT_TRUE(settled[1].changed);
+    EXPECT_EQ(t.store_.list, before);
+    EXPECT_EQ(t.settings(), settingsBefore);
+  }
+}
+
+// Favourites that all fall into one category (or whose entries name none): the sort would keep
+// their order and only take the lines away, so it is refused, saying so, and nothing changes.
+TEST_F(FavoritesArrangerTest, ASortThatWouldLeaveOneGroupIsRefusedAndKeepsTheLines) {
+  struct Case {
+    const char* what;
+    QByteArray categories;  // of every favourite's entry
+  };
+  for (const Case& c : {Case{"one category", "Network;WebBrowser;"}, Case{"no categories", ""}}) {
+    SCOPED_TRACE(c.what);
+    Rig t;
+    for (const char* id :
+         {"org.gnome.Terminal.desktop", "firefox-esr.desktop", "org.gnome.Evolution.desktop",
+          "kde/chromium.desktop", "org.gnome.Chess.desktop"})
+      t.entry(t.system_, id, c.categories);
+    const QStringList before = t.store_.list;
+    const QVariant settingsBefore = t.settings();
+    const DockArranger::Outcome outcome = t.arranger_.sort(48);
+    EXPECT_FALSE(outcome.changed);
+    EXPECT_TRUE(outcome.refusal.contains("one category")) << outcome.refusal.toStdString();
+    EXPECT_EQ(t.store_.writes, 0);
+    EXPECT_EQ(t.store_.list, before);
+    EXPECT_EQ(t.settings(), settingsBefore) << "the lines, and no snapshot";
+  }
+}
+
+// Each list one favourite moved further than the one before, ending on the list wanted; a list
+// that holds other favourites is written at once. Duplicates move as the others do.
+TEST(FavoritesPlan, ReorderingGoesOneMoveAtATime) {
+  struct Case {
+    QStringList from, to;
+    QList<QStringList> moves;
+  };
+  const std::vector<Case> cases{
+      {{"a", "b", "c"}, {"a", "b", "c"}, {}},
+      {{"a", "b", "c"}, {"c", "a", "b"}, {{"c", "a", "b"}}},
+      {{"a", "b", "c", "d"},
+       {"d", "c", "b", "a"},
+       {{"d", "a", "b", "c"}, {"d", "c", "a", "b"}, {"d", "c", "b", "a"}}},
+      {{"a", "b", "a"}, {"b", "a", "a"}, {{"b", "a", "a"}}},
+      {{"a", "b"}, {"b", "a", "x"}, {{"b", "a", "x"}}},
+      {{"a", "b", "c"}, {"c", "a"}, {{"c", "a"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from.join(' ').toStdString() + " -> " + c.to.join(' ').toStdString());
+    EXPECT_EQ(FavoritesSort::movesTo(c.from, c.to), c.moves);
+  }
+}
+
+// The store took some moves of the reordering and refused a later one: the alert says the list
+// is part way, and the snapshot stays so that Undo puts back the exact list.
+TEST_F(FavoritesArrangerTest, AnOrderTakenOnlyInPartKeepsTheWayBack) {
+  const QStringList before = store_.list;
+  const QVariant settingsBefore = settings();
+  std::optional<DockArranger::Outcome> settled;
+  arranger_.whenSettled([&](const DockArranger::Outcome& o) { settled = o; });
+  store_.slow = true;
+  ASSERT_TRUE(arranger_.sort(48).pending);
+  store_.list.move(4, 0);  // the first move landed
+  store_.settle(false);
+  ASSERT_TRUE(settled);
+  EXPECT_TRUE(settled->changed);
+  EXPECT_TRUE(settled->detail.contains("part")) << settled->detail.toStdString();
+  store_.slow = false;
+  EXPECT_TRUE(arranger_.undo().changed);
+  EXPECT_EQ(store_.list, before);
+  EXPECT_EQ(settings(), settingsBefore);
 }

@@ -31,7 +31,7 @@ class FakeStore : public LauncherSort::Store {
   }
   bool setDockItems(const QStringList& names) override {
     ++writes;
-    if (!writable) return false;
+    if (!writable || writes > writesTaken) return false;
     items = names;
     return true;
   }
@@ -48,6 +48,7 @@ class FakeStore : public LauncherSort::Store {
   std::optional<QStringList> shown;  // what Plank shows, in its order; absent: no answer
   bool readable = true;
   bool writable = true;
+  int writesTaken = 1 << 30;  // the list takes this many writes, and refuses every later one
   std::optional<LauncherSort::Process> process =
       LauncherSort::Process{.pid = 4242,
                             .arguments = {"plank"},
@@ -469,3 +470,48 @@ TEST(LauncherSortPlanTest, TheLauncherOfALauncherFile) {
 }
 
 }  // namespace
+
+// Plank quit or would not quit after its list took the new order, and the list does not take the
+// old one back: the alert says the way back failed, and the lines and Undo follow the list that
+// stays, rather than the old order it does not have.
+TEST_F(LauncherSortTest, ARollbackThatFailsIsToldAndTheLinesFollowTheListThatStays) {
+  for (const Restart result : {Restart::Gone, Restart::WouldNotQuit}) {
+    SCOPED_TRACE(int(result));
+    TempEnv env;
+    setLines({key("term")});
+    store_.items = {"term.dockitem", "web.dockitem",    "clock.dockitem", "mail.dockitem",
+                    "game.dockitem", "chrome.dockitem", "chat.dockitem"};
+    store_.writes = 0;
+    store_.writesTaken = 1;
+    store_.result = result;
+    const QStringList original = store_.items;
+    const LauncherSort::Outcome outcome = LauncherSort::sort(store_);
+    ASSERT_NE(store_.items, original) << "the new order stays";
+    EXPECT_TRUE(outcome.changed);
+    EXPECT_TRUE(outcome.detail.contains("could not put Plank")) << outcome.detail.toStdString();
+    EXPECT_EQ(lines(), set({key("chrome"), key("chat"), key("game")}));
+    EXPECT_TRUE(hasSnapshot()) << "Undo puts back the order from before";
+    store_.writesTaken = 1 << 30;
+    store_.result = Restart::Restarted;
+    EXPECT_TRUE(LauncherSort::undo(store_).changed);
+    EXPECT_EQ(store_.items, original);
+    EXPECT_EQ(lines(), set({key("term")}));
+  }
+}
+
+// Launchers that all fall into one category: the sort would keep their order and only take the
+// lines away, so it is refused, saying so, and nothing is written.
+TEST_F(LauncherSortTest, ASortThatWouldLeaveOneGroupIsRefusedAndKeepsTheLines) {
+  for (const char* name : {"term", "web", "mail", "game", "chrome", "chat"})
+    env_.writeRawFile(key(name), (QString("[Desktop Entry]\nType=Application\nName=") + name +
+                                  "\nExec=/bin/true\n")
+                                     .toUtf8());
+  const QStringList original = store_.items;
+  const LauncherSort::Outcome outcome = LauncherSort::sort(store_);
+  EXPECT_FALSE(outcome.changed);
+  EXPECT_TRUE(outcome.failure.contains("one category")) << outcome.failure.toStdString();
+  EXPECT_EQ(store_.writes, 0);
+  EXPECT_EQ(store_.items, original);
+  EXPECT_EQ(lines(), set({key("term"), "docklet://clock"}));
+  EXPECT_FALSE(hasSnapshot());
+}

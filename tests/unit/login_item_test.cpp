@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "fifo.h"
 #include "platform/login_item.h"
@@ -40,7 +41,7 @@ TEST(LoginItem, SwitchesTheAutostartEntryBothWays) {
   EXPECT_FALSE(LoginItem::isEnabled());
   EXPECT_FALSE(LoginItem::enable("/opt/kestrelle/bin/kestrelle"));
   EXPECT_TRUE(LoginItem::isEnabled());
-  QFile f(Paths::autostartDir() + "/kestrelle.desktop");
+  QFile f(Paths::autostartDir() + "/org.kestrelle.Kestrelle.desktop");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains("\nExec=\"/opt/kestrelle/bin/kestrelle\"\n"));
 
@@ -134,6 +135,74 @@ TEST(LoginItem, NeverWritesOrRemovesAnEntryItDidNotWrite) {
   EXPECT_FALSE(enabled);
   EXPECT_TRUE(returnsWithoutBlocking(path, [] { EXPECT_TRUE(LoginItem::enable("/k")); }));
   EXPECT_TRUE(returnsWithoutBlocking(path, [] { EXPECT_TRUE(LoginItem::disable()); }));
+}
+
+namespace {
+
+std::optional<QByteArray> bytesAt(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return f.readAll();
+}
+
+}  // namespace
+
+// Earlier versions wrote the entry as kestrelle.desktop. Ours there moves to the desktop id's name
+// with every byte (an Exec with --dock, an edit), and is never left beside a second entry that
+// would start Kestrelle twice; the user's entry there is theirs.
+TEST(LoginItem, TakesOverTheEntryWrittenUnderTheOldName) {
+  const QByteArray ours = LoginItem::entryText("/opt/k/kestrelle").toUtf8();
+  const QByteArray oursWithDock =
+      "[Desktop Entry]\nExec=\"/usr/bin/kestrelle\" --dock plank\n"
+      "X-Kestrelle-Managed=true\n";
+  const QByteArray earlier =
+      "[Desktop Entry]\nType=Application\nName=Kestrelle\n"
+      "Comment=Separator lines between the icons of the Dock\nExec=\"/usr/bin/kestrelle\"\n"
+      "Icon=kestrelle\nTerminal=false\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n";
+  const QByteArray users = "[Desktop Entry]\nExec=kestrelle --dock plank\n";
+  const QByteArray usersOff = "[Desktop Entry]\nExec=kestrelle\nHidden=true\n";
+  struct Case {
+    const char* what;
+    std::optional<QByteArray> oldBefore, newBefore, oldAfter, newAfter;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"ours moves", oursWithDock, {}, {}, oursWithDock, true},
+      {"the unmarked one moves", earlier, {}, {}, earlier, true},
+      {"ours beside ours goes", ours, oursWithDock, {}, oursWithDock, true},
+      {"ours beside the user's goes", ours, usersOff, {}, usersOff, false},
+      {"the user's stays", users, {}, users, {}, true},
+      {"the user's, off, stays", usersOff, {}, usersOff, {}, false},
+  };
+  for (const Case& c : cases) {
+    TempEnv env;
+    if (c.oldBefore) env.writeRawFile(LoginItem::oldEntryPath(), *c.oldBefore);
+    if (c.newBefore) env.writeRawFile(LoginItem::entryPath(), *c.newBefore);
+    LoginItem::adoptOldEntry();
+    EXPECT_EQ(bytesAt(LoginItem::oldEntryPath()), c.oldAfter) << c.what;
+    EXPECT_EQ(bytesAt(LoginItem::entryPath()), c.newAfter) << c.what;
+    EXPECT_EQ(LoginItem::isEnabled(), c.enabled) << c.what;
+  }
+
+  // The switch itself, before any launch moved the entry: on replaces ours under the old name,
+  // off removes ours under either; the user's under the old name fails both and stays.
+  TempEnv env;
+  env.writeRawFile(LoginItem::oldEntryPath(), earlier);
+  EXPECT_FALSE(LoginItem::enable("/usr/bin/kestrelle"));
+  EXPECT_FALSE(QFile::exists(LoginItem::oldEntryPath()));
+  env.writeRawFile(LoginItem::oldEntryPath(), ours);
+  EXPECT_FALSE(LoginItem::disable());
+  EXPECT_FALSE(QFile::exists(LoginItem::oldEntryPath()));
+  EXPECT_FALSE(QFile::exists(LoginItem::entryPath()));
+  EXPECT_FALSE(LoginItem::isEnabled());
+  env.writeRawFile(LoginItem::oldEntryPath(), users);
+  for (const std::optional<QString>& error :
+       {LoginItem::enable("/usr/bin/kestrelle"), LoginItem::disable()}) {
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(LoginItem::oldEntryPath())) << error->toStdString();
+  }
+  EXPECT_EQ(bytesAt(LoginItem::oldEntryPath()), users);
+  EXPECT_FALSE(QFile::exists(LoginItem::entryPath()));
 }
 
 TEST(LoginItem, AFolderThatCannotBeWrittenReportsTheError) {

@@ -124,3 +124,30 @@ TEST(OptionClickDemo, CursorComesToRestOnTheGapBetweenTheIcons) {
   EXPECT_DOUBLE_EQ(L::keyCap(true).top() - L::keyCap(false).top(), 1.5);
   EXPECT_EQ(L::keyCap(false).size(), QSizeF(46, 40));
 }
+
+// The window on screens of every height: exactly the content where it fits with room for a title
+// bar; else the screen's room, scrolled, resizable up to the content. 1440×900 at 2× leaves 450
+// points, less a top bar.
+TEST(WelcomeRules, TheWindowFitsTheScreen) {
+  struct Case {
+    int content, available;
+    Welcome::WindowFit fit;
+  };
+  const Case cases[] = {
+      {560, 900, {560, 560, 560, false}},  // 1×: fixed, as tall as its content
+      {560, 608, {560, 560, 560, false}},  // just fits
+      {560, 607, {559, 160, 560, true}},
+      {560, 423, {375, 160, 560, true}},  // 2× under a 27-point top bar
+      {560, 150, {160, 160, 560, true}},  // never below the floor
+      {120, 150, {120, 120, 120, true}},  // the floor never makes it taller than its content
+      {560, 0, {560, 560, 560, false}},   // no screen known
+  };
+  for (const Case& c : cases) {
+    const Welcome::WindowFit fit = Welcome::fitWindow(c.content, c.available);
+    SCOPED_TRACE(testing::Message() << c.content << " in " << c.available);
+    EXPECT_EQ(fit.height, c.fit.height);
+    EXPECT_EQ(fit.minimumHeight, c.fit.minimumHeight);
+    EXPECT_EQ(fit.maximumHeight, c.fit.maximumHeight);
+    EXPECT_EQ(fit.scrolls, c.fit.scrolls);
+  }
+}

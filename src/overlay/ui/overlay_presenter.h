@@ -64,6 +64,12 @@ class OverlayPresenter : public QObject {
   // zone under it previews its line as if entered. Absent: the pointer is over none.
   void hoverAt(std::optional<QPointF> globalPos);
 
+  // The zones shown now, as the press rules take them.
+  std::vector<ZonePress::Zone> shownZones() const {
+    std::vector<ZoneView*> views;
+    return shownZones(views);
+  }
+
   // Puts the arrow back on every zone: a zone may leave its cursor behind when edit mode ends.
   void resetZoneCursors();
 

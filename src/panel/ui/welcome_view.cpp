@@ -1,11 +1,16 @@
 #include "panel/ui/welcome_view.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "panel/dock_model.h"
@@ -55,7 +60,20 @@ WelcomeView::WelcomeView(DockModel& model, std::function<void()> onDone, QWidget
   body.setPixelSize(13);
   setFont(body);
 
-  auto* column = new QVBoxLayout(this);
+  // The content in a scroll area that scrolls only where the screen is too short for it.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea;
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  content_ = new QWidget;
+  scroll_->setWidget(content_);
+  scroll_->viewport()->setAutoFillBackground(false);
+  content_->setAutoFillBackground(false);
+  outer->addWidget(scroll_);
+
+  auto* column = new QVBoxLayout(content_);
   const int pad = int(Welcome::padding);
   column->setContentsMargins(pad, pad, pad, pad);
   column->setSpacing(int(Welcome::rowSpacing));
@@ -136,7 +154,8 @@ void WelcomeView::applyModel() {
 }
 
 void WelcomeView::fitHeight() {
-  // 460 points wide and exactly as tall as the content needs at that width. The steps' layouts
+  // 460 points wide and exactly as tall as the content needs at that width, unless the screen is
+  // shorter (Welcome::fitWindow). The steps' layouts
   // would hear of their new texts and hidden buttons only on the event loop's next pass; the
   // window's size must be right now, before it is centred or shown.
   for (WelcomeStep* s : steps_) {
@@ -144,9 +163,19 @@ void WelcomeView::fitHeight() {
     s->layout()->activate();
     s->updateGeometry();
   }
-  layout()->invalidate();
+  QLayout* column = content_->layout();
+  column->invalidate();
   const int width = int(Welcome::width);
-  setFixedSize(width, layout()->totalHeightForWidth(width));
+  const int contentHeight = column->totalHeightForWidth(width);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const Welcome::WindowFit fit =
+      Welcome::fitWindow(contentHeight, screen ? screen->availableGeometry().height() : 0);
+  scroll_->setVerticalScrollBarPolicy(fit.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  const int bar = fit.scrolls ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+  setFixedWidth(width + bar);
+  setMinimumHeight(fit.minimumHeight);
+  setMaximumHeight(fit.maximumHeight);
+  resize(width + bar, fit.height);
 }
 
 void WelcomeView::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QPushButton;
+class QScrollArea;
 
 namespace kestrelle {
 
@@ -38,6 +39,8 @@ class WelcomeView : public QWidget {
   QPushButton* sort_ = nullptr;
   QPushButton* done_ = nullptr;
   OptionClickDemo* demo_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* content_ = nullptr;
 };
 
 }  // namespace kestrelle

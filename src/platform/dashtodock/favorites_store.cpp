@@ -1,15 +1,20 @@
 #include "platform/dashtodock/favorites_store.h"
 
+#include <QTimer>
 #include <vector>
 
+#include "platform/gsettings_write.h"
+
 #include "platform/dashtodock/settings_lookup.h"
-#include "platform/gsettings_value.h"
 
 namespace kestrelle::DashToDock {
 namespace {
 
 constexpr char kShellSchema[] = "org.gnome.shell";
 constexpr char kFavoritesKey[] = "favorite-apps";
+// Dash-to-Dock takes a rewrite in about 0.1 s; a move sent before it has rebuilt the dash is
+// misplaced as several at once are.
+constexpr int kMoveSpacingMs = 300;
 
 }  // namespace
 
@@ -32,18 +37,42 @@ std::optional<QStringList> FavoritesStore::favorites() {
   return ids;
 }
 
-bool FavoritesStore::setFavorites(const QStringList& ids) {
-  if (!settings_) return false;
-  std::vector<QByteArray> utf8;
-  utf8.reserve(ids.size());
-  for (const QString& id : ids) utf8.push_back(id.toUtf8());
-  std::vector<const gchar*> strings;
-  for (const QByteArray& b : utf8) strings.push_back(b.constData());
-  strings.push_back(nullptr);
-  // False when the key is locked down (or not writable in the backend): nothing is written.
-  const bool written = g_settings_set_strv(settings_, kFavoritesKey, strings.data());
-  g_settings_sync();
-  return written && favorites() == ids;
+FavoritesSort::Store::Write FavoritesStore::setFavorites(const QStringList& ids,
+                                                         std::function<void(bool)> settled) {
+  const std::optional<QStringList> now = favorites();
+  if (!now) return Write::Refused;
+  QList<QStringList> moves = FavoritesSort::movesTo(*now, ids);
+  if (moves.isEmpty()) moves.append(ids);
+  return writeMoves(std::move(moves), std::move(settled));
+}
+
+FavoritesSort::Store::Write FavoritesStore::writeMoves(QList<QStringList> moves,
+                                                       std::function<void(bool)> settled) {
+  while (!moves.isEmpty()) {
+    const QStringList next = moves.takeFirst();
+    // After each answer the dock's rebuild is let finish before the next move.
+    auto answered = [this, moves, settled](bool stored) {
+      if (!stored || moves.isEmpty()) {
+        if (settled) settled(stored);
+        return;
+      }
+      QTimer::singleShot(kMoveSpacingMs, &answers_, [this, moves, settled] {
+        if (writeMoves(moves, settled) != Write::Underway && settled)
+          settled(favorites() == moves.last());
+      });
+    };
+    switch (GSettingsWrite::write(settings_, kFavoritesKey, GSettingsWrite::strv(next), &answers_,
+                                  answered)) {
+      case GSettingsWrite::Sent::Stored:
+        // A backend of the process itself, which no dock reads while it runs: no pause.
+        continue;
+      case GSettingsWrite::Sent::Refused:
+        return Write::Refused;
+      case GSettingsWrite::Sent::Underway:
+        return Write::Underway;
+    }
+  }
+  return Write::Stored;
 }
 
 }  // namespace kestrelle::DashToDock

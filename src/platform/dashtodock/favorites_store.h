@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include "dock/favorites_sort.h"
@@ -21,13 +22,19 @@ class FavoritesStore : public FavoritesSort::Store {
 
   bool available() const { return settings_ != nullptr; }
   std::optional<QStringList> favorites() override;
-  // Writes the list and waits until it is stored, so that the shell (another process) takes it.
-  bool setFavorites(const QStringList& ids) override;
+  // Sends the list to GNOME's settings without waiting for them: through dconf the answer comes
+  // later, however late (platform/gsettings_write.h). A reordering goes one move a write, each
+  // once the one before was answered and the dock had time to rebuild (FavoritesSort::movesTo).
+  Write setFavorites(const QStringList& ids, std::function<void(bool stored)> settled) override;
   // For a watcher that connects to its "changed::favorite-apps" signal; null when not available.
   GSettings* handle() const { return settings_; }
 
  private:
+  Write writeMoves(QList<QStringList> moves, std::function<void(bool stored)> settled);
+
   GSettings* settings_ = nullptr;
+  // The answers of writes still under way go with the store.
+  QObject answers_;
 };
 
 }  // namespace kestrelle::DashToDock

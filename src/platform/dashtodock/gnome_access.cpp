@@ -1,7 +1,7 @@
 #include "platform/dashtodock/gnome_access.h"
 
 #include "platform/dashtodock/settings_lookup.h"
-#include "platform/gsettings_value.h"
+#include "platform/gsettings_write.h"
 
 namespace kestrelle::DashToDock {
 namespace {
@@ -32,9 +32,10 @@ bool GnomeAccess::isOn() const {
 
 bool GnomeAccess::turnOn() {
   if (!settings_) return false;
-  const bool written = g_settings_set_boolean(settings_, kAccessKey, TRUE);
-  g_settings_sync();
-  return written && isOn();
+  // A while at most: dconf may not answer. A switch stored later is heard as any change is.
+  constexpr int kBudgetMs = 1500;
+  return GSettingsWrite::writeWithin(settings_, kAccessKey, g_variant_new_boolean(TRUE),
+                                     kBudgetMs) == GSettingsWrite::Sent::Stored;
 }
 
 void GnomeAccess::onChanged(GSettings*, const char*, void* self) {

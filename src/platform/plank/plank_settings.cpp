@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/gsettings_value.h"
+#include <QLoggingCategory>
+
+#include "platform/gsettings_write.h"
 
 namespace kestrelle::Plank {
 namespace {
 
+Q_LOGGING_CATEGORY(lcSettings, "kestrelle.plank.settings", QtInfoMsg)
+
 constexpr char kSchema[] = "net.launchpad.plank.dock.settings";
+// How long a sort waits for dconf to store Plank's list before Plank is started again to show it:
+// the GUI thread waits this long at most.
+constexpr int kWriteBudgetMs = 1500;
 
 }  // namespace
 
@@ -65,16 +72,24 @@ std::optional<QStringList> Settings::dockItems() const {
 }
 
 bool Settings::setDockItems(const QStringList& names) {
-  if (!dockItems()) return false;  // no such key: GIO would abort
-  std::vector<QByteArray> utf8;
-  utf8.reserve(names.size());
-  for (const QString& name : names) utf8.push_back(name.toUtf8());
-  std::vector<const gchar*> strings;
-  for (const QByteArray& b : utf8) strings.push_back(b.constData());
-  strings.push_back(nullptr);
-  const bool written = g_settings_set_strv(settings_, "dock-items", strings.data());
-  g_settings_sync();
-  return written && dockItems() == names;
+  const std::optional<QStringList> before = dockItems();
+  if (!before) return false;  // no such key: GIO would abort
+  switch (GSettingsWrite::writeWithin(settings_, "dock-items", GSettingsWrite::strv(names),
+                                      kWriteBudgetMs)) {
+    case GSettingsWrite::Sent::Stored:
+      return true;
+    case GSettingsWrite::Sent::Refused:
+      return false;
+    case GSettingsWrite::Sent::Underway:
+      break;
+  }
+  // dconf did not answer in time; Plank, started next, would read the list it had. The list as it
+  // was goes after the new one, so that whenever dconf runs again it ends as it was, as the sort
+  // reports it.
+  qCWarning(lcSettings) << "dconf did not answer within" << kWriteBudgetMs
+                        << "ms; Plank's dock-items is put back as it was";
+  GSettingsWrite::post(settings_, "dock-items", GSettingsWrite::strv(*before));
+  return false;
 }
 
 }  // namespace kestrelle::Plank

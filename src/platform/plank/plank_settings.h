@@ -35,7 +35,8 @@ class Settings {
   Values read() const;
   // The launcher file names in dock order ("dock-items"); absent without the schema or the key.
   std::optional<QStringList> dockItems() const;
-  // Writes "dock-items" and waits until it is stored, so that a Plank started next reads it.
+  // Writes "dock-items" and waits until it is stored, so that a Plank started next reads it; a
+  // while at most (dconf may not answer), and false then, with the list put back after it.
   bool setDockItems(const QStringList& names);
   // For a watcher that connects to its "changed" signal; null when not available.
   GSettings* handle() const { return settings_; }
