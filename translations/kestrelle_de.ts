@@ -1,14 +1,24 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="de_DE">
+<context>
+    <name>Display</name>
+    <message>
+        <source>no X display to draw on: DISPLAY is not set. Start it from your desktop's menu or from a terminal inside your desktop session.</source>
+        <translation>keine X-Anzeige zum Zeichnen: DISPLAY ist nicht gesetzt. Starten Sie es aus dem Menü Ihres Desktops oder aus einem Terminal in Ihrer Desktop-Sitzung.</translation>
+    </message>
+    <message>
+        <source>the X display %1 cannot be opened (no server there, or it does not let this user in). Start it from your desktop's menu or from a terminal inside your desktop session.</source>
+        <translation>die X-Anzeige %1 lässt sich nicht öffnen (kein Server dort, oder er lässt diesen Benutzer nicht herein). Starten Sie es aus dem Menü Ihres Desktops oder aus einem Terminal in Ihrer Desktop-Sitzung.</translation>
+    </message>
+</context>
 <context>
     <name>Help</name>
     <message>
         <source>kestrelle: draws thin coloured separator lines in the gaps between the icons of the Dock.
 Its item (in the tray, the top bar or the menu bar) opens the settings panel; hold Alt over
-the Dock to add, move or remove lines; each Dock&apos;s own ways are below.
+the Dock to add, move or remove lines; each Dock's own ways are below.
 
-usage: kestrelle              run (a second launch opens the running one&apos;s panel)
+usage: kestrelle              run (a second launch opens the running one's panel)
        kestrelle --dock NAME  run on this Dock: auto (the default: the first of these that runs,
                               else the first, awaited) or one of
 </source>
@@ -43,7 +53,7 @@ auf jedem Dock:
     <message>
         <source>
 files:
-  $XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist   Kestrelle&apos;s settings
+  $XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist   Kestrelle's settings
                               (lineAfter, lineStyles, lineColor, lineThickness, lineHeight)
 </source>
         <translation>
@@ -65,7 +75,7 @@ Dateien:
         <translation>das simulierte Dock (kestrelle-dock), wenn sein Prozess läuft</translation>
     </message>
     <message>
-        <source>  $XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist   the Dock&apos;s list, rewritten
+        <source>  $XDG_CONFIG_HOME/kestrelle/Preferences/com.apple.dock.plist   the Dock's list, rewritten
                               for spacers and sorting
   $XDG_DATA_HOME/Kestrelle/persistent-apps-before-spacers.plist   a one-time backup
 </source>
@@ -91,8 +101,8 @@ Dateien:
     </message>
     <message>
         <source>  $XDG_DATA_HOME/Kestrelle/plank-launchers-before-sort.plist   a one-time backup of
-                              Plank&apos;s dock-items and launcher files, before its first sort
-  dconf /net/launchpad/plank/docks/dock1/dock-items   Plank&apos;s order, rewritten when sorting
+                              Plank's dock-items and launcher files, before its first sort
+  dconf /net/launchpad/plank/docks/dock1/dock-items   Plank's order, rewritten when sorting
 </source>
         <translation>  $XDG_DATA_HOME/Kestrelle/plank-launchers-before-sort.plist   eine einmalige Sicherung von
                               Planks dock-items und Starterdateien vor dem ersten Sortieren
@@ -110,13 +120,13 @@ Dateien:
 </translation>
     </message>
     <message>
-        <source>GNOME Shell&apos;s Dash-to-Dock, read over the accessibility bus</source>
+        <source>GNOME Shell's Dash-to-Dock, read over the accessibility bus</source>
         <translation>Dash-to-Dock der GNOME Shell, über den Barrierefreiheitsbus gelesen</translation>
     </message>
     <message>
-        <source>  $XDG_DATA_HOME/Kestrelle/favorite-apps-before-sort.plist   a one-time backup of GNOME&apos;s
+        <source>  $XDG_DATA_HOME/Kestrelle/favorite-apps-before-sort.plist   a one-time backup of GNOME's
                               favourites, before their first sort
-  dconf /org/gnome/shell/favorite-apps   the dock&apos;s order, rewritten when sorting
+  dconf /org/gnome/shell/favorite-apps   the dock's order, rewritten when sorting
   dconf /org/gnome/desktop/interface/toolkit-accessibility   turned on at your word
 </source>
         <translation>  $XDG_DATA_HOME/Kestrelle/favorite-apps-before-sort.plist   eine einmalige Sicherung der
@@ -128,7 +138,7 @@ Dateien:
     <message>
         <source>    hold Alt over the dock to add, move or remove lines, and hold Alt and right-click a line
     to style it (the shell keeps a plain right-click); the item is in the top bar. It reads
-    the dock over GNOME&apos;s accessibility bus, which Kestrelle turns on at your word.
+    the dock over GNOME's accessibility bus, which Kestrelle turns on at your word.
 </source>
         <translation>    Alt über dem Dock halten, um Linien hinzuzufügen, zu verschieben oder zu entfernen, und
     eine Linie mit Alt und der rechten Maustaste gestalten (einen einfachen Rechtsklick behält
@@ -140,7 +150,7 @@ Dateien:
         <source>  $XDG_CONFIG_HOME/autostart/org.kestrelle.Kestrelle.desktop   open at login
 
 environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), XDG_RUNTIME_DIR
-(else a private /tmp/kestrelle-&lt;uid&gt;), KESTRELLE_SIM_ROOT (the simulated Mac&apos;s app
+(else a private /tmp/kestrelle-&lt;uid&gt;), KESTRELLE_SIM_ROOT (the simulated Mac's app
 bundles), KESTRELLE_FORCE_EDIT=1 (edit mode without Alt), DISPLAY.
 </source>
         <translation>  $XDG_CONFIG_HOME/autostart/org.kestrelle.Kestrelle.desktop   beim Anmelden öffnen
@@ -174,7 +184,7 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>Halten Sie ⌥ Wahl im Dock gedrückt, um Linien hinzuzufügen, zu verschieben oder zu entfernen. Rechtsklick auf eine Linie ändert nur diese.</translation>
     </message>
     <message>
-        <source>Click Edit Lines… to add, move or remove lines, and Kestrelle&apos;s item when done. Right-click a line to change just that one.</source>
+        <source>Click Edit Lines… to add, move or remove lines, and Kestrelle's item when done. Right-click a line to change just that one.</source>
         <translation>Klicken Sie auf „Linien bearbeiten …“, um Linien hinzuzufügen, zu verschieben oder zu entfernen, und danach auf Kestrelles Symbol. Rechtsklick auf eine Linie ändert nur diese.</translation>
     </message>
     <message>
@@ -221,11 +231,11 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>Grau</translation>
     </message>
     <message>
-        <source>Half the Dock&apos;s height</source>
+        <source>Half the Dock's height</source>
         <translation>Halbe Höhe des Docks</translation>
     </message>
     <message>
-        <source>Three-quarters of the Dock&apos;s height</source>
+        <source>Three-quarters of the Dock's height</source>
         <translation>Drei Viertel der Höhe des Docks</translation>
     </message>
     <message>
@@ -301,47 +311,47 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
 <context>
     <name>Sort</name>
     <message>
-        <source>Couldn&apos;t read GNOME Shell&apos;s favourites</source>
+        <source>Couldn't read GNOME Shell's favourites</source>
         <translation>Die Favoriten der GNOME Shell konnten nicht gelesen werden</translation>
     </message>
     <message>
-        <source>The setting &quot;favorite-apps&quot; of org.gnome.shell did not read (is GNOME Shell installed?); nothing was changed.</source>
+        <source>The setting "favorite-apps" of org.gnome.shell did not read (is GNOME Shell installed?); nothing was changed.</source>
         <translation>Die Einstellung „favorite-apps“ von org.gnome.shell ließ sich nicht lesen (ist die GNOME Shell installiert?); nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t write GNOME Shell&apos;s favourites</source>
+        <source>Couldn't write GNOME Shell's favourites</source>
         <translation>Die Favoriten der GNOME Shell konnten nicht geschrieben werden</translation>
     </message>
     <message>
-        <source>The setting &quot;favorite-apps&quot; of org.gnome.shell did not take the new order; nothing was changed.</source>
+        <source>The setting "favorite-apps" of org.gnome.shell did not take the new order; nothing was changed.</source>
         <translation>Die Einstellung „favorite-apps“ von org.gnome.shell nahm die neue Reihenfolge nicht an; nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t read a favourite&apos;s desktop entry</source>
+        <source>Couldn't read a favourite's desktop entry</source>
         <translation>Der Desktop-Eintrag eines Favoriten konnte nicht gelesen werden</translation>
     </message>
     <message>
-        <source>Couldn&apos;t keep a backup of GNOME Shell&apos;s favourites</source>
+        <source>Couldn't keep a backup of GNOME Shell's favourites</source>
         <translation>Von den Favoriten der GNOME Shell konnte keine Sicherung angelegt werden</translation>
     </message>
     <message>
-        <source>Couldn&apos;t store the undo for the sort</source>
+        <source>Couldn't store the undo for the sort</source>
         <translation>Das Widerrufen des Sortierens konnte nicht gespeichert werden</translation>
     </message>
     <message>
-        <source>Kestrelle&apos;s settings could not be written; nothing was changed.</source>
+        <source>Kestrelle's settings could not be written; nothing was changed.</source>
         <translation>Kestrelles Einstellungen konnten nicht geschrieben werden; nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t read Plank&apos;s list of launchers</source>
+        <source>Couldn't read Plank's list of launchers</source>
         <translation>Planks Liste der Starter konnte nicht gelesen werden</translation>
     </message>
     <message>
-        <source>Its &quot;dock-items&quot; setting did not read; nothing was changed.</source>
+        <source>Its "dock-items" setting did not read; nothing was changed.</source>
         <translation>Seine Einstellung „dock-items“ ließ sich nicht lesen; nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t find Plank&apos;s launchers</source>
+        <source>Couldn't find Plank's launchers</source>
         <translation>Planks Starter wurden nicht gefunden</translation>
     </message>
     <message>
@@ -349,7 +359,7 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>Der Ordner %1 fehlt; nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>Plank&apos;s launchers are read-only</source>
+        <source>Plank's launchers are read-only</source>
         <translation>Planks Starter sind schreibgeschützt</translation>
     </message>
     <message>
@@ -357,11 +367,11 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>Der Ordner %1 ist schreibgeschützt, daher bleiben seine Starter, wie sie sind; nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>Plank&apos;s list names a launcher that is missing</source>
+        <source>Plank's list names a launcher that is missing</source>
         <translation>Planks Liste nennt einen Starter, der fehlt</translation>
     </message>
     <message>
-        <source>Couldn&apos;t read a Plank launcher</source>
+        <source>Couldn't read a Plank launcher</source>
         <translation>Ein Starter von Plank konnte nicht gelesen werden</translation>
     </message>
     <message>
@@ -369,7 +379,7 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>Ein Starter von Plank ist beschädigt</translation>
     </message>
     <message>
-        <source>Plank&apos;s name on the bus belongs to another program</source>
+        <source>Plank's name on the bus belongs to another program</source>
         <translation>Planks Name auf dem Bus gehört einem anderen Programm</translation>
     </message>
     <message>
@@ -405,31 +415,31 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>Es ist angehalten oder nimmt die Bitte, sich zu beenden, nicht an, daher läuft es weiter wie zuvor; seine Starter sind wie vorher, und nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t read a launcher&apos;s desktop entry</source>
+        <source>Couldn't read a launcher's desktop entry</source>
         <translation>Der Desktop-Eintrag eines Starters konnte nicht gelesen werden</translation>
     </message>
     <message>
-        <source>Couldn&apos;t keep a backup of Plank&apos;s launchers</source>
+        <source>Couldn't keep a backup of Plank's launchers</source>
         <translation>Von Planks Startern konnte keine Sicherung angelegt werden</translation>
     </message>
     <message>
-        <source>Couldn&apos;t write Plank&apos;s list of launchers</source>
+        <source>Couldn't write Plank's list of launchers</source>
         <translation>Planks Liste der Starter konnte nicht geschrieben werden</translation>
     </message>
     <message>
-        <source>Its &quot;dock-items&quot; setting did not take the new order; nothing was changed.</source>
+        <source>Its "dock-items" setting did not take the new order; nothing was changed.</source>
         <translation>Seine Einstellung „dock-items“ nahm die neue Reihenfolge nicht an; nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>Its &quot;dock-items&quot; setting did not take the order before the sort; nothing was changed.</source>
+        <source>Its "dock-items" setting did not take the order before the sort; nothing was changed.</source>
         <translation>Seine Einstellung „dock-items“ nahm die Reihenfolge von vor dem Sortieren nicht an; nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t put the settings back</source>
+        <source>Couldn't put the settings back</source>
         <translation>Die Einstellungen konnten nicht zurückgesetzt werden</translation>
     </message>
     <message>
-        <source>The Dock&apos;s list could not be rewritten, so it is as it was; but Kestrelle&apos;s settings could not be written back either, and Undo or the spacers may not match the Dock.</source>
+        <source>The Dock's list could not be rewritten, so it is as it was; but Kestrelle's settings could not be written back either, and Undo or the spacers may not match the Dock.</source>
         <translation>Die Liste des Docks konnte nicht neu geschrieben werden und ist deshalb wie zuvor; aber auch Kestrelles Einstellungen konnten nicht zurückgeschrieben werden, und Widerrufen oder die Abstände passen womöglich nicht zum Dock.</translation>
     </message>
     <message>
@@ -449,43 +459,43 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>%1 konnte nicht geschrieben werden; nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>GNOME&apos;s settings are slow to answer</source>
+        <source>GNOME's settings are slow to answer</source>
         <translation>GNOMEs Einstellungen antworten langsam</translation>
     </message>
     <message>
-        <source>The favourites&apos; order from before the sort was sent and waits there. Once GNOME&apos;s settings store it, Kestrelle puts the lines back with it; if they refuse it, nothing changes.</source>
+        <source>The favourites' order from before the sort was sent and waits there. Once GNOME's settings store it, Kestrelle puts the lines back with it; if they refuse it, nothing changes.</source>
         <translation>Die Reihenfolge der Favoriten von vor dem Sortieren wurde gesendet und wartet dort. Sobald GNOMEs Einstellungen sie speichern, setzt Kestrelle die Linien mit ihr zurück; lehnen sie sie ab, ändert sich nichts.</translation>
     </message>
     <message>
-        <source>The sorted order of the favourites was sent and waits there. Once GNOME&apos;s settings store it, Kestrelle puts the lines between the groups and Undo becomes available; if they refuse it, nothing changes.</source>
+        <source>The sorted order of the favourites was sent and waits there. Once GNOME's settings store it, Kestrelle puts the lines between the groups and Undo becomes available; if they refuse it, nothing changes.</source>
         <translation>Die sortierte Reihenfolge der Favoriten wurde gesendet und wartet dort. Sobald GNOMEs Einstellungen sie speichern, setzt Kestrelle die Linien zwischen die Gruppen, und Widerrufen wird möglich; lehnen sie sie ab, ändert sich nichts.</translation>
     </message>
     <message>
-        <source>The setting &quot;favorite-apps&quot; of org.gnome.shell took only part of the new order. Undo puts back the order from before the sort.</source>
+        <source>The setting "favorite-apps" of org.gnome.shell took only part of the new order. Undo puts back the order from before the sort.</source>
         <translation>Die Einstellung „favorite-apps“ von org.gnome.shell nahm nur einen Teil der neuen Reihenfolge an. Widerrufen stellt die Reihenfolge von vor dem Sortieren wieder her.</translation>
     </message>
     <message>
-        <source>The setting &quot;favorite-apps&quot; of org.gnome.shell did not take the new order, so the favourites are as they were; but Kestrelle&apos;s settings could not be written back either, and Undo may now offer to put back an order that was never changed.</source>
+        <source>The setting "favorite-apps" of org.gnome.shell did not take the new order, so the favourites are as they were; but Kestrelle's settings could not be written back either, and Undo may now offer to put back an order that was never changed.</source>
         <translation>Die Einstellung „favorite-apps“ von org.gnome.shell nahm die neue Reihenfolge nicht an, daher sind die Favoriten wie zuvor; aber auch Kestrelles Einstellungen konnten nicht zurückgeschrieben werden, und Widerrufen bietet womöglich an, eine nie geänderte Reihenfolge wiederherzustellen.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t store the lines</source>
+        <source>Couldn't store the lines</source>
         <translation>Die Linien konnten nicht gespeichert werden</translation>
     </message>
     <message>
-        <source>The favourites are back in their order from before the sort, but Kestrelle&apos;s settings could not be written, so the lines are not all back.</source>
+        <source>The favourites are back in their order from before the sort, but Kestrelle's settings could not be written, so the lines are not all back.</source>
         <translation>Die Favoriten sind wieder in ihrer Reihenfolge von vor dem Sortieren, aber Kestrelles Einstellungen konnten nicht geschrieben werden, daher sind nicht alle Linien zurück.</translation>
     </message>
     <message>
-        <source>The favourites are sorted, but Kestrelle&apos;s settings could not be written, so the lines between the groups are missing.</source>
+        <source>The favourites are sorted, but Kestrelle's settings could not be written, so the lines between the groups are missing.</source>
         <translation>Die Favoriten sind sortiert, aber Kestrelles Einstellungen konnten nicht geschrieben werden, daher fehlen die Linien zwischen den Gruppen.</translation>
     </message>
     <message>
-        <source>GNOME&apos;s settings have not answered yet</source>
+        <source>GNOME's settings have not answered yet</source>
         <translation>GNOMEs Einstellungen haben noch nicht geantwortet</translation>
     </message>
     <message>
-        <source>The last change of the favourites still waits for GNOME&apos;s settings; try again once it is done.</source>
+        <source>The last change of the favourites still waits for GNOME's settings; try again once it is done.</source>
         <translation>Die letzte Änderung der Favoriten wartet noch auf GNOMEs Einstellungen; versuchen Sie es erneut, sobald sie erledigt ist.</translation>
     </message>
     <message>
@@ -501,19 +511,19 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>%1 (Prozess %2) besitzt net.launchpad.plank, ist aber nicht Plank, daher beendet Kestrelle es nicht, um eine neue Reihenfolge zu zeigen; nichts wurde geändert.</translation>
     </message>
     <message>
-        <source>Kestrelle could not put Plank&apos;s &quot;dock-items&quot; back as it was, so Plank shows the new order when it starts again; the lines follow that order.</source>
+        <source>Kestrelle could not put Plank's "dock-items" back as it was, so Plank shows the new order when it starts again; the lines follow that order.</source>
         <translation>Kestrelle konnte Planks „dock-items“ nicht wie zuvor zurücksetzen, daher zeigt Plank beim nächsten Start die neue Reihenfolge; die Linien folgen dieser Reihenfolge.</translation>
     </message>
     <message>
-        <source>Plank&apos;s launchers are as they were, but Kestrelle&apos;s settings could not be written back, so the lines and Undo may not match them.</source>
+        <source>Plank's launchers are as they were, but Kestrelle's settings could not be written back, so the lines and Undo may not match them.</source>
         <translation>Planks Starter sind wie zuvor, aber Kestrelles Einstellungen konnten nicht zurückgeschrieben werden, daher passen die Linien und Widerrufen womöglich nicht zu ihnen.</translation>
     </message>
     <message>
-        <source>Plank&apos;s launchers are back in their order from before the sort, but Kestrelle&apos;s settings could not be written, so the lines are not all back.</source>
+        <source>Plank's launchers are back in their order from before the sort, but Kestrelle's settings could not be written, so the lines are not all back.</source>
         <translation>Planks Starter sind wieder in ihrer Reihenfolge von vor dem Sortieren, aber Kestrelles Einstellungen konnten nicht geschrieben werden, daher sind nicht alle Linien zurück.</translation>
     </message>
     <message>
-        <source>Plank&apos;s launchers are sorted, but Kestrelle&apos;s settings could not be written, so the lines between the groups are missing.</source>
+        <source>Plank's launchers are sorted, but Kestrelle's settings could not be written, so the lines between the groups are missing.</source>
         <translation>Planks Starter sind sortiert, aber Kestrelles Einstellungen konnten nicht geschrieben werden, daher fehlen die Linien zwischen den Gruppen.</translation>
     </message>
     <message>
@@ -521,7 +531,7 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>Alle Ihre Starter gehören zu einer Kategorie</translation>
     </message>
     <message>
-        <source>Its &quot;dock-items&quot; setting did not take the new order, so the launchers are as they were; but Kestrelle&apos;s settings could not be written back either, and Undo may now offer to put back an order that was never changed.</source>
+        <source>Its "dock-items" setting did not take the new order, so the launchers are as they were; but Kestrelle's settings could not be written back either, and Undo may now offer to put back an order that was never changed.</source>
         <translation>Seine Einstellung „dock-items“ nahm die neue Reihenfolge nicht an, daher sind die Starter wie zuvor; aber auch Kestrelles Einstellungen konnten nicht zurückgeschrieben werden, und Widerrufen bietet womöglich an, eine nie geänderte Reihenfolge wiederherzustellen.</translation>
     </message>
 </context>
@@ -618,7 +628,7 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation> in der oberen Leiste für Farben, Stärke und Höhe. Halten Sie Alt und klicken Sie mit der rechten Maustaste auf eine Linie im Dock, um nur diese zu gestalten.</translation>
     </message>
     <message>
-        <source>Groups your apps by category and puts a line between groups. Undo is in Kestrelle&apos;s panel.</source>
+        <source>Groups your apps by category and puts a line between groups. Undo is in Kestrelle's panel.</source>
         <translation>Gruppiert Ihre Apps nach Kategorie und setzt eine Linie zwischen die Gruppen. Widerrufen können Sie in Kestrelles Einstellungen.</translation>
     </message>
     <message>
@@ -626,7 +636,7 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>Halten Sie Alt über dem Dock gedrückt, um Linien hinzuzufügen, zu verschieben oder zu entfernen. Alt und Rechtsklick auf eine Linie ändert nur diese.</translation>
     </message>
     <message>
-        <source>Click Edit Lines… to add, move or remove lines, and Kestrelle&apos;s item when done. Hold Alt and right-click a line to change just that one.</source>
+        <source>Click Edit Lines… to add, move or remove lines, and Kestrelle's item when done. Hold Alt and right-click a line to change just that one.</source>
         <translation>Klicken Sie auf „Linien bearbeiten …“, um Linien hinzuzufügen, zu verschieben oder zu entfernen, und danach auf Kestrelles Symbol. Alt und Rechtsklick auf eine Linie ändert nur diese.</translation>
     </message>
 </context>
@@ -722,7 +732,7 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation> im Infobereich für Farben, Stärke und Höhe. Klicken Sie mit der rechten Maustaste auf eine Linie im Dock, um nur diese zu gestalten.</translation>
     </message>
     <message>
-        <source>Groups your apps by category and puts a line between groups. Plank restarts. Undo is in Kestrelle&apos;s panel.</source>
+        <source>Groups your apps by category and puts a line between groups. Plank restarts. Undo is in Kestrelle's panel.</source>
         <translation>Gruppiert Ihre Apps nach Kategorie und setzt eine Linie zwischen die Gruppen. Plank startet neu. Widerrufen können Sie in Kestrelles Einstellungen.</translation>
     </message>
     <message>
@@ -765,7 +775,7 @@ simulierten Mac), KESTRELLE_FORCE_EDIT=1 (Bearbeiten ohne Alt), DISPLAY.
         <translation>Farben</translation>
     </message>
     <message>
-        <source>Couldn&apos;t change Open at Login</source>
+        <source>Couldn't change Open at Login</source>
         <translation>„Beim Login öffnen“ konnte nicht geändert werden</translation>
     </message>
     <message>

@@ -179,8 +179,13 @@ int main(int argc, char** argv) {
   // Lines stand at root coordinates above another program's dock, which only X11 lets a client
   // choose: on a Wayland session that is XWayland, whatever platform Qt would pick there.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  if (const std::optional<QString> problem = windowing::displayProblem()) {
-    std::fprintf(stderr, "kestrelle: %s\n", qUtf8Printable(*problem));
+  if (windowing::displayProblem()) {
+    // Said in the user's language: the catalogues in a core application, which needs no display.
+    int coreArgc = 1;
+    QCoreApplication core(coreArgc, argv);
+    Translations::install(core);
+    std::fprintf(stderr, "kestrelle: %s\n",
+                 qUtf8Printable(windowing::displayProblem().value_or(QString())));
     return 1;
   }
   // Before the application object: the accessibility bridge may ask for its tree as it starts.
