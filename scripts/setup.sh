@@ -17,6 +17,9 @@ build_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libplist-dev
+  # the translations: Qt's Linguist tools make the catalogues at build time (their CMake
+  # functions and lupdate/lrelease)
+  qt6-tools-dev qt6-l10n-tools
   # Plank as a second Dock host: its D-Bus interface and its GSettings
   libglib2.0-dev
   libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev libxcb-shape0-dev
@@ -31,6 +34,8 @@ run_packages=(
   # font, and the pointer that brings in a Dock that hides itself; Xephyr, the demo's display as
   # a window on a desktop, and the demo's own session bus
   xvfb xcompmgr x11-utils imagemagick fonts-dejavu-core xdotool xserver-xephyr dbus-daemon
+  # Qt's own catalogues: its dialogs' buttons in German beside Kestrelle's texts
+  qt6-translations-l10n
 )
 # the demo of scripts/run.sh on the real Plank dock, on a private session bus
 plank_packages=(plank dbus dbus-daemon dconf-gsettings-backend libglib2.0-bin)

@@ -43,7 +43,7 @@ AppController::AppController(DockHost& host, ControllerServices services, QObjec
       edit_(presenter_, dock_),
       shell_(model_, host, services_) {
   presenter_.setBackdrop(host_->backdrop());
-  model_.setDock(!host_->isNone(), host_->accessPrompt().welcome);
+  model_.setDock(!host_->isNone(), host_->accessPrompt().welcome, host_->words());
   connect(host_, &DockHost::changed, this, &AppController::refresh);
   connect(&presenter_, &OverlayPresenter::zonePressed, &edit_, &EditSession::press);
   connect(&presenter_, &OverlayPresenter::zoneDragged, &edit_, &EditSession::drag);

@@ -66,7 +66,7 @@ void AppController::setHost(DockHost& host) {
   connect(host_, &DockHost::changed, this, &AppController::refresh);
   shell_.setHost(host);
   presenter_.setBackdrop(host_->backdrop());
-  model_.setDock(!host_->isNone(), host_->accessPrompt().welcome);
+  model_.setDock(!host_->isNone(), host_->accessPrompt().welcome, host_->words());
   dockSettle_.stop();
   dockFollowReads_ = 0;
   dock_.items.clear();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidgetAction>
 
+#include "app/accessible_menus.h"
 #include "app/shell.h"
 #include "gui/rgba_color.h"
 #include "panel/menu_cells.h"
@@ -17,9 +18,12 @@
 namespace kestrelle {
 namespace {
 
-void addRow(QMenu* menu, std::vector<Cell> cells) {
+void addRow(QMenu* menu, const QString& name, std::vector<Cell> cells) {
   auto* action = new QWidgetAction(menu);
-  action->setDefaultWidget(new MenuRowView(std::move(cells)));
+  auto* row = new MenuRowView(std::move(cells));
+  row->setAccessibleName(name);
+  action->setText(name);
+  action->setDefaultWidget(row);
   menu->addAction(action);
 }
 
@@ -31,10 +35,13 @@ QMenu* Shell::lineMenu(const std::optional<QString>& key) {
   const LineStyle style = stored ? *stored : LineStyle{};
 
   auto* menu = new QMenu();
+  AccessibleMenus::markMenu(menu);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->setWindowTitle(QStringLiteral("kestrelle-menu ") + *key);
+  // The title names the window for the tests and the window list; a screen reader says this.
+  menu->setAccessibleName(tr("Line"));
 
-  QAction* remove = menu->addAction(QStringLiteral("Remove Line"));
+  QAction* remove = menu->addAction(tr("Remove Line"));
   remove->setData(*key);
   const QPointer<Shell> self(this);
   QObject::connect(remove, &QAction::triggered, this, [self, remove] {
@@ -45,23 +52,25 @@ QMenu* Shell::lineMenu(const std::optional<QString>& key) {
   const QString lineKey = *key;
   // What the swatches show as chosen: the line's own values as stored, the global ones beneath.
   const LineLook chosen = LineLook::global().chosenWith(style);
-  addRow(menu, MenuRow::colorCells(
-                   chosen.colorHex,
-                   [self, lineKey](const QString& hex) {
-                     if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.colorHex = hex; });
-                   },
-                   [self, lineKey] {
-                     if (self) self->showCustomColor(ColorTarget::line(lineKey));
-                   }));
-  addRow(menu, MenuRow::thicknessCells(chosen.thickness, [self, lineKey](double t) {
+  addRow(menu, tr("Color"),
+         MenuRow::colorCells(
+             chosen.colorHex,
+             [self, lineKey](const QString& hex) {
+               if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.colorHex = hex; });
+             },
+             [self, lineKey] {
+               if (self) self->showCustomColor(ColorTarget::line(lineKey));
+             }));
+  addRow(menu, tr("Thickness"),
+         MenuRow::thicknessCells(chosen.thickness, [self, lineKey](double t) {
            if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.thickness = t; });
          }));
-  addRow(menu, MenuRow::heightCells(chosen.height, [self, lineKey](double h) {
+  addRow(menu, tr("Height"), MenuRow::heightCells(chosen.height, [self, lineKey](double h) {
            if (self) self->chooseStyle(lineKey, [&](LineStyle& s) { s.height = h; });
          }));
   menu->addSeparator();
 
-  QAction* open = menu->addAction(QStringLiteral("Open Kestrelle\u2026"));
+  QAction* open = menu->addAction(tr("Open Kestrelle\u2026"));
   QObject::connect(open, &QAction::triggered, this, [self] {
     if (self) self->showPanel();
   });
@@ -103,7 +112,7 @@ void Shell::showCustomColor(const ColorTarget& target) {
     colorDialog_ = new QColorDialog();
     colorDialog_->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::NoButtons |
                              QColorDialog::DontUseNativeDialog);
-    colorDialog_->setWindowTitle(QStringLiteral("Colors"));
+    colorDialog_->setWindowTitle(tr("Colors"));
     colorDialog_->setModal(false);
     connect(colorDialog_, &QColorDialog::currentColorChanged, this, &Shell::customColorChanged);
   }

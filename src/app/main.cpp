@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/accessible_menus.h"
 #include "app/app_controller.h"
+#include "app/translations.h"
 #include "platform/dock_follower.h"
 #include "platform/dock_host.h"
 #include "platform/dock_host_registry.h"
@@ -28,18 +30,25 @@ namespace {
 QString helpText() {
   using namespace kestrelle;
   QString docks;
+  QString usage;
   QString files;
   for (const DockHostEntry& host : DockHosts::all()) {
+    const auto said = [](const QString& source) {
+      return source.isEmpty() ? source
+                              : QCoreApplication::translate("Help", qUtf8Printable(source));
+    };
     docks += QStringLiteral("                                %1  %2\n")
-                 .arg(host.name.leftJustified(10), host.description);
-    files += host.files;
+                 .arg(host.name.leftJustified(10), said(host.description));
+    usage += QStringLiteral("  %1\n%2").arg(host.name, said(host.usage));
+    files += said(host.files);
   }
-  return QStringLiteral(
+  return QCoreApplication::translate(
+             "Help",
              "kestrelle: draws thin coloured separator lines in the gaps between the icons of the "
              "Dock.\n"
-             "A menu-bar agent: its item opens the settings panel; hold Alt (Option) over the Dock "
-             "to add,\n"
-             "move or remove lines, and right-click a line to style it.\n"
+             "Its item (in the tray, the top bar or the menu bar) opens the settings panel; hold "
+             "Alt over\n"
+             "the Dock to add, move or remove lines; each Dock's own ways are below.\n"
              "\n"
              "usage: kestrelle              run (a second launch opens the running one's panel)\n"
              "       kestrelle --dock NAME  run on this Dock: auto (the default: the first of "
@@ -48,7 +57,8 @@ QString helpText() {
              "these,\n"
              "                              kept by Open at Login:\n") +
          docks +
-         QStringLiteral(
+         QCoreApplication::translate(
+             "Help",
              "       kestrelle --edit       edit mode on in the running one, or off when it is on "
              "(where Alt\n"
              "                              is not heard, as on a Wayland session: bind it to a "
@@ -57,21 +67,25 @@ QString helpText() {
              "       kestrelle --help       this text\n"
              "       kestrelle --version    the version\n"
              "\n"
+             "on each Dock:\n") +
+         usage +
+         QCoreApplication::translate(
+             "Help",
+             "\n"
              "files:\n"
              "  $XDG_CONFIG_HOME/kestrelle/Preferences/org.kestrelle.Kestrelle.plist   "
              "Kestrelle's settings\n"
              "                              (lineAfter, lineStyles, lineColor, lineThickness, "
              "lineHeight)\n") +
          files +
-         QStringLiteral(
+         QCoreApplication::translate(
+             "Help",
              "  $XDG_CONFIG_HOME/autostart/org.kestrelle.Kestrelle.desktop   open at login\n"
              "\n"
              "environment: XDG_CONFIG_HOME (~/.config), XDG_DATA_HOME (~/.local/share), "
              "XDG_RUNTIME_DIR\n"
              "(else a private /tmp/kestrelle-<uid>), KESTRELLE_SIM_ROOT (the simulated Mac's app\n"
-             "bundles), KESTRELLE_FORCE_EDIT=1 (edit mode without Alt), DISPLAY.\n"
-             "It needs accessibility access: kestrelle-dock --privacy grant "
-             "org.kestrelle.Kestrelle\n");
+             "bundles), KESTRELLE_FORCE_EDIT=1 (edit mode without Alt), DISPLAY.\n");
 }
 
 // Answers --help and --version and takes the Dock to run on (none: detect it at launch) and
@@ -81,6 +95,15 @@ std::optional<int> commandLine(int argc, char** argv, const kestrelle::DockHostE
                                bool& edit) {
   using namespace kestrelle;
   if (argc < 2) return std::nullopt;
+  // The help and the errors speak the user's language: a core application holds the
+  // catalogues, only while they are printed and without a display. A launch that runs makes
+  // none, as its own application comes later.
+  int coreArgc = 1;
+  std::optional<QCoreApplication> core;
+  const auto speak = [&] {
+    core.emplace(coreArgc, argv);
+    Translations::install(*core);
+  };
   QStringList args;
   for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
   QCommandLineParser parser;
@@ -94,13 +117,17 @@ std::optional<int> commandLine(int argc, char** argv, const kestrelle::DockHostE
   const DockHostEntry* chosen = DockHosts::find(name);
   const bool known = chosen || name == QLatin1String("auto");
   if (!parsed || !parser.positionalArguments().isEmpty() || !known) {
-    const QString error = !parsed  ? parser.errorText()
-                          : !known ? "no such Dock: " + name
-                                   : "unexpected argument " + parser.positionalArguments().first();
+    speak();
+    const QString error = !parsed ? parser.errorText()
+                          : !known
+                              ? QCoreApplication::translate("Help", "no such Dock: %1").arg(name)
+                              : QCoreApplication::translate("Help", "unexpected argument %1")
+                                    .arg(parser.positionalArguments().first());
     std::fprintf(stderr, "kestrelle: %s\n\n%s", qPrintable(error), qPrintable(helpText()));
     return 2;
   }
   if (parser.isSet(help)) {
+    speak();
     std::fputs(qPrintable(helpText()), stdout);
     return 0;
   }
@@ -154,13 +181,22 @@ int main(int argc, char** argv) {
   // Lines stand at root coordinates above another program's dock, which only X11 lets a client
   // choose: on a Wayland session that is XWayland, whatever platform Qt would pick there.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  if (const std::optional<QString> problem = windowing::displayProblem()) {
-    std::fprintf(stderr, "kestrelle: %s\n", qUtf8Printable(*problem));
+  if (windowing::displayProblem()) {
+    // Said in the user's language: the catalogues in a core application, which needs no display.
+    int coreArgc = 1;
+    QCoreApplication core(coreArgc, argv);
+    Translations::install(core);
+    std::fprintf(stderr, "kestrelle: %s\n",
+                 qUtf8Printable(windowing::displayProblem().value_or(QString())));
     return 1;
   }
+  // Before the application object: the accessibility bridge may ask for its tree as it starts.
+  AccessibleMenus::install();
   QApplication app(argc, argv);
   // Property-list reals use the C decimal point; Qt has just switched to the user's locale.
   std::setlocale(LC_NUMERIC, "C");
+  Translations::install(app);
+  AccessibleMenus::install();
   // An agent: no main window, no taskbar entry, and closing a dialog never ends it.
   app.setQuitOnLastWindowClosed(false);
   const windowing::AgentWindows agentWindows;

@@ -19,6 +19,8 @@ Popover::Popover(QWidget* content) : QWidget(nullptr), content_(content) {
   setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
                  windowing::unmanaged());
   setWindowTitle(QStringLiteral("kestrelle-panel"));
+  // The title names the window for the tests and the window list; a screen reader says this.
+  setAccessibleName(QStringLiteral("Kestrelle"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);
   layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -117,7 +117,7 @@ void Shell::toggleOpenAtLogin() {
       LoginItem::isEnabled()
           ? LoginItem::disable()
           : LoginItem::enable(QApplication::applicationFilePath(), loginArguments);
-  if (error) alert(QStringLiteral("Couldn't change Open at Login"), *error);
+  if (error) alert(tr("Couldn't change Open at Login"), *error);
   // The state as it really is, whatever the switch did.
   model_.setOpenAtLogin(LoginItem::isEnabled());
 }
@@ -141,6 +141,7 @@ void Shell::showWelcome() {
       if (self && self->welcomeWindow_) self->welcomeWindow_->close();
     });
     window->setWindowTitle(QStringLiteral("Kestrelle"));
+    window->setAccessibleName(tr("Welcome to Kestrelle"));
     // Titled and closable; its size follows the content (resizable only where the screen is too
     // short for it, see Welcome::fitWindow).
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -19,9 +19,8 @@ void TrustPrompt::show() {
     box_->setWindowTitle(text_.title);
     box_->setText(text_.text);
     box_->setInformativeText(text_.informative);
-    QPushButton* open =
-        box_->addButton(QStringLiteral("Open System Settings"), QMessageBox::AcceptRole);
-    box_->addButton(QStringLiteral("Deny"), QMessageBox::RejectRole);
+    QPushButton* open = box_->addButton(text_.button, QMessageBox::AcceptRole);
+    box_->addButton(QCoreApplication::translate("TrustPrompt", "Deny"), QMessageBox::RejectRole);
     box_->setDefaultButton(open);
     box_->setWindowModality(Qt::NonModal);
     box_->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,5 +1,7 @@
 #include "dock/dock_list_arranger.h"
 
+#include <QCoreApplication>
+
 #include "dock/category_sort.h"
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
@@ -14,10 +16,12 @@ DockArranger::Outcome applied(const SortTransaction::Outcome& outcome) {
   // with the Dock: that is said.
   if (outcome.rollbackFailed)
     return {.changed = false,
-            .refusal = QStringLiteral("Couldn't put the settings back"),
-            .detail = QStringLiteral("The Dock's list could not be rewritten, so it is as it was; "
-                                     "but Kestrelle's settings could not be written back either, "
-                                     "and Undo or the spacers may not match the Dock."),
+            .refusal = QCoreApplication::translate("Sort", "Couldn't put the settings back"),
+            .detail = QCoreApplication::translate(
+                "Sort",
+                "The Dock's list could not be rewritten, so it is as it was; "
+                "but Kestrelle's settings could not be written back either, "
+                "and Undo or the spacers may not match the Dock."),
             .spacersInPlace = std::nullopt};
   return {.changed = outcome.changed, .spacersInPlace = outcome.reconciledSpacers};
 }

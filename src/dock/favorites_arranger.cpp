@@ -1,5 +1,6 @@
 #include "dock/favorites_arranger.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringDecoder>
@@ -32,15 +33,19 @@ DockArranger::Outcome failed(const QString& message, const QString& detail) {
 }
 
 DockArranger::Outcome unreadable() {
-  return failed(QStringLiteral("Couldn't read GNOME Shell's favourites"),
-                QStringLiteral("The setting \"favorite-apps\" of org.gnome.shell did not read "
-                               "(is GNOME Shell installed?); nothing was changed."));
+  return failed(
+      QCoreApplication::translate("Sort", "Couldn't read GNOME Shell's favourites"),
+      QCoreApplication::translate("Sort",
+                                  "The setting \"favorite-apps\" of org.gnome.shell did not read "
+                                  "(is GNOME Shell installed?); nothing was changed."));
 }
 
 DockArranger::Outcome unwritten() {
-  return failed(QStringLiteral("Couldn't write GNOME Shell's favourites"),
-                QStringLiteral("The setting \"favorite-apps\" of org.gnome.shell did not take the "
-                               "new order; nothing was changed."));
+  return failed(QCoreApplication::translate("Sort", "Couldn't write GNOME Shell's favourites"),
+                QCoreApplication::translate(
+                    "Sort",
+                    "The setting \"favorite-apps\" of org.gnome.shell did not take the "
+                    "new order; nothing was changed."));
 }
 
 // With one group (or none: no entry names a category) the order stays as it is and the sort
@@ -48,9 +53,11 @@ DockArranger::Outcome unwritten() {
 // saying why, before anything is written.
 std::optional<DockArranger::Outcome> oneGroup(const FavoritesSort::SortPlan& plan) {
   if (plan.groups > 1) return std::nullopt;
-  return failed(QStringLiteral("All your favourites fall into one category"),
-                QStringLiteral("Sorting them would keep their order and only remove the lines "
-                               "between them, so nothing was changed."));
+  return failed(
+      QCoreApplication::translate("Sort", "All your favourites fall into one category"),
+      QCoreApplication::translate("Sort",
+                                  "Sorting them would keep their order and only remove the lines "
+                                  "between them, so nothing was changed."));
 }
 
 struct Read {
@@ -76,8 +83,9 @@ Read readFavorites(const QStringList& ids, const QStringList& dirs, bool refuseN
           (problem == RegularFile::Problem::fifo || problem == RegularFile::Problem::folder ||
            problem == RegularFile::Problem::special)) {
         out.refusal =
-            failed(QStringLiteral("Couldn't read a favourite's desktop entry"),
-                   QStringLiteral("%1 %2, so its category is unknown; nothing was changed.")
+            failed(QCoreApplication::translate("Sort", "Couldn't read a favourite's desktop entry"),
+                   QCoreApplication::translate(
+                       "Sort", "%1 %2, so its category is unknown; nothing was changed.")
                        .arg(*f.path, RegularFile::describe(problem)));
         return out;
       }
@@ -137,14 +145,15 @@ DockArranger::Outcome FavoritesArranger::sort(double) {
 
   if (!backUpOnce(*ids))
     return failed(
-        QStringLiteral("Couldn't keep a backup of GNOME Shell's favourites"),
-        QStringLiteral("%1 could not be written; nothing was changed.").arg(backupPath()));
+        QCoreApplication::translate("Sort", "Couldn't keep a backup of GNOME Shell's favourites"),
+        QCoreApplication::translate("Sort", "%1 could not be written; nothing was changed.")
+            .arg(backupPath()));
   // Stored before the list is sent: whenever the list is taken, Undo finds its way back.
   const QVariant earlierUndo = prefs.objectForKey(undoKey());
   if (!prefs.setObject(undoKey(), plan.snapshot))
-    return failed(
-        QStringLiteral("Couldn't store the undo for the sort"),
-        QStringLiteral("Kestrelle's settings could not be written; nothing was changed."));
+    return failed(QCoreApplication::translate("Sort", "Couldn't store the undo for the sort"),
+                  QCoreApplication::translate(
+                      "Sort", "Kestrelle's settings could not be written; nothing was changed."));
   return send(plan.favorites, Pending{.undo = false,
                                       .before = *ids,
                                       .lines = plan.lines,
@@ -196,13 +205,16 @@ DockArranger::Outcome FavoritesArranger::send(const QStringList& favorites, Pend
   pending_ = std::move(pending);
   qCInfo(lcFavorites) << "The favourites were sent to GNOME's settings; waiting for their answer";
   return {.changed = false,
-          .refusal = QStringLiteral("GNOME's settings are slow to answer"),
-          .detail = pending_->undo
-                        ? QStringLiteral("The favourites' order from before the sort was sent "
+          .refusal = QCoreApplication::translate("Sort", "GNOME's settings are slow to answer"),
+          .detail = pending_->undo ? QCoreApplication::translate(
+                                         "Sort",
+                                         "The favourites' order from before the sort was sent "
                                          "and waits there. Once GNOME's settings store it, "
                                          "Kestrelle puts the lines back with it; if they refuse "
                                          "it, nothing changes.")
-                        : QStringLiteral("The sorted order of the favourites was sent and waits "
+                                   : QCoreApplication::translate(
+                                         "Sort",
+                                         "The sorted order of the favourites was sent and waits "
                                          "there. Once GNOME's settings store it, Kestrelle puts "
                                          "the lines between the groups and Undo becomes "
                                          "available; if they refuse it, nothing changes."),
@@ -223,9 +235,11 @@ DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {
     // Should that not be stored, Undo still finds the order from before by merging.
     prefs.setObject(undoKey(), snapshot);
     DockArranger::Outcome partly =
-        failed(QStringLiteral("Couldn't write GNOME Shell's favourites"),
-               QStringLiteral("The setting \"favorite-apps\" of org.gnome.shell took only part "
-                              "of the new order. Undo puts back the order from before the sort."));
+        failed(QCoreApplication::translate("Sort", "Couldn't write GNOME Shell's favourites"),
+               QCoreApplication::translate(
+                   "Sort",
+                   "The setting \"favorite-apps\" of org.gnome.shell took only part "
+                   "of the new order. Undo puts back the order from before the sort."));
     partly.changed = true;
     return partly;
   }
@@ -235,12 +249,14 @@ DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {
     const bool putBack = p.earlierUndo.isValid() ? prefs.setObject(undoKey(), p.earlierUndo)
                                                  : prefs.removeObject(undoKey());
     if (putBack) return unwritten();
-    return failed(QStringLiteral("Couldn't write GNOME Shell's favourites"),
-                  QStringLiteral("The setting \"favorite-apps\" of org.gnome.shell did not take "
-                                 "the new order, so the favourites are as they were; but "
-                                 "Kestrelle's settings could not be written back either, and "
-                                 "Undo may now offer to put back an order that was never "
-                                 "changed."));
+    return failed(
+        QCoreApplication::translate("Sort", "Couldn't write GNOME Shell's favourites"),
+        QCoreApplication::translate("Sort",
+                                    "The setting \"favorite-apps\" of org.gnome.shell did not take "
+                                    "the new order, so the favourites are as they were; but "
+                                    "Kestrelle's settings could not be written back either, and "
+                                    "Undo may now offer to put back an order that was never "
+                                    "changed."));
   }
   bool settings = LineSet::write(p.lines);
   if (p.undo) {
@@ -249,21 +265,27 @@ DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {
   }
   if (!settings)
     return {.changed = true,
-            .refusal = QStringLiteral("Couldn't store the lines"),
-            .detail = p.undo ? QStringLiteral("The favourites are back in their order from before "
-                                              "the sort, but Kestrelle's settings could not be "
-                                              "written, so the lines are not all back.")
-                             : QStringLiteral("The favourites are sorted, but Kestrelle's settings "
-                                              "could not be written, so the lines between the "
-                                              "groups are missing."),
+            .refusal = QCoreApplication::translate("Sort", "Couldn't store the lines"),
+            .detail = p.undo ? QCoreApplication::translate(
+                                   "Sort",
+                                   "The favourites are back in their order from before "
+                                   "the sort, but Kestrelle's settings could not be "
+                                   "written, so the lines are not all back.")
+                             : QCoreApplication::translate(
+                                   "Sort",
+                                   "The favourites are sorted, but Kestrelle's settings "
+                                   "could not be written, so the lines between the "
+                                   "groups are missing."),
             .spacersInPlace = {}};
   return {.changed = true, .refusal = {}, .detail = {}, .spacersInPlace = {}};
 }
 
 DockArranger::Outcome FavoritesArranger::stillWaiting() {
-  return failed(QStringLiteral("GNOME's settings have not answered yet"),
-                QStringLiteral("The last change of the favourites still waits for GNOME's "
-                               "settings; try again once it is done."));
+  return failed(
+      QCoreApplication::translate("Sort", "GNOME's settings have not answered yet"),
+      QCoreApplication::translate("Sort",
+                                  "The last change of the favourites still waits for GNOME's "
+                                  "settings; try again once it is done."));
 }
 
 }  // namespace kestrelle

@@ -1,5 +1,6 @@
 #include "dock/launcher_sort.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,9 +76,11 @@ Dock readDock(Store& store) {
   Dock dock;
   const std::optional<QStringList> listed = store.dockItems();
   if (!listed) {
-    dock.failure = failed(QStringLiteral("Couldn't read Plank's list of launchers"),
-                          QStringLiteral("Its \"dock-items\" setting did not read; nothing was "
-                                         "changed."));
+    dock.failure =
+        failed(QCoreApplication::translate("Sort", "Couldn't read Plank's list of launchers"),
+               QCoreApplication::translate("Sort",
+                                           "Its \"dock-items\" setting did not read; nothing was "
+                                           "changed."));
     return dock;
   }
   dock.listed = *listed;
@@ -85,16 +88,19 @@ Dock readDock(Store& store) {
   const QFileInfo folderInfo(folder);
   if (!folderInfo.isDir()) {
     dock.failure =
-        failed(QStringLiteral("Couldn't find Plank's launchers"),
-               QStringLiteral("The folder %1 is missing; nothing was changed.").arg(folder));
+        failed(QCoreApplication::translate("Sort", "Couldn't find Plank's launchers"),
+               QCoreApplication::translate("Sort", "The folder %1 is missing; nothing was changed.")
+                   .arg(folder));
     return dock;
   }
   if (!writable(folderInfo)) {
-    dock.failure = failed(
-        QStringLiteral("Plank's launchers are read-only"),
-        QStringLiteral("The folder %1 is read-only, so its launchers are kept as they are; nothing "
-                       "was changed.")
-            .arg(folder));
+    dock.failure =
+        failed(QCoreApplication::translate("Sort", "Plank's launchers are read-only"),
+               QCoreApplication::translate(
+                   "Sort",
+                   "The folder %1 is read-only, so its launchers are kept as they are; nothing "
+                   "was changed.")
+                   .arg(folder));
     return dock;
   }
   dock.names = *listed;
@@ -110,26 +116,27 @@ Dock readDock(Store& store) {
         name.contains('/') ? std::nullopt : RegularFile::read(path, kMaxFileBytes, 0, &problem);
     if (problem == RegularFile::Problem::missing) {
       dock.failure = failed(
-          QStringLiteral("Plank's list names a launcher that is missing"),
+          QCoreApplication::translate("Sort", "Plank's list names a launcher that is missing"),
           QStringLiteral("\"%1\" is in Plank's \"dock-items\" but %2 does not exist; nothing was "
                          "changed.")
               .arg(name, path));
       return dock;
     }
     if (!bytes) {
-      dock.failure = failed(
-          QStringLiteral("Couldn't read a Plank launcher"),
-          QStringLiteral("%1 %2; nothing was changed.").arg(path, RegularFile::describe(problem)));
+      dock.failure = failed(QCoreApplication::translate("Sort", "Couldn't read a Plank launcher"),
+                            QCoreApplication::translate("Sort", "%1 %2; nothing was changed.")
+                                .arg(path, RegularFile::describe(problem)));
       return dock;
     }
     Entry entry{.name = name, .uri = {}, .bytes = *bytes, .launcher = false};
     const std::optional<QString> uri = launcherUri(entry.bytes);
     if (!uri) {
-      dock.failure =
-          failed(QStringLiteral("A Plank launcher is damaged"),
-                 QStringLiteral("%1 is not a launcher file Kestrelle can read (no Launcher in its "
+      dock.failure = failed(QCoreApplication::translate("Sort", "A Plank launcher is damaged"),
+                            QCoreApplication::translate(
+                                "Sort",
+                                "%1 is not a launcher file Kestrelle can read (no Launcher in its "
                                 "[PlankDockItemPreferences]); nothing was changed.")
-                     .arg(path));
+                                .arg(path));
       return dock;
     }
     entry.uri = *uri;
@@ -204,9 +211,11 @@ bool backUpOnce(const Dock& dock) {
 // not quit in the middle. Empty when it shows the new list (or was not running).
 Outcome notPlank(const Process& process) {
   return failed(
-      QStringLiteral("Plank's name on the bus belongs to another program"),
-      QStringLiteral("%1 (process %2) owns net.launchpad.plank but is not Plank, so Kestrelle "
-                     "would not end it to show a new order; nothing was changed.")
+      QCoreApplication::translate("Sort", "Plank's name on the bus belongs to another program"),
+      QCoreApplication::translate(
+          "Sort",
+          "%1 (process %2) owns net.launchpad.plank but is not Plank, so Kestrelle "
+          "would not end it to show a new order; nothing was changed.")
           .arg(process.executable.isEmpty() ? process.arguments.value(0) : process.executable)
           .arg(process.pid));
 }
@@ -217,15 +226,17 @@ Outcome notPlank(const Process& process) {
 Outcome rolledBack(Store& store, const Dock& before, const std::function<bool()>& putBack,
                    const QString& message, const QString& detail) {
   if (!store.setDockItems(before.listed))
-    return failed(message,
-                  QStringLiteral("Kestrelle could not put Plank's \"dock-items\" back as it was, "
-                                 "so Plank shows the new order when it starts again; the lines "
-                                 "follow that order."));
+    return failed(message, QCoreApplication::translate(
+                               "Sort",
+                               "Kestrelle could not put Plank's \"dock-items\" back as it was, "
+                               "so Plank shows the new order when it starts again; the lines "
+                               "follow that order."));
   if (!putBack())
-    return failed(message,
-                  QStringLiteral("Plank's launchers are as they were, but Kestrelle's settings "
-                                 "could not be written back, so the lines and Undo may not match "
-                                 "them."));
+    return failed(message, QCoreApplication::translate(
+                               "Sort",
+                               "Plank's launchers are as they were, but Kestrelle's settings "
+                               "could not be written back, so the lines and Undo may not match "
+                               "them."));
   return failed(message, detail);
 }
 
@@ -236,39 +247,50 @@ Outcome restartWith(Store& store, const std::optional<Process>& process, const D
     case Store::Restart::Restarted:
       return {};
     case Store::Restart::NotStarted:
-      return failed(QStringLiteral("Plank did not start again"),
-                    QStringLiteral("Its launchers are in their new order; start Plank to see "
-                                   "them."));
+      return failed(
+          QCoreApplication::translate("Sort", "Plank did not start again"),
+          QCoreApplication::translate("Sort",
+                                      "Its launchers are in their new order; start Plank to see "
+                                      "them."));
     case Store::Restart::Pending:
       // It was asked to quit and will: putting the old list back would only show the old order
       // when it starts again. The store starts it as soon as it has quit.
-      return failed(QStringLiteral("Plank is slow to take its new order"),
-                    QStringLiteral("Its launchers are sorted, and Plank was asked to quit to show "
-                                   "them; it has not quit yet and will be started again as soon as "
-                                   "it does."));
+      return failed(QCoreApplication::translate("Sort", "Plank is slow to take its new order"),
+                    QCoreApplication::translate(
+                        "Sort",
+                        "Its launchers are sorted, and Plank was asked to quit to show "
+                        "them; it has not quit yet and will be started again as soon as "
+                        "it does."));
     case Store::Restart::Gone:
-      return rolledBack(store, before, putBack,
-                        QStringLiteral("Plank quit while its launchers were being sorted"),
-                        QStringLiteral("Their order is as it was; nothing was changed."));
+      return rolledBack(
+          store, before, putBack,
+          QCoreApplication::translate("Sort", "Plank quit while its launchers were being sorted"),
+          QCoreApplication::translate("Sort", "Their order is as it was; nothing was changed."));
     case Store::Restart::WouldNotQuit:
-      return rolledBack(store, before, putBack,
-                        QStringLiteral("Plank did not quit to take its new order"),
-                        QStringLiteral("It is stopped or does not take the request to quit, so it "
-                                       "was left running as it was; its launchers are as they "
-                                       "were and nothing was changed."));
+      return rolledBack(
+          store, before, putBack,
+          QCoreApplication::translate("Sort", "Plank did not quit to take its new order"),
+          QCoreApplication::translate("Sort",
+                                      "It is stopped or does not take the request to quit, so it "
+                                      "was left running as it was; its launchers are as they "
+                                      "were and nothing was changed."));
   }
   return {};
 }
 
 // Kestrelle's settings did not take the lines that go with a list Plank now has.
 Outcome linesUnstored(bool undo) {
-  return failed(QStringLiteral("Couldn't store the lines"),
-                undo ? QStringLiteral("Plank's launchers are back in their order from before the "
-                                      "sort, but Kestrelle's settings could not be written, so the "
-                                      "lines are not all back.")
-                     : QStringLiteral("Plank's launchers are sorted, but Kestrelle's settings "
-                                      "could not be written, so the lines between the groups are "
-                                      "missing."));
+  return failed(QCoreApplication::translate("Sort", "Couldn't store the lines"),
+                undo ? QCoreApplication::translate(
+                           "Sort",
+                           "Plank's launchers are back in their order from before the "
+                           "sort, but Kestrelle's settings could not be written, so the "
+                           "lines are not all back.")
+                     : QCoreApplication::translate(
+                           "Sort",
+                           "Plank's launchers are sorted, but Kestrelle's settings "
+                           "could not be written, so the lines between the groups are "
+                           "missing."));
 }
 
 }  // namespace
@@ -337,8 +359,9 @@ Outcome sort(Store& store) {
       [&notAFile](const QVariantMap& tile) { return categoryOf(tile, &notAFile); },
       /*lineAfterFinder=*/false);
   if (notAFile)
-    return failed(QStringLiteral("Couldn't read a launcher's desktop entry"),
-                  QStringLiteral("%1 %2, so its category is unknown; nothing was changed.")
+    return failed(QCoreApplication::translate("Sort", "Couldn't read a launcher's desktop entry"),
+                  QCoreApplication::translate(
+                      "Sort", "%1 %2, so its category is unknown; nothing was changed.")
                       .arg(notAFile->first, RegularFile::describe(notAFile->second)));
   QStringList order;
   for (const QVariant& tile : plan.sortedApps) order.append(fileOf(tile));
@@ -348,17 +371,20 @@ Outcome sort(Store& store) {
   // With one group (or none) the order stays and the sort would only take away the lines between
   // the launchers, which reads as lost work: refused, saying why, before anything is written.
   if (plan.groups <= 1)
-    return failed(QStringLiteral("All your launchers fall into one category"),
-                  QStringLiteral("Sorting them would keep their order and only remove the lines "
-                                 "between them, so nothing was changed."));
+    return failed(
+        QCoreApplication::translate("Sort", "All your launchers fall into one category"),
+        QCoreApplication::translate("Sort",
+                                    "Sorting them would keep their order and only remove the lines "
+                                    "between them, so nothing was changed."));
 
   // Found before anything is written: the dock is restarted only when it was running.
   const std::optional<Process> process = store.running();
   if (process && !isPlank(*process)) return notPlank(*process);
   if (!backUpOnce(dock))
     return failed(
-        QStringLiteral("Couldn't keep a backup of Plank's launchers"),
-        QStringLiteral("%1 could not be written; nothing was changed.").arg(backupPath()));
+        QCoreApplication::translate("Sort", "Couldn't keep a backup of Plank's launchers"),
+        QCoreApplication::translate("Sort", "%1 could not be written; nothing was changed.")
+            .arg(backupPath()));
   const QVariant earlierUndo = prefs.objectForKey(undoKey);
   QVariantMap snapshot = plan.snapshot;
   snapshot.insert(kDockItemsField, QVariantList(dock.listed.cbegin(), dock.listed.cend()));
@@ -367,19 +393,23 @@ Outcome sort(Store& store) {
                                  : prefs.removeObject(undoKey);
   };
   if (!prefs.setObject(undoKey, snapshot))
-    return failed(
-        QStringLiteral("Couldn't store the undo for the sort"),
-        QStringLiteral("Kestrelle's settings could not be written; nothing was changed."));
+    return failed(QCoreApplication::translate("Sort", "Couldn't store the undo for the sort"),
+                  QCoreApplication::translate(
+                      "Sort", "Kestrelle's settings could not be written; nothing was changed."));
   if (!store.setDockItems(after)) {
     if (!putBackUndo())
-      return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
-                    QStringLiteral("Its \"dock-items\" setting did not take the new order, so the "
-                                   "launchers are as they were; but Kestrelle's settings could not "
-                                   "be written back either, and Undo may now offer to put back an "
-                                   "order that was never changed."));
-    return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
-                  QStringLiteral("Its \"dock-items\" setting did not take the new order; nothing "
-                                 "was changed."));
+      return failed(QCoreApplication::translate("Sort", "Couldn't write Plank's list of launchers"),
+                    QCoreApplication::translate(
+                        "Sort",
+                        "Its \"dock-items\" setting did not take the new order, so the "
+                        "launchers are as they were; but Kestrelle's settings could not "
+                        "be written back either, and Undo may now offer to put back an "
+                        "order that was never changed."));
+    return failed(QCoreApplication::translate("Sort", "Couldn't write Plank's list of launchers"),
+                  QCoreApplication::translate(
+                      "Sort",
+                      "Its \"dock-items\" setting did not take the new order; nothing "
+                      "was changed."));
   }
   const bool linesStored = LineSet::write(plan.lines);
   Outcome outcome = restartWith(store, process, dock, [&] {
@@ -419,9 +449,11 @@ Outcome undo(Store& store) {
   const std::optional<Process> process = store.running();
   if (process && !isPlank(*process)) return notPlank(*process);
   if (!store.setDockItems(after))
-    return failed(QStringLiteral("Couldn't write Plank's list of launchers"),
-                  QStringLiteral("Its \"dock-items\" setting did not take the order before the "
-                                 "sort; nothing was changed."));
+    return failed(
+        QCoreApplication::translate("Sort", "Couldn't write Plank's list of launchers"),
+        QCoreApplication::translate("Sort",
+                                    "Its \"dock-items\" setting did not take the order before the "
+                                    "sort; nothing was changed."));
   const bool linesStored = LineSet::write(plan.lines);
   const bool stylesStored = prefs.setObject(LineStyles::key, plan.styles);
   Outcome outcome = restartWith(store, process, dock, [&] {

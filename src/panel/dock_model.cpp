@@ -43,9 +43,10 @@ void DockModel::setLineSettings(const LineLook& value) {
   emit lineSettingsChanged();
 }
 
-void DockModel::setDock(bool found, const Welcome::AccessTexts& texts) {
+void DockModel::setDock(bool found, const Welcome::AccessTexts& texts, const HostWords& hostWords) {
   dockFound_ = found;
   access = texts;
+  words = hostWords;
   emit dockChanged();
 }
 

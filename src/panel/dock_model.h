@@ -47,7 +47,7 @@ class DockModel : public QObject {
   void setLineSettings(const LineLook& value);
   // The Dock drawn on changed (another came, or none runs): whether there is one, and how its
   // access is asked for.
-  void setDock(bool found, const Welcome::AccessTexts& access);
+  void setDock(bool found, const Welcome::AccessTexts& access, const HostWords& words);
 
   // The panel's global swatches: each writes its setting, and the refresh that the write starts
   // brings the value back through lineSettings.
@@ -57,6 +57,9 @@ class DockModel : public QObject {
 
   // How the Dock's access is asked for, as its host words it (setDock changes it).
   Welcome::AccessTexts access;
+  // What the panel and the welcome window say of the Dock: its edit key, where Kestrelle's item
+  // is, how a line's menu opens.
+  HostWords words;
   // Where Option is not heard (an X client under a Wayland compositor), the panel offers its own
   // way into edit mode. Set once, before the panel is first built.
   bool offersEditLines = false;

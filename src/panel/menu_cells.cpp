@@ -1,5 +1,6 @@
 #include "panel/menu_cells.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -50,29 +51,53 @@ std::vector<Cell> colorCells(const QString& current, std::function<void(const QS
   const auto& presets = LinePresets::colors();
   for (std::size_t i = 0; i < presets.size(); ++i) {
     const QString hex = presets[i].hex;
-    cells.push_back({presets[i].name, match == i,
-                     Picture::circle(colorFromHex(hex).value_or(Rgba{})),
-                     [choose, hex] { choose(hex); }});
+    const QString name =
+        QCoreApplication::translate("LinePresets", qUtf8Printable(presets[i].name));
+    cells.push_back(
+        {name, {}, match == i, Picture::circle(colorFromHex(hex).value_or(Rgba{})), [choose, hex] {
+           choose(hex);
+         }});
   }
-  cells.push_back({QStringLiteral("Other color\u2026"), !match, Picture::rainbow(), custom});
+  cells.push_back({QCoreApplication::translate("MenuRow", "Other color\u2026"),
+                   {},
+                   !match,
+                   Picture::rainbow(),
+                   custom});
   return cells;
 }
 
 std::vector<Cell> thicknessCells(double current, std::function<void(double)> choose) {
   std::vector<Cell> cells;
   for (const double t : LinePresets::thicknesses()) {
-    cells.push_back({LinePresets::thicknessLabel(t), std::fabs(t - current) < 0.01, Picture::bar(t),
-                     [choose, t] { choose(t); }});
+    cells.push_back(
+        {LinePresets::thicknessLabel(t),
+         QCoreApplication::translate("MenuRow", "Thickness %1 points").arg(QLocale().toString(t)),
+         std::fabs(t - current) < 0.01, Picture::bar(t), [choose, t] { choose(t); }});
   }
   return cells;
 }
+
+namespace {
+
+// Short for a screen reader: the row is told first, the tooltip's whole sentence after.
+QString heightName(double value) {
+  if (std::fabs(value - 0.5) < 0.01) return QCoreApplication::translate("MenuRow", "Height half");
+  if (std::fabs(value - 0.75) < 0.01)
+    return QCoreApplication::translate("MenuRow", "Height three quarters");
+  if (std::fabs(value - 1.0) < 0.01) return QCoreApplication::translate("MenuRow", "Height full");
+  return QCoreApplication::translate("MenuRow", "Height %1 percent")
+      .arg(QLocale().toString(qRound(value * 100)));
+}
+
+}  // namespace
 
 std::vector<Cell> heightCells(double current, std::function<void(double)> choose) {
   std::vector<Cell> cells;
   for (const LinePresets::NamedHeight& h : LinePresets::heights()) {
     const double value = h.value;
-    cells.push_back({h.name, std::fabs(value - current) < 0.01, Picture::heightBar(value),
-                     [choose, value] { choose(value); }});
+    cells.push_back({QCoreApplication::translate("LinePresets", qUtf8Printable(h.name)),
+                     heightName(value), std::fabs(value - current) < 0.01,
+                     Picture::heightBar(value), [choose, value] { choose(value); }});
   }
   return cells;
 }

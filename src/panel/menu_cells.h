@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -31,6 +32,9 @@ struct Picture {
 
 struct Cell {
   QString name;  // the tooltip while the pointer is over the swatch
+  // What a screen reader says of it, where the tooltip alone would not tell the row ("Thickness
+  // 2 points"); the tooltip when empty.
+  QString accessibleName;
   bool selected = false;
   Picture picture;
   std::function<void()> action;

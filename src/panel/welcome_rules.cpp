@@ -5,27 +5,27 @@
 
 namespace kestrelle::Welcome {
 
-std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access) {
-  const QString before = QStringLiteral("Click ");
+std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access,
+                          const HostWords& words) {
+  const QString& before = words.lookBefore;
   return {{
       {.number = 1,
        .done = trusted,
        .active = !trusted,
        .title = access.stepTitle,
-       .detail = trusted ? QStringLiteral("Kestrelle can see your Dock.") : access.stepDetail,
+       .detail = trusted ? QCoreApplication::translate("Welcome", "Kestrelle can see your Dock.")
+                         : access.stepDetail,
        .content = trusted ? Content::None : Content::OpenSettings},
       {.number = 2,
        .done = lineCount > 0,
        .active = trusted && lineCount == 0,
-       .title = QStringLiteral("Add a line"),
-       .detail = QStringLiteral("Hold \u2325 Option and click a dot between two Dock icons."),
+       .title = QCoreApplication::translate("Welcome", "Add a line"),
+       .detail = words.addLine,
        .content = Content::DemoAndSort},
       // Never done and never next: the look can be changed at any time.
       {.number = 3,
-       .title = QStringLiteral("Change the look"),
-       .detail = before +
-                 QStringLiteral(" in the menu bar for colors, thickness and height. Right-click a "
-                                "line in the Dock to style just that one."),
+       .title = QCoreApplication::translate("Welcome", "Change the look"),
+       .detail = before + words.lookAfter,
        .symbolAt = before.size()},
   }};
 }
@@ -39,12 +39,12 @@ WindowFit fitWindow(int contentHeight, int availableHeight) {
   return {height, std::min(minimumScrolledHeight, height), contentHeight, true};
 }
 
-std::array<Step, 3> stepsWithoutDock(int lineCount) {
-  std::array<Step, 3> all = steps(true, lineCount);
+std::array<Step, 3> stepsWithoutDock(int lineCount, const HostWords& words) {
+  std::array<Step, 3> all = steps(true, lineCount, {}, words);
   all[0] = {.number = 1,
             .active = true,
-            .title = QString::fromUtf8(PanelTexts::noDockTitle),
-            .detail = QString::fromUtf8(PanelTexts::startDock)};
+            .title = PanelTexts::text(PanelTexts::noDockTitle),
+            .detail = PanelTexts::text(PanelTexts::startDock)};
   all[1].active = false;
   return all;
 }

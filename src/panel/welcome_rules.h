@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <array>
+
+#include "panel/host_words.h"
 
 // What the welcome window says and which of its three steps are done or next, as a function of
 // the panel model's values alone. Pure: the widgets only show what this returns.
@@ -19,14 +22,15 @@ inline constexpr double contentSpacing = 10;
 // A step that is neither done nor next is drawn at this opacity.
 inline constexpr double dimmedOpacity = 0.5;
 
-inline constexpr char title[] = "Welcome to Kestrelle";
-inline constexpr char subtitle[] = "Lines between groups of apps in your Dock.";
-inline constexpr char openSettingsButton[] = "Open Settings";
-inline constexpr char sortButton[] = "Or sort the Dock by category";
-inline constexpr char sortTooltip[] =
-    "Groups your apps by category and puts a line between groups. The Dock restarts. Undo is "
-    "in the menu bar panel.";
-inline constexpr char doneButton[] = "Done";
+// The window's own texts, source strings of the "Welcome" context: shown through text().
+inline constexpr char title[] = QT_TRANSLATE_NOOP("Welcome", "Welcome to Kestrelle");
+inline constexpr char subtitle[] =
+    QT_TRANSLATE_NOOP("Welcome", "Lines between groups of apps in your Dock.");
+inline constexpr char sortButton[] = QT_TRANSLATE_NOOP("Welcome", "Or sort the Dock by category");
+inline constexpr char doneButton[] = QT_TRANSLATE_NOOP("Welcome", "Done");
+inline QString text(const char* source) {
+  return QCoreApplication::translate("Welcome", source);
+}
 
 // What a step shows below its text.
 enum class Content { None, OpenSettings, DemoAndSort };
@@ -49,18 +53,20 @@ struct Step {
 // until access is given, and the panel's note while it is not. The Mac's accessibility grant
 // unless the Dock host says else.
 struct AccessTexts {
-  QString stepTitle = QStringLiteral("Allow Accessibility");
-  QString stepDetail = QStringLiteral(
+  QString stepTitle = QCoreApplication::translate("Welcome", "Allow Accessibility");
+  QString stepDetail = QCoreApplication::translate(
+      "Welcome",
       "Kestrelle uses it only to see where your Dock icons are. Turn on Kestrelle in the list "
       "that opens.");
-  QString needed =
-      QStringLiteral("Kestrelle needs Accessibility access to see where your Dock icons are.");
+  QString needed = QCoreApplication::translate(
+      "Welcome", "Kestrelle needs Accessibility access to see where your Dock icons are.");
 };
 
-std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access = {});
+std::array<Step, 3> steps(bool trusted, int lineCount, const AccessTexts& access = {},
+                          const HostWords& words = {});
 // The same while no supported Dock runs: the first step says how to start one and nothing is
 // asked for; adding a line waits for the Dock.
-std::array<Step, 3> stepsWithoutDock(int lineCount);
+std::array<Step, 3> stepsWithoutDock(int lineCount, const HostWords& words = {});
 
 // Sorting reads the Dock, which needs accessibility access.
 inline bool sortEnabled(bool trusted) {

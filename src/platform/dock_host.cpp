@@ -61,6 +61,26 @@ class NoDockHost : public DockHost {
   bool announcesChanges() const override { return true; }
   quint32 backdrop() const override { return 0xff2c2c30; }
   bool isNone() const override { return true; }
+  // No Dock runs, so this is a Linux desktop still without one: the words of the Linux docks,
+  // not the Mac's.
+  HostWords words() const override {
+    HostWords w;
+    w.keySymbol.clear();
+    w.keyName = QCoreApplication::translate("NoDock", "Alt");
+    w.addLine = QCoreApplication::translate(
+        "NoDock", "Hold Alt and click a dot between two icons on the dock.");
+    w.lookAfter = QCoreApplication::translate(
+        "NoDock",
+        " in the tray or the top bar for colors, thickness and height. Right-click a line on "
+        "the dock to style just that one.");
+    w.sortTooltip = QCoreApplication::translate(
+        "NoDock", "Groups your apps by category and puts a line between groups.");
+    w.hint = QCoreApplication::translate(
+        "NoDock",
+        "Hold Alt over the dock to add, move or remove lines. Right-click a line to change just "
+        "that one.");
+    return w;
+  }
 
  private:
   NoDock client_;
@@ -114,12 +134,13 @@ class SimulatedDockWatch : public QObject {
 }  // namespace
 
 DockHost::AccessPrompt DockHost::accessPrompt() const {
-  return {.title = QStringLiteral("Accessibility Access"),
-          .text = QStringLiteral("\u201CKestrelle\u201D would like to control this computer using "
-                                 "accessibility features."),
-          .informative = QStringLiteral(
-              "Kestrelle reads the positions of the Dock\u2019s icons to draw its lines between "
-              "them. Grant access in Privacy & Security, Accessibility, in System Settings.")};
+  return {.title = tr("Accessibility Access"),
+          .text = tr("\u201CKestrelle\u201D would like to control this computer using "
+                     "accessibility features."),
+          .informative =
+              tr("Kestrelle reads the positions of the Dock\u2019s icons to draw its lines between "
+                 "them. Grant access in Privacy & Security, Accessibility, in System Settings."),
+          .button = tr("Open System Settings")};
 }
 
 std::unique_ptr<DockHost> makeSimulatedDockHost() {

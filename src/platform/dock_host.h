@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dock/accessibility.h"
+#include "panel/host_words.h"
 #include "panel/welcome_rules.h"
 
 namespace kestrelle {
@@ -34,6 +35,8 @@ class DockHost : public QObject {
     QString title;
     QString text;
     QString informative;
+    // The button that opens where the grant is given.
+    QString button;
     // The welcome window's step and the panel's note.
     Welcome::AccessTexts welcome;
   };
@@ -47,6 +50,9 @@ class DockHost : public QObject {
   virtual bool isTrusted() = 0;
   // How the prompt for the grant reads: the Mac's accessibility grant unless a host says else.
   virtual AccessPrompt accessPrompt() const;
+  // What the panel and the welcome window say of this Dock: the Mac's words unless a host says
+  // else.
+  virtual HostWords words() const { return {}; }
   // Where the host can give access itself at the user's word (a switch of the desktop's, such as
   // GNOME's accessibility setting), it does so and says true; otherwise access is granted in the
   // system's settings, which the shell opens.

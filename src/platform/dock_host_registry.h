@@ -18,6 +18,9 @@ struct DockHostEntry {
   QString description;  // one line for --help
   // Lines for the help's list of files, when the host rewrites any; may be empty.
   QString files;
+  // Lines for the help: how lines are edited and styled on this Dock, where Kestrelle's item
+  // is and how access is given, in the Dock's own words.
+  QString usage;
   // Whether this Dock runs now. Asked in the registry's order; it must not start anything.
   std::function<bool()> present;
   // Starts hearing whatever tells that this Dock may have come or gone (a bus name, a process),

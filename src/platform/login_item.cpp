@@ -1,5 +1,6 @@
 #include "platform/login_item.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -63,9 +64,10 @@ bool blocks(Found found) {
 
 QString refusal(Found found, const QString& path) {
   if (found == Found::unreachable)
-    return QStringLiteral("%1 could not be looked at: %2")
+    return QCoreApplication::translate("LoginItem", "%1 could not be looked at: %2")
         .arg(path, QString::fromLocal8Bit(std::strerror(lookError)));
-  return QStringLiteral(
+  return QCoreApplication::translate(
+             "LoginItem",
              "%1 was not written by Kestrelle, so it is left as it is. Edit or remove it "
              "yourself to change what opens at login.")
       .arg(path);
@@ -169,7 +171,8 @@ QString entryText(const QString& executable, const QStringList& arguments) {
 
 std::optional<QString> enable(const QString& executable, const QStringList& arguments) {
   const QString dir = Paths::autostartDir();
-  if (!QDir().mkpath(dir)) return QStringLiteral("The folder %1 could not be created.").arg(dir);
+  if (!QDir().mkpath(dir))
+    return QCoreApplication::translate("LoginItem", "The folder %1 could not be created.").arg(dir);
   // The user's own entry under the old name starts Kestrelle already: a second would start it
   // twice.
   for (const QString& path : {entryPath(), oldEntryPath()})

@@ -6,16 +6,17 @@
 
 namespace kestrelle::LinePresets {
 
+// The names are source strings of the "LinePresets" context, translated where they are shown.
 const std::vector<NamedColor>& colors() {
   static const std::vector<NamedColor> table = {
-      {QStringLiteral("White"), QStringLiteral("#FFFFFFFF")},
-      {QStringLiteral("Red"), QStringLiteral("#FF3B30FF")},
-      {QStringLiteral("Orange"), QStringLiteral("#FF9500FF")},
-      {QStringLiteral("Yellow"), QStringLiteral("#FFCC00FF")},
-      {QStringLiteral("Green"), QStringLiteral("#34C759FF")},
-      {QStringLiteral("Blue"), QStringLiteral("#007AFFFF")},
-      {QStringLiteral("Purple"), QStringLiteral("#AF52DEFF")},
-      {QStringLiteral("Gray"), QStringLiteral("#8E8E93FF")},
+      {QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "White")), QStringLiteral("#FFFFFFFF")},
+      {QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "Red")), QStringLiteral("#FF3B30FF")},
+      {QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "Orange")), QStringLiteral("#FF9500FF")},
+      {QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "Yellow")), QStringLiteral("#FFCC00FF")},
+      {QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "Green")), QStringLiteral("#34C759FF")},
+      {QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "Blue")), QStringLiteral("#007AFFFF")},
+      {QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "Purple")), QStringLiteral("#AF52DEFF")},
+      {QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "Gray")), QStringLiteral("#8E8E93FF")},
   };
   return table;
 }
@@ -27,9 +28,10 @@ const std::vector<double>& thicknesses() {
 
 const std::vector<NamedHeight>& heights() {
   static const std::vector<NamedHeight> table = {
-      {0.5, QStringLiteral("Half the Dock's height")},
-      {0.75, QStringLiteral("Three-quarters of the Dock's height")},
-      {1.0, QStringLiteral("Full Dock height")},
+      {0.5, QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "Half the Dock's height"))},
+      {0.75,
+       QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "Three-quarters of the Dock's height"))},
+      {1.0, QStringLiteral(QT_TRANSLATE_NOOP("LinePresets", "Full Dock height"))},
   };
   return table;
 }

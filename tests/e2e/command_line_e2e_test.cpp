@@ -23,10 +23,12 @@ struct Outcome {
   QString err;
 };
 
-Outcome run(const QString& program, const QStringList& args) {
+Outcome run(const QString& program, const QStringList& args, const QString& lang = "C.UTF-8") {
   QProcess p;
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   e.remove("DISPLAY");  // neither needs a display to answer
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) e.remove(name);
+  e.insert("LANG", lang);
   p.setProcessEnvironment(e);
   p.start(program, args);
   if (!p.waitForFinished(5000)) p.kill();
@@ -49,6 +51,41 @@ TEST(CommandLine, HelpVersionAndMistakes) {
     EXPECT_TRUE(bogus.err.contains("usage:")) << program.toStdString();
     EXPECT_TRUE(bogus.out.isEmpty());
   }
+}
+
+// The help tells each Dock's own ways under its name (the simulated Dock's grant only there) and
+// every file each one writes; in the user's language where there is a catalogue for it.
+TEST(CommandLine, HelpTellsEachDocksWaysAndFilesInTheUsersLanguage) {
+  const Outcome help = run(KESTRELLE_BIN, {"--help"});
+  ASSERT_EQ(help.code, 0);
+  const QString& text = help.out;
+  const qsizetype ways = text.indexOf("on each Dock:\n");
+  const qsizetype simulated = text.indexOf("\n  simulated\n", ways);
+  const qsizetype plank = text.indexOf("\n  plank\n", ways);
+  const qsizetype gnome = text.indexOf("\n  dash-to-dock\n", ways);
+  ASSERT_TRUE(ways > 0 && simulated > ways && plank > simulated && gnome > plank)
+      << text.toStdString();
+  const qsizetype grant = text.indexOf("kestrelle-dock --privacy grant");
+  EXPECT_TRUE(grant > simulated && grant < plank) << "the grant is the simulated Dock's alone";
+  EXPECT_EQ(text.count("--privacy grant"), 1);
+  EXPECT_FALSE(text.mid(plank).contains("Option"));
+  EXPECT_TRUE(text.mid(gnome).contains("hold Alt and right-click a line"));
+  for (const char* file :
+       {"com.apple.dock.plist", "persistent-apps-before-spacers.plist",
+        "plank-launchers-before-sort.plist", "dock1/dock-items", "favorite-apps-before-sort.plist",
+        "/org/gnome/shell/favorite-apps", "toolkit-accessibility", "org.kestrelle.Kestrelle.plist",
+        "autostart/org.kestrelle.Kestrelle.desktop"})
+    EXPECT_TRUE(text.contains(file)) << file;
+
+  const Outcome german = run(KESTRELLE_BIN, {"--help"}, "de_DE.UTF-8");
+  EXPECT_EQ(german.code, 0);
+  EXPECT_TRUE(german.out.startsWith("kestrelle: zeichnet")) << german.out.toStdString();
+  EXPECT_TRUE(german.out.contains("auf jedem Dock:"));
+  EXPECT_FALSE(german.out.contains("usage:"));
+  const Outcome wrong = run(KESTRELLE_BIN, {"--dock", "nowhere"}, "de_DE.UTF-8");
+  EXPECT_EQ(wrong.code, 2);
+  EXPECT_TRUE(wrong.err.startsWith("kestrelle: kein solches Dock: nowhere"))
+      << wrong.err.toStdString();
 }
 
 // Started where there is no desktop (a console, ssh without X): a sentence and status 1, not Qt's

@@ -16,6 +16,7 @@
 #include <memory>
 #include <ranges>
 
+#include "accessible_checks.h"
 #include "dash_to_dock_checks.h"
 #include "gnome_rig.h"
 #include "plank_rig.h"
@@ -722,4 +723,43 @@ TEST_F(DashToDockTwoMonitorsE2E, ADockOnEachMonitorHasTheLinesOnEach) {
   EXPECT_TRUE(Desktop::waitFor([&] { return onEveryDock(gnome, "web", 2, &why); }, 5s)) << why;
   EXPECT_FALSE(gnome.launched("web") || gnome.launched("files"));
   gnome.stopKestrelle();
+}
+
+// The panel, the welcome window and the line menu on the accessibility bus and from the keyboard,
+// in GNOME's words: every control named and no Mac word; Tab and the arrow keys choose a colour
+// and a thickness and the line follows; the line's menu, opened with Alt and a right-click, is
+// chosen from with keys alone.
+TEST_F(DashToDockE2E, PanelWelcomeAndLineMenuFromTheKeyboardAndTheBus) {
+  using namespace accessible_checks;
+  gnome().startKestrelle({"mail"});
+  QString why;
+  ASSERT_TRUE(centred({"mail"}, 10s, &why)) << why.toStdString();
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(d().windowGeometry("kestrelle-status")); }, 10s));
+  const std::optional<QRect> item = d().windowGeometry("kestrelle-status");
+  ASSERT_TRUE(item);
+  const QString mail = gnome().desktopFile("mail");
+  Rig rig{d(), gnome().environment(), mail, {}, {}};
+  rig.openPanel = [&] {
+    click(d(), item->center());
+    std::optional<QRect> panel;
+    if (!Desktop::waitFor([&] { return bool(panel = d().windowGeometry("kestrelle-panel")); }, 5s))
+      return false;
+    d().xdotool(
+        {"mousemove", QString::number(panel->center().x()), QString::number(panel->center().y())});
+    return true;
+  };
+  rig.openLineMenu = [&] {
+    d().xdotool({"keydown", "alt"});
+    std::optional<QRect> zone;
+    EXPECT_TRUE(Desktop::waitFor(
+        [&] { return bool(zone = d().windowGeometry("kestrelle-zone " + mail)); }, 5s));
+    if (zone)
+      d().xdotool({"mousemove", QString::number(zone->center().x()),
+                   QString::number(zone->center().y()), "sleep", "0.3", "click", "3"});
+    d().xdotool({"keyup", "alt"});
+  };
+  panelAndWelcomeFromTheKeyboard(rig, "dash-to-dock");
+  // The welcome window closes from the keyboard too.
+  keys(d(), {"Return"});
+  lineMenuFromTheKeyboard(rig);
 }

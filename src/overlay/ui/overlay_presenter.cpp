@@ -9,6 +9,16 @@
 namespace kestrelle {
 namespace {
 
+// An item's key as a person reads it: /Applications/Mail.app and file:///…/mail.desktop say
+// "Mail" and "mail".
+QString readableName(const QString& key) {
+  QString name = key.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+  for (const char* suffix : {".app", ".desktop", ".dockitem"}) {
+    if (name.endsWith(QLatin1String(suffix))) name.chop(qsizetype(qstrlen(suffix)));
+  }
+  return name.isEmpty() ? key : name;
+}
+
 // Rounded position and size, not the enclosing pixels: a 10-point window stays 10 pixels wide.
 QRect pixels(const QRectF& frame) {
   return QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height()));
@@ -41,6 +51,7 @@ bool OverlayPresenter::render(const RenderInputs& in) {
     } else {
       window = new LineWindow();
       window->setWindowTitle(QStringLiteral("kestrelle-line ") + placement.key);
+      window->setAccessibleName(tr("Line after %1").arg(readableName(placement.key)));
       connect(window->line(), &LineView::menuRequested, this, &OverlayPresenter::lineMenuRequested);
     }
     applyLine(window, placement, in.horizontal, compositor);
@@ -107,7 +118,10 @@ void OverlayPresenter::renderZones(const RenderInputs& in, bool compositor) {
     zone->setPreview(in.look);
     zone->setBackdrop(compositor ? QColor() : QColor::fromRgb(backdrop_));
     const QString title = QStringLiteral("kestrelle-zone ") + gap.leftKey;
-    if (panel->windowTitle() != title) panel->setWindowTitle(title);
+    if (panel->windowTitle() != title) {
+      panel->setWindowTitle(title);
+      panel->setAccessibleName(tr("Place for a line after %1").arg(readableName(gap.leftKey)));
+    }
     panel->setFrame(pixels(Geometry::zoneRect(gap, in.horizontal)));
     panel->orderFront();
     windowOps_ += 2;

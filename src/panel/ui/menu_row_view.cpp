@@ -1,13 +1,18 @@
 #include "panel/ui/menu_row_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolTip>
 #include <cmath>
+#include <map>
 
 #include "gui/rgba_color.h"
 
@@ -17,6 +22,119 @@ namespace {
 QColor withAlpha(QColor c, double alpha) {
   c.setAlphaF(static_cast<float>(alpha));
   return c;
+}
+
+std::size_t selectedCell(const std::vector<Cell>& cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (cells[i].selected) return i;
+  return 0;
+}
+
+QString spokenName(const Cell& cell) {
+  return cell.accessibleName.isEmpty() ? cell.name : cell.accessibleName;
+}
+
+// A swatch as a screen reader meets it: an item of the row's list, selected when it is the
+// current choice, focused when the keyboard is on it, and pressed through its one action.
+class CellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  CellAccessible(MenuRowView* row, std::size_t index) : row_(row), index_(index) {}
+
+  bool isValid() const override { return row_ && index_ < row_->cells().size(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(row_);
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return {};
+    const Cell& cell = row_->cells()[index_];
+    if (t == QAccessible::Name) return spokenName(cell);
+    if (t == QAccessible::Description && !cell.accessibleName.isEmpty()) return cell.name;
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect local = row_->cellFrame(index_).toAlignedRect();
+    return QRect(row_->mapToGlobal(local.topLeft()), local.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    s.selectable = true;
+    s.focusable = true;
+    s.selected = row_->cells()[index_].selected;
+    s.focused = row_->hasFocus() && row_->current() == index_;
+    s.invisible = !row_->isVisible();
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                             : nullptr;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (isValid() && name == pressAction()) row_->choose(index_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<MenuRowView> row_;
+  std::size_t index_;
+};
+
+// The row: a list of its swatches, named after the row's own accessible name.
+class RowAccessible : public QAccessibleWidget {
+ public:
+  explicit RowAccessible(MenuRowView* row) : QAccessibleWidget(row, QAccessible::List) {}
+  MenuRowView* row() const { return static_cast<MenuRowView*>(widget()); }
+  int childCount() const override { return int(row()->cells().size()); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= childCount()) return nullptr;
+    auto& ids = cellIds();
+    const auto key = std::make_pair(static_cast<const void*>(row()), index);
+    if (auto it = ids.find(key); it != ids.end()) {
+      if (QAccessibleInterface* known = QAccessible::accessibleInterface(it->second)) return known;
+    }
+    auto* made = new CellAccessible(row(), std::size_t(index));
+    ids[key] = QAccessible::registerAccessibleInterface(made);
+    return made;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (int i = 0; i < childCount(); ++i)
+      if (this->child(i) == child) return i;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QPointF at = row()->mapFromGlobal(QPointF(x, y));
+    for (int i = 0; i < childCount(); ++i)
+      if (row()->cellFrame(std::size_t(i)).contains(at)) return child(i);
+    return nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    return row()->hasFocus() ? child(int(row()->current())) : nullptr;
+  }
+
+  // The cells' interfaces, one per row and index, dropped with their row.
+  static std::map<std::pair<const void*, int>, QAccessible::Id>& cellIds() {
+    static std::map<std::pair<const void*, int>, QAccessible::Id> ids;
+    return ids;
+  }
+};
+
+QAccessibleInterface* rowAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("kestrelle::MenuRowView") && object && object->isWidgetType())
+    return new RowAccessible(static_cast<MenuRowView*>(object));
+  return nullptr;
 }
 
 }  // namespace
@@ -68,13 +186,38 @@ MenuRowView::MenuRowView(std::vector<Cell> cells, double inset, double cellWidth
     : QWidget(parent), cells_(std::move(cells)), inset_(inset), cellWidth_(cellWidth) {
   setMouseTracking(true);
   setAttribute(Qt::WA_Hover);
+  setFocusPolicy(Qt::StrongFocus);
   setFixedSize(sizeHint());
+  static const bool factory = [] {
+    QAccessible::installFactory(rowAccessible);
+    return true;
+  }();
+  (void)factory;
+  current_ = selectedCell(cells_);
+}
+
+MenuRowView::~MenuRowView() {
+  auto& ids = RowAccessible::cellIds();
+  for (auto it = ids.begin(); it != ids.end();) {
+    if (it->first.first == this) {
+      QAccessible::deleteAccessibleInterface(it->second);
+      it = ids.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void MenuRowView::setCells(std::vector<Cell> cells) {
   const bool resized = cells.size() != cells_.size();
   cells_ = std::move(cells);
   if (hover_ && *hover_ >= cells_.size()) hover_.reset();
+  // Away from the keyboard the cursor rests on the choice; under it, it stays where it was.
+  if (!hasFocus() || current_ >= cells_.size()) current_ = selectedCell(cells_);
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::SelectionWithin);
+    QAccessible::updateAccessibility(&changed);
+  }
   if (resized) {
     setFixedSize(sizeHint());
     updateGeometry();
@@ -84,6 +227,10 @@ void MenuRowView::setCells(std::vector<Cell> cells) {
 
 QSize MenuRowView::sizeHint() const {
   return MenuRow::rowSize(cells_.size(), inset_, cellWidth_).toSize();
+}
+
+QRectF MenuRowView::cellFrame(std::size_t cell) const {
+  return MenuRow::cellRect(cell, inset_, cellWidth_);
 }
 
 std::optional<std::size_t> MenuRowView::cellAt(QPointF point) const {
@@ -113,7 +260,64 @@ void MenuRowView::paintEvent(QPaintEvent*) {
       p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 6.5, 6.5);
     }
     drawPicture(p, cells_[i].picture, r.adjusted(6, 6, -6, -6));
+    if (hasFocus() && current_ == i) {
+      QPen ring(palette().color(QPalette::Highlight), 1.5, Qt::DotLine);
+      p.setPen(ring);
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(r.adjusted(-1.5, -1.5, 1.5, 1.5), 8, 8);
+    }
   }
+}
+
+void MenuRowView::setCurrent(std::size_t cell) {
+  if (cell >= cells_.size()) return;
+  current_ = cell;
+  update();
+  if (hasFocus() && QAccessible::isActive()) {
+    if (QAccessibleInterface* row = QAccessible::queryAccessibleInterface(this)) {
+      if (QAccessibleInterface* child = row->child(int(cell))) {
+        QAccessibleEvent focus(child, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+      }
+    }
+  }
+}
+
+void MenuRowView::keyPressEvent(QKeyEvent* event) {
+  if (cells_.empty()) return QWidget::keyPressEvent(event);
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      setCurrent(rtl ? std::min(current_ + 1, cells_.size() - 1) : current_ ? current_ - 1 : 0);
+      return;
+    case Qt::Key_Right:
+      setCurrent(rtl ? (current_ ? current_ - 1 : 0) : std::min(current_ + 1, cells_.size() - 1));
+      return;
+    case Qt::Key_Home:
+      setCurrent(0);
+      return;
+    case Qt::Key_End:
+      setCurrent(cells_.size() - 1);
+      return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      choose(current_);
+      return;
+    default:
+      // Up and Down, Tab and Escape belong to the window: a menu moves among its items with them.
+      event->ignore();
+  }
+}
+
+void MenuRowView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  setCurrent(current_ < cells_.size() ? current_ : selectedCell(cells_));
+}
+
+void MenuRowView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void MenuRowView::drawPicture(QPainter& p, const Picture& picture, const QRectF& r) const {
@@ -207,8 +411,15 @@ void MenuRowView::releasedOver(Qt::MouseButton button, QPointF globalPos) {
   const std::optional<std::size_t> cell = SwatchClicks::of(window()).rule.released(
       button, globalPos, cellAt(mapFromGlobal(globalPos)), QApplication::startDragDistance());
   if (!cell) return;
+  choose(*cell);
+}
+
+void MenuRowView::choose(std::size_t cell) {
+  if (cell >= cells_.size()) return;
+  // The keyboard goes on from the cell last chosen, however it was chosen.
+  current_ = cell;
   // The action is copied first: closing the menu deletes this row.
-  const std::function<void()> action = cells_[*cell].action;
+  const std::function<void()> action = cells_[cell].action;
   for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
     if (auto* menu = qobject_cast<QMenu*>(w)) {
       // Every menu up to the top closes, as a choice in a submenu closes the whole menu.

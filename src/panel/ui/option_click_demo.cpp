@@ -108,6 +108,13 @@ void OptionClickDemo::paintEvent(QPaintEvent*) {
   p.drawPixmap(0, 0, layer);
 }
 
+void OptionClickDemo::setKey(const QString& symbol, const QString& name) {
+  keySymbol_ = symbol;
+  keyName_ = name;
+  lastPicture_.clear();
+  update();
+}
+
 void OptionClickDemo::paintPicture(QPainter& p, double seconds) const {
   const OptionClick::Frame f = OptionClick::frame(seconds);
   const QPalette& pal = palette();
@@ -128,13 +135,18 @@ void OptionClickDemo::paintPicture(QPainter& p, double seconds) const {
   const double column = glyphMetrics.height() + 1 + labelMetrics.height();
   const double top = cap.top() + (cap.height() - column) / 2;
   p.setPen(f.holding ? QColor(Qt::white) : pal.color(QPalette::WindowText));
-  p.setFont(glyphFont);
-  p.drawText(QRectF(cap.left(), top, cap.width(), glyphMetrics.height()), Qt::AlignCenter,
-             QStringLiteral("\u2325"));
-  p.setFont(labelFont);
-  p.drawText(
-      QRectF(cap.left(), top + glyphMetrics.height() + 1, cap.width(), labelMetrics.height()),
-      Qt::AlignCenter, QStringLiteral("option"));
+  if (keySymbol_.isEmpty()) {
+    p.setFont(pixelFont(font(), 13, QFont::Medium));
+    p.drawText(cap, Qt::AlignCenter, keyName_);
+  } else {
+    p.setFont(glyphFont);
+    p.drawText(QRectF(cap.left(), top, cap.width(), glyphMetrics.height()), Qt::AlignCenter,
+               keySymbol_);
+    p.setFont(labelFont);
+    p.drawText(
+        QRectF(cap.left(), top + glyphMetrics.height() + 1, cap.width(), labelMetrics.height()),
+        Qt::AlignCenter, keyName_);
+  }
 
   // The piece of Dock.
   const QRectF strip = L::strip();

@@ -19,6 +19,9 @@ class OptionClickDemo : public QWidget {
   void setClock(std::function<double()> clock);
   // The whole picture's opacity, so it can be dimmed with its step.
   void setOpacity(double opacity);
+  // What the key cap reads: a symbol above the key's name (the Mac's ⌥ over "option"), or the
+  // name alone when there is no symbol.
+  void setKey(const QString& symbol, const QString& name);
 
   bool animating() const { return ticker_.isActive(); }
   quint64 paintCount() const { return paints_; }
@@ -38,6 +41,8 @@ class OptionClickDemo : public QWidget {
   std::function<double()> clock_;
   QTimer ticker_;
   double opacity_ = 1;
+  QString keySymbol_ = QStringLiteral("\u2325");
+  QString keyName_ = QStringLiteral("option");
   quint64 paints_ = 0;
   // What the last frame showed, to skip repaints while nothing moves.
   QByteArray lastPicture_;

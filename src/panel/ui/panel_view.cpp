@@ -45,7 +45,7 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   column->setSizeConstraint(QLayout::SetFixedSize);
 
   auto* header = new QHBoxLayout();
-  auto* title = new QLabel(QStringLiteral("Kestrelle"), this);
+  auto* title = new QLabel(tr("Kestrelle"), this);
   QFont headline = title->font();
   headline.setBold(true);
   title->setFont(headline);
@@ -54,7 +54,8 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   help_ = new QToolButton(this);
   help_->setIcon(Symbols::icon(Symbols::Kind::QuestionCircle));
   help_->setAutoRaise(true);
-  help_->setToolTip(QStringLiteral("Getting started"));
+  help_->setToolTip(tr("Getting started"));
+  help_->setAccessibleName(tr("Getting started"));
   connect(help_, &QToolButton::clicked, this, [this] { model_.onShowWelcome(); });
   header->addWidget(title);
   header->addStretch();
@@ -74,6 +75,9 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   colorRow_ = new MenuRowView({}, 0, MenuRow::defaultCellWidth, this);
   thicknessRow_ = new MenuRowView({}, 0, MenuRow::defaultCellWidth, this);
   heightRow_ = new MenuRowView({}, 0, MenuRow::defaultCellWidth, this);
+  colorRow_->setAccessibleName(tr("Color"));
+  thicknessRow_->setAccessibleName(tr("Thickness"));
+  heightRow_->setAccessibleName(tr("Height"));
   rows->addWidget(colorRow_);
   rows->addWidget(thicknessRow_);
   rows->addWidget(heightRow_);
@@ -87,20 +91,19 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   // Elsewhere the panel stays as it is: Option is the way in there.
   if (model_.offersEditLines) {
     auto* editRow = new QHBoxLayout();
-    edit_ = new QPushButton(QString::fromUtf8(PanelTexts::editLines), trustedPart_);
+    edit_ = new QPushButton(PanelTexts::text(PanelTexts::editLines), trustedPart_);
     connect(edit_, &QPushButton::clicked, this, [this] { model_.onEditLines(); });
     editRow->addWidget(edit_);
     editRow->addStretch();
     trusted->addLayout(editRow);
   }
   auto* sortRow = new QHBoxLayout();
-  sort_ = new QPushButton(Symbols::icon(Symbols::Kind::SortGrid),
-                          QStringLiteral("Sort Dock by Category"), trustedPart_);
-  sort_->setToolTip(QString::fromUtf8(PanelTexts::sortTip));
-  connect(sort_, &QPushButton::clicked, this, [this] { model_.onSort(); });
-  undo_ = new QPushButton(Symbols::icon(Symbols::Kind::UndoArrow), QStringLiteral("Undo"),
+  sort_ = new QPushButton(Symbols::icon(Symbols::Kind::SortGrid), tr("Sort Dock by Category"),
                           trustedPart_);
-  undo_->setToolTip(QString::fromUtf8(PanelTexts::undoTip));
+  sort_->setToolTip(PanelTexts::text(PanelTexts::sortTip));
+  connect(sort_, &QPushButton::clicked, this, [this] { model_.onSort(); });
+  undo_ = new QPushButton(Symbols::icon(Symbols::Kind::UndoArrow), tr("Undo"), trustedPart_);
+  undo_->setToolTip(PanelTexts::text(PanelTexts::undoTip));
   connect(undo_, &QPushButton::clicked, this, [this] { model_.onUndoSort(); });
   // As tall as the sort button beside its symbol, so the two read as one set.
   if (edit_) edit_->setMinimumHeight(sort_->sizeHint().height());
@@ -108,9 +111,8 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   sortRow->addWidget(undo_);
   sortRow->addStretch();
   trusted->addLayout(sortRow);
-  hint_ = wrappingText(
-      QString::fromUtf8(model_.offersEditLines ? PanelTexts::editHint : PanelTexts::hint),
-      trustedPart_);
+  hint_ = wrappingText(model_.offersEditLines ? model_.words.editHint : model_.words.hint,
+                       trustedPart_);
   QFont callout = hint_->font();
   callout.setPointSizeF(callout.pointSizeF() * 0.9);
   hint_->setFont(callout);
@@ -124,7 +126,7 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   untrusted->setSpacing(8);
   accessNote_ = wrappingText(model_.access.needed, untrustedPart_);
   untrusted->addWidget(accessNote_);
-  access_ = new QPushButton(QStringLiteral("Open Accessibility Settings\u2026"), untrustedPart_);
+  access_ = new QPushButton(model_.words.accessButton, untrustedPart_);
   connect(access_, &QPushButton::clicked, this, [this] { model_.onOpenAccessibility(); });
   auto* accessRow = new QHBoxLayout();
   accessRow->addWidget(access_);
@@ -137,8 +139,8 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   auto* noDock = new QVBoxLayout(noDockPart_);
   noDock->setContentsMargins(0, 0, 0, 0);
   noDock->setSpacing(8);
-  noDock->addWidget(wrappingText(QString::fromUtf8(PanelTexts::noDock), noDockPart_));
-  QLabel* start = wrappingText(QString::fromUtf8(PanelTexts::startDock), noDockPart_);
+  noDock->addWidget(wrappingText(PanelTexts::text(PanelTexts::noDock), noDockPart_));
+  QLabel* start = wrappingText(PanelTexts::text(PanelTexts::startDock), noDockPart_);
   secondary(start);
   noDock->addWidget(start);
   column->addWidget(noDockPart_);
@@ -149,15 +151,15 @@ PanelView::PanelView(DockModel& model, QWidget* parent) : QWidget(parent), model
   column->addWidget(divider);
 
   auto* footer = new QHBoxLayout();
-  login_ = new QCheckBox(QStringLiteral("Open at Login"), this);
+  login_ = new QCheckBox(tr("Open at Login"), this);
   // The switch's own outcome decides the tick: the model reports it once the switch is done.
   connect(login_, &QCheckBox::clicked, this, [this] {
     model_.onToggleLogin();
     login_->setChecked(model_.openAtLogin());
   });
-  removeAll_ = new QPushButton(QStringLiteral("Remove All Lines"), this);
+  removeAll_ = new QPushButton(tr("Remove All Lines"), this);
   connect(removeAll_, &QPushButton::clicked, this, [this] { model_.removeAll(); });
-  quit_ = new QPushButton(QStringLiteral("Quit"), this);
+  quit_ = new QPushButton(tr("Quit"), this);
   connect(quit_, &QPushButton::clicked, qApp, &QApplication::quit);
   footer->addWidget(login_);
   footer->addStretch();
@@ -194,7 +196,7 @@ void PanelView::settingsChanged() {
 void PanelView::modelChanged() {
   const bool found = model_.dockFound();
   count_->setText(found ? PanelTexts::lineCount(model_.lineCount())
-                        : QString::fromUtf8(PanelTexts::noDockCount));
+                        : PanelTexts::text(PanelTexts::noDockCount));
   unreadable_->setText(model_.unreadableReason());
   unreadable_->setVisible(!model_.unreadableReason().isEmpty());
   const LineLook& settings = model_.lineSettings();
@@ -204,6 +206,10 @@ void PanelView::modelChanged() {
   untrustedPart_->setVisible(found && !model_.trusted());
   noDockPart_->setVisible(!found);
   if (accessNote_->text() != model_.access.needed) accessNote_->setText(model_.access.needed);
+  // A Dock that comes or goes brings its own words.
+  const QString& hint = model_.offersEditLines ? model_.words.editHint : model_.words.hint;
+  if (hint_->text() != hint) hint_->setText(hint);
+  if (access_->text() != model_.words.accessButton) access_->setText(model_.words.accessButton);
   undo_->setVisible(model_.canUndoSort());
   login_->setChecked(model_.openAtLogin());
   removeAll_->setEnabled(model_.lineCount() > 0);

@@ -83,8 +83,8 @@ WelcomeView::WelcomeView(DockModel& model, std::function<void()> onDone, QWidget
   header->addWidget(new AppIconView, 0, Qt::AlignVCenter);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  titles->addWidget(label(QString::fromUtf8(Welcome::title), 17, QFont::Bold, body));
-  QLabel* subtitle = label(QString::fromUtf8(Welcome::subtitle), 13, QFont::Normal, body);
+  titles->addWidget(label(Welcome::text(Welcome::title), 17, QFont::Bold, body));
+  QLabel* subtitle = label(Welcome::text(Welcome::subtitle), 13, QFont::Normal, body);
   QPalette secondary = subtitle->palette();
   secondary.setColor(QPalette::WindowText, WelcomePaint::secondary(secondary));
   subtitle->setPalette(secondary);
@@ -94,7 +94,7 @@ WelcomeView::WelcomeView(DockModel& model, std::function<void()> onDone, QWidget
   column->addLayout(header);
 
   // Step 1: the way into the privacy settings, while access is missing.
-  openSettings_ = new QPushButton(QString::fromUtf8(Welcome::openSettingsButton));
+  openSettings_ = new QPushButton(model_.words.openSettings);
   makeProminent(openSettings_);
   connect(openSettings_, &QPushButton::clicked, this, [this] { model_.onOpenAccessibility(); });
   steps_[0] = new WelcomeStep(1, openSettings_);
@@ -105,10 +105,11 @@ WelcomeView::WelcomeView(DockModel& model, std::function<void()> onDone, QWidget
   demoColumn->setContentsMargins(0, 0, 0, 0);
   demoColumn->setSpacing(int(Welcome::contentSpacing));
   demo_ = new OptionClickDemo;
+  demo_->setKey(model_.words.keySymbol, model_.words.keyName);
   demoColumn->addWidget(demo_, 0, Qt::AlignLeft);
-  sort_ = new QPushButton(QString::fromUtf8(Welcome::sortButton));
+  sort_ = new QPushButton(Welcome::text(Welcome::sortButton));
   sort_->setIcon(WelcomePaint::sortIcon(sort_->palette()));
-  sort_->setToolTip(QString::fromUtf8(Welcome::sortTooltip));
+  sort_->setToolTip(model_.words.sortTooltip);
   connect(sort_, &QPushButton::clicked, this, [this] { model_.onSort(); });
   demoColumn->addWidget(sort_, 0, Qt::AlignLeft);
   auto* sortFade = new QGraphicsOpacityEffect(sort_);
@@ -125,7 +126,7 @@ WelcomeView::WelcomeView(DockModel& model, std::function<void()> onDone, QWidget
 
   auto* footer = new QHBoxLayout;
   footer->addStretch(1);
-  done_ = new QPushButton(QString::fromUtf8(Welcome::doneButton));
+  done_ = new QPushButton(Welcome::text(Welcome::doneButton));
   // Drawn as the default button; Return reaches it through keyPressEvent from anywhere.
   done_->setDefault(true);
   connect(done_, &QPushButton::clicked, this, [this] {
@@ -147,9 +148,14 @@ WelcomeStep* WelcomeView::step(int number) const {
 void WelcomeView::applyModel() {
   const bool found = model_.dockFound();
   const bool trusted = model_.trusted();
-  const auto steps = found ? Welcome::steps(trusted, model_.lineCount(), model_.access)
-                           : Welcome::stepsWithoutDock(model_.lineCount());
+  const auto steps = found
+                         ? Welcome::steps(trusted, model_.lineCount(), model_.access, model_.words)
+                         : Welcome::stepsWithoutDock(model_.lineCount(), model_.words);
   for (int i = 0; i < 3; ++i) steps_[i]->apply(steps[i]);
+  // A Dock that comes or goes brings its own words.
+  openSettings_->setText(model_.words.openSettings);
+  demo_->setKey(model_.words.keySymbol, model_.words.keyName);
+  sort_->setToolTip(model_.words.sortTooltip);
   openSettings_->setVisible(steps[0].content == Welcome::Content::OpenSettings);
   sort_->setEnabled(found && Welcome::sortEnabled(trusted));
   fitHeight();

@@ -122,21 +122,48 @@ ax::Client& Host::accessibility() {
 
 DockHost::AccessPrompt Host::accessPrompt() const {
   AccessPrompt prompt;
-  prompt.title = QStringLiteral("Accessibility Is Off");
-  prompt.text = QStringLiteral(
-      "Kestrelle reads where Dash-to-Dock\u2019s icons are through GNOME\u2019s accessibility "
-      "bus, which is turned off.");
-  prompt.informative = QStringLiteral(
-      "Turn it on to let Kestrelle draw its lines: Kestrelle can switch on GNOME\u2019s "
-      "accessibility setting (toolkit-accessibility) for you. Log out and back in if the dock "
-      "still cannot be read.");
-  prompt.welcome.stepTitle = QStringLiteral("Turn On Accessibility");
-  prompt.welcome.stepDetail = QStringLiteral(
-      "GNOME\u2019s accessibility bus is off. Kestrelle turns it on to see where your dock "
-      "icons are.");
-  prompt.welcome.needed = QStringLiteral(
-      "Kestrelle needs GNOME\u2019s accessibility bus to see where your dock icons are.");
+  prompt.title = tr("Accessibility Is Off");
+  prompt.text =
+      tr("Kestrelle reads where Dash-to-Dock\u2019s icons are through GNOME\u2019s accessibility "
+         "bus, which is turned off.");
+  prompt.informative =
+      tr("Turn it on to let Kestrelle draw its lines: Kestrelle can switch on GNOME\u2019s "
+         "accessibility setting (toolkit-accessibility) for you. Log out and back in if the dock "
+         "still cannot be read.");
+  prompt.button = tr("Turn On Accessibility");
+  prompt.welcome.stepTitle = tr("Turn On Accessibility");
+  prompt.welcome.stepDetail =
+      tr("GNOME\u2019s accessibility bus is off. Kestrelle turns it on to see where your dock "
+         "icons are.");
+  prompt.welcome.needed =
+      tr("Kestrelle needs GNOME\u2019s accessibility bus to see where your dock icons are.");
   return prompt;
+}
+
+// GNOME's words: Alt over the dock, Kestrelle's item in the top bar, access as the switch of
+// GNOME's own that Kestrelle turns on, and a line's menu with Alt and a right-click (the shell
+// keeps a plain click over its dock).
+HostWords Host::ownWords() {
+  HostWords w;
+  w.keySymbol.clear();
+  w.keyName = tr("Alt");
+  w.addLine = tr("Hold Alt and click a dot between two icons on the dock.");
+  w.lookBefore = tr("Click ");
+  w.lookAfter =
+      tr(" in the top bar for colors, thickness and height. Hold Alt and right-click a "
+         "line on the dock to style just that one.");
+  w.sortTooltip =
+      tr("Groups your apps by category and puts a line between groups. Undo is in "
+         "Kestrelle's panel.");
+  w.hint =
+      tr("Hold Alt over the dock to add, move or remove lines. Hold Alt and right-click a "
+         "line to change just that one.");
+  w.editHint =
+      tr("Click Edit Lines\u2026 to add, move or remove lines, and Kestrelle's item "
+         "when done. Hold Alt and right-click a line to change just that one.");
+  w.openSettings = tr("Turn On Accessibility");
+  w.accessButton = tr("Turn On Accessibility");
+  return w;
 }
 
 bool Host::present(const QDBusConnection& session) {
@@ -237,7 +264,7 @@ void Host::busNameChanged(const QString& owner) {
 }
 
 QString Host::unreadableReason() const {
-  return busLost_ ? QString::fromUtf8(PanelTexts::accessibilityBusLost) : QString();
+  return busLost_ ? PanelTexts::text(PanelTexts::accessibilityBusLost) : QString();
 }
 
 void Host::registerEvents(bool on) {

@@ -61,6 +61,9 @@ class Host : public DockHost {
   // The switch, or a dock read all the same (a screen reader turns the bus on by other means).
   bool isTrusted() override { return settings_.accessibilityOn() || presented_.hasItems(); }
   AccessPrompt accessPrompt() const override;
+  HostWords words() const override { return ownWords(); }
+  // The same, without a Dock to ask: for the help and for tests of how the words fit.
+  static HostWords ownWords();
   bool turnOnAccess() override { return access_.turnOn(); }
   // Sorting rewrites the favourites, which the dock follows live; no spacer tiles.
   DockArranger* arranger() override { return &arranger_; }

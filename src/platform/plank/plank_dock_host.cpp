@@ -141,6 +141,32 @@ void Host::windowMoved() {
   cached_->invalidate();
 }
 
+DockHost::AccessPrompt Host::accessPrompt() const {
+  AccessPrompt prompt = DockHost::accessPrompt();
+  prompt.welcome.stepTitle = tr("Find Plank");
+  return prompt;
+}
+
+// Plank's words: Alt over the dock, Kestrelle's item in the tray (Plank runs beside a panel),
+// a plain right-click on a line, and no access to give.
+HostWords Host::ownWords() {
+  HostWords w;
+  w.keySymbol.clear();
+  w.keyName = tr("Alt");
+  w.addLine = tr("Hold Alt and click a dot between two icons on the dock.");
+  w.lookBefore = tr("Click ");
+  w.lookAfter =
+      tr(" in the tray for colors, thickness and height. Right-click a line on the dock "
+         "to style just that one.");
+  w.sortTooltip =
+      tr("Groups your apps by category and puts a line between groups. Plank "
+         "restarts. Undo is in Kestrelle's panel.");
+  w.hint =
+      tr("Hold Alt over the dock to add, move or remove lines. Right-click a line to change "
+         "just that one.");
+  return w;
+}
+
 bool Host::running(const QDBusConnection& bus) {
   const QDBusConnectionInterface* names = bus.interface();
   return names && names->isServiceRegistered(QString::fromLatin1(kService)).value();

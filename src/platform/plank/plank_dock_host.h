@@ -33,6 +33,11 @@ class Host : public DockHost {
   ax::Client& accessibility() override;
   bool needsGrant() const override { return false; }
   bool isTrusted() override { return true; }
+  HostWords words() const override { return ownWords(); }
+  // No grant to ask for: the welcome window's first step only says the dock is found.
+  AccessPrompt accessPrompt() const override;
+  // The same, without a Dock to ask: for the help and for tests of how the words fit.
+  static HostWords ownWords();
   DockArranger* arranger() override { return &arranger_; }
   Window window() const override { return {{}, "plank"}; }
   void windowMoved() override;

@@ -1,6 +1,7 @@
 #include "platform/windowing/display_check.h"
 
 #include <xcb/xcb.h>
+#include <QCoreApplication>
 
 namespace kestrelle::windowing {
 
@@ -9,14 +10,16 @@ std::optional<QString> displayProblem() {
   if (!platform.isEmpty() && !platform.startsWith("xcb")) return std::nullopt;
   const QByteArray display = qgetenv("DISPLAY");
   if (display.isEmpty())
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "Display",
         "no X display to draw on: DISPLAY is not set. Start it from your "
         "desktop's menu or from a terminal inside your desktop session.");
   xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
   const bool failed = xcb_connection_has_error(connection) != 0;
   xcb_disconnect(connection);
   if (!failed) return std::nullopt;
-  return QStringLiteral(
+  return QCoreApplication::translate(
+             "Display",
              "the X display %1 cannot be opened (no server there, or it does not let "
              "this user in). Start it from your desktop's menu or from a terminal "
              "inside your desktop session.")

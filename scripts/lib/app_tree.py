@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""An application's windows as the accessibility bus tells them, for the tests and by hand.
+
+usage: app_tree.py NAME          every node of the application NAME (as its accessible name
+                                 reads, "Kestrelle"), one JSON object a line: the window's name,
+                                 depth, role, name, description and the states that matter
+                                 (focused, selected, checked, showing, focusable)
+       app_tree.py NAME --focus  the focused nodes alone (a list and its focused item), the same
+                                 way; exit status 1 without one
+
+Exit status 2 when no such application is on the bus.
+"""
+import json
+import sys
+
+import pyatspi
+
+STATES = {
+    "focused": pyatspi.STATE_FOCUSED,
+    "selected": pyatspi.STATE_SELECTED,
+    "checked": pyatspi.STATE_CHECKED,
+    "showing": pyatspi.STATE_SHOWING,
+    "focusable": pyatspi.STATE_FOCUSABLE,
+}
+
+
+def describe(node, window, depth):
+    states = node.getState()
+    return {
+        "window": window,
+        "depth": depth,
+        "role": node.getRoleName(),
+        "name": node.name or "",
+        "description": node.description or "",
+        **{key: states.contains(state) for key, state in STATES.items()},
+    }
+
+
+def walk(node, window, depth=0):
+    if node is None or depth > 30:
+        return
+    yield describe(node, window, depth)
+    for child in node:
+        yield from walk(child, window, depth + 1)
+
+
+def main():
+    name = sys.argv[1]
+    apps = [a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == name]
+    if not apps:
+        return 2
+    nodes = [n for app in apps for window in app for n in walk(window, window.name or "")]
+    if "--focus" in sys.argv[2:]:
+        nodes = [n for n in nodes if n["focused"]]
+        if not nodes:
+            return 1
+    for n in nodes:
+        print(json.dumps(n, ensure_ascii=False))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
