@@ -6,16 +6,16 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-#include "overlay/edit_mode.h"
+#include "platform/windowing/key_reach.h"
 #include "platform/windowing/x11_connection.h"
 #include "platform/windowing/x11_reply.h"
 
 namespace kestrelle::windowing {
 
 bool InputMonitor::hearsOptionEverywhere() {
-  return EditMode::optionHeardEverywhere(qEnvironmentVariable("XDG_SESSION_TYPE"),
-                                         qEnvironmentVariable("WAYLAND_DISPLAY"),
-                                         QGuiApplication::platformName());
+  return keysHeardEverywhere(qEnvironmentVariable("XDG_SESSION_TYPE"),
+                             qEnvironmentVariable("WAYLAND_DISPLAY"),
+                             QGuiApplication::platformName());
 }
 
 InputMonitor::InputMonitor(std::function<void()> onChange, QObject* parent)
