@@ -42,7 +42,8 @@ AppController::AppController(DockHost& host, ControllerServices services, QObjec
     : QObject(parent),
       host_(host),
       services_(std::move(services)),
-      presenter_([this] { return dockWatcher_ ? dockWatcher_->dockTopLevel() : 0; }),
+      presenter_(overlaySystem_,
+                 [this] { return dockWatcher_ ? dockWatcher_->dockTopLevel() : 0; }),
       edit_(presenter_, dock_),
       shell_(model_, host_, services_) {
   presenter_.setBackdrop(host_.backdrop());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/controller_services.h"
+#include "app/overlay_system.h"
 #include "app/shell.h"
 #include "dock/dock_item.h"
 #include "overlay/dock_snapshot.h"
@@ -185,6 +186,7 @@ class AppController : public QObject {
   std::unique_ptr<windowing::ZoneButtonGrab> zoneButtons_;
   // With it, the pointer's place read while editing: the zones hear no entering there either.
   QTimer zoneHover_;
+  WindowingOverlaySystem overlaySystem_;
   OverlayPresenter presenter_;
   EditSession edit_;
   // After the model: its windows observe the model and go first.
