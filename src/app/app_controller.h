@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/controller_services.h"
-#include "app/overlay_system.h"
 #include "app/shell.h"
+#include "app/windowing_overlay_system.h"
 #include "dock/dock_item.h"
 #include "overlay/dock_snapshot.h"
 #include "overlay/edit_mode.h"

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/overlay_system.h"
+#include "app/windowing_overlay_system.h"
 #include "gui/rgba_color.h"
 #include "overlay/ui/edit_session.h"
 #include "overlay/ui/line_window.h"

@@ -1,4 +1,4 @@
-#include "app/overlay_system.h"
+#include "app/windowing_overlay_system.h"
 
 #include "platform/windowing/window_system.h"
 
