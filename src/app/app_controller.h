@@ -13,7 +13,6 @@
 
 #include "app/controller_services.h"
 #include "app/shell.h"
-#include "app/windowing_overlay_system.h"
 #include "dock/dock_item.h"
 #include "overlay/dock_snapshot.h"
 #include "overlay/edit_mode.h"
@@ -186,7 +185,8 @@ class AppController : public QObject {
   std::unique_ptr<windowing::ZoneButtonGrab> zoneButtons_;
   // With it, the pointer's place read while editing: the zones hear no entering there either.
   QTimer zoneHover_;
-  WindowingOverlaySystem overlaySystem_;
+  // The window system as the overlay asks it, before the presenter that uses it.
+  std::unique_ptr<OverlaySystem> overlaySystem_;
   OverlayPresenter presenter_;
   EditSession edit_;
   // After the model: its windows observe the model and go first.
