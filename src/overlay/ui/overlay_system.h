@@ -8,8 +8,8 @@
 namespace kestrelle {
 
 // What the overlay's windows need of the window system beyond Qt, in the overlay's own terms: the
-// program hands in the window system's answers (src/app/windowing_overlay_system.*), a test any it likes.
-// Every operation on an overlay window is counted here where it is made, so that "nothing
+// program hands in the window system's answers (src/app/windowing_overlay_system.*), a test any it
+// likes. Every operation on an overlay window is counted here where it is made, so that "nothing
 // changed, nothing done" is read off the windows' own calls rather than off the code that
 // decides to make them.
 class OverlaySystem {
