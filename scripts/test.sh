@@ -8,6 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORMTHEME
 
+# No include runs up a layer or closes a loop (docs/architecture.md); it takes a second, so first.
+bash scripts/layers.sh
+
 bash scripts/build.sh dev
 ctest --preset dev -L 'unit|gui|integration' -j "$(nproc)"
 # The end-to-end tests drive real desktops (GNOME Shell, window managers, panels) that now and then

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/status_item.h"
+#include "app/windowing_overlay_system.h"
 #include "overlay/edit_mode.h"
 #include "overlay/ui/zone_panel.h"
 #include "platform/dock_host.h"
@@ -39,7 +40,9 @@ AppController::AppController(DockHost& host, ControllerServices services, QObjec
     : QObject(parent),
       host_(&host),
       services_(std::move(services)),
-      presenter_([this] { return dockWatcher_ ? dockWatcher_->dockTopLevel() : 0; }),
+      overlaySystem_(std::make_unique<WindowingOverlaySystem>()),
+      presenter_(*overlaySystem_,
+                 [this] { return dockWatcher_ ? dockWatcher_->dockTopLevel() : 0; }),
       edit_(presenter_, dock_),
       shell_(model_, host, services_) {
   presenter_.setBackdrop(host_->backdrop());

@@ -203,6 +203,8 @@ class AppController : public QObject {
   std::unique_ptr<windowing::ZoneButtonGrab> zoneButtons_;
   // With it, the pointer's place read while editing: the zones hear no entering there either.
   QTimer zoneHover_;
+  // The window system as the overlay asks it, before the presenter that uses it.
+  std::unique_ptr<OverlaySystem> overlaySystem_;
   OverlayPresenter presenter_;
   EditSession edit_;
   // After the model: its windows observe the model and go first.

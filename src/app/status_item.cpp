@@ -24,7 +24,7 @@ namespace {
 class StatusButton : public QWidget {
  public:
   explicit StatusButton(std::function<void()> onClick) : onClick_(std::move(onClick)) {
-    OverlayWindow::configure(this);
+    OverlayWindow::configure(this, windowing::unmanaged());
     setWindowTitle(QStringLiteral("kestrelle-status"));
     setToolTip(QStringLiteral("Kestrelle"));
     setAccessibleName(QStringLiteral("Kestrelle"));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 #include <Qt>
 #include <chrono>
 #include <optional>
@@ -25,17 +24,6 @@ inline bool wanted(Qt::KeyboardModifiers flags, bool trusted, bool force) {
   constexpr Qt::KeyboardModifiers relevant =
       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
   return (flags & relevant) == Qt::AltModifier;
-}
-
-// Whether Option is heard wherever the user holds it. An X client under a Wayland compositor
-// (XWayland) hears no key, nor the modifier state, while a Wayland window has the focus: there
-// edit mode needs another way in. `sessionType` is XDG_SESSION_TYPE, `waylandDisplay`
-// WAYLAND_DISPLAY, `platform` the Qt platform the process runs on.
-inline bool optionHeardEverywhere(const QString& sessionType, const QString& waylandDisplay,
-                                  const QString& platform) {
-  if (platform != QLatin1String("xcb")) return true;
-  return sessionType.compare(QLatin1String("wayland"), Qt::CaseInsensitive) != 0 &&
-         waylandDisplay.isEmpty();
 }
 
 // Edit mode held on without Option: a request turns it on (a launch with --edit, the panel's

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/windowing_overlay_system.h"
 #include "gui/rgba_color.h"
 #include "overlay/ui/edit_session.h"
 #include "overlay/ui/line_window.h"
@@ -33,7 +34,8 @@ RenderInputs inputs() {
 
 TEST(OverlayRooms, ThePresenterPlacesThePlanAndSkipsWhatItShowedAlready) {
   TempEnv env;
-  OverlayPresenter presenter([] { return quint64(0); });
+  WindowingOverlaySystem system;
+  OverlayPresenter presenter(system, [] { return quint64(0); });
   RenderInputs in = inputs();
   ASSERT_TRUE(presenter.render(in));
   ASSERT_EQ(presenter.lineWindows().size(), 1u);
@@ -55,9 +57,34 @@ TEST(OverlayRooms, ThePresenterPlacesThePlanAndSkipsWhatItShowedAlready) {
   EXPECT_EQ(presenter.zonePanels()[1]->windowTitle(), "kestrelle-zone " + kNotes);
 }
 
+// The count is of what the windows really did: placing windows already shown and already
+// click-through as planned costs less than showing them did, and a drag's move is counted too.
+TEST(OverlayRooms, TheWindowWorkCountedIsTheWorkTheWindowsDid) {
+  TempEnv env;
+  WindowingOverlaySystem system;
+  OverlayPresenter presenter(system, [] { return quint64(0); });
+  const RenderInputs in = inputs();
+  ASSERT_TRUE(presenter.render(in));
+  const quint64 first = presenter.windowOperations();
+  ASSERT_GT(first, 0u);
+  presenter.forgetLastRender();
+  ASSERT_TRUE(presenter.render(in));
+  const quint64 again = presenter.windowOperations() - first;
+  EXPECT_GT(again, 0u) << "every window placed again";
+  EXPECT_LT(again, first) << "nothing shown, nothing made click-through the second time";
+
+  const quint64 before = presenter.windowOperations();
+  presenter.moveLine(kMail, 0, QPointF(480, 843), 0.5);
+  EXPECT_GT(presenter.windowOperations(), before);
+  const quint64 moved = presenter.windowOperations();
+  presenter.moveLine(kNotes, 0, QPointF(480, 843), 0.5);
+  EXPECT_EQ(presenter.windowOperations(), moved) << "no window for Notes, nothing moved";
+}
+
 TEST(OverlayRooms, TheEditSessionCommitsAClickAndDropsALostPress) {
   TempEnv env;
-  OverlayPresenter presenter([] { return quint64(0); });
+  WindowingOverlaySystem system;
+  OverlayPresenter presenter(system, [] { return quint64(0); });
   DockSnapshot dock;
   dock.gaps = inputs().gaps;
   dock.rect = QRectF(451, 841, 147, 59);

@@ -41,30 +41,6 @@ TEST(EditMode, OnlyExactlyOneForces) {
   EXPECT_FALSE(EditMode::forcedBy(QByteArray()));
 }
 
-// Option is heard everywhere except by an X client under a Wayland compositor.
-TEST(EditMode, OptionIsNotHeardThroughXWayland) {
-  struct Case {
-    const char* sessionType;
-    const char* waylandDisplay;
-    const char* platform;
-    bool heard;
-  };
-  const Case cases[] = {
-      {"x11", "", "xcb", true},
-      {"", "", "xcb", true},
-      {"tty", "", "xcb", true},
-      {"wayland", "wayland-0", "xcb", false},
-      {"Wayland", "", "xcb", false},       // the session type alone says so
-      {"", "wayland-0", "xcb", false},     // and so does a compositor's socket alone
-      {"x11", "wayland-1", "xcb", false},  // a nested compositor's windows take the keys too
-      {"wayland", "wayland-0", "offscreen", true},  // no X client: nothing to miss
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(EditMode::optionHeardEverywhere(c.sessionType, c.waylandDisplay, c.platform), c.heard)
-        << c.sessionType << " / " << c.waylandDisplay << " / " << c.platform;
-  }
-}
-
 // The hold through a user's requests and gestures, by the second: on, off, and running out half a
 // minute after it was last used.
 TEST(EditMode, AHoldEndsWhenTurnedOffOrLeftUnused) {

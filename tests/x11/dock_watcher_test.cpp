@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QRect>
 #include <QTest>
 #include <QThread>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,12 +24,20 @@ namespace {
 
 // Another program's connection, with a top-level window of the dock type titled "Dock" and a
 // plain one beside it.
+// With `framed`, the Dock's window stands inside a frame of the same size, as a window manager
+// would put it.
 class OtherClient {
  public:
-  OtherClient() : c_(xcb_connect(nullptr, nullptr)) {
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-    dock_ = topLevel(screen, 0, 800);
-    plain_ = topLevel(screen, 200, 200);
+  explicit OtherClient(bool framed = false) : c_(xcb_connect(nullptr, nullptr)) {
+    screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    if (framed) {
+      frame_ = window({0, 800, 600, 60});
+      dock_ = window({0, 0, 600, 60}, frame_);
+      xcb_map_window(c_, frame_);
+    } else {
+      dock_ = topLevel(screen_, 0, 800);
+    }
+    plain_ = topLevel(screen_, 200, 200);
     const xcb_atom_t type = atom("_NET_WM_WINDOW_TYPE");
     const xcb_atom_t dockType = atom("_NET_WM_WINDOW_TYPE_DOCK");
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, dock_, type, XCB_ATOM_ATOM, 32, 1, &dockType);
@@ -46,7 +56,51 @@ class OtherClient {
   // Every request done, and every event of it sent.
   void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 
+  // A window of ours in this client, not yet mapped: a child of the root unless told otherwise.
+  xcb_window_t window(QRect r, xcb_window_t parent = 0,
+                      uint16_t windowClass = XCB_WINDOW_CLASS_INPUT_OUTPUT) {
+    const xcb_window_t w = xcb_generate_id(c_);
+    const uint32_t values[] = {1};
+    const bool output = windowClass == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+    xcb_create_window(c_, output ? XCB_COPY_FROM_PARENT : 0, w, parent ? parent : screen_->root,
+                      int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()), 0,
+                      windowClass, output ? screen_->root_visual : XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT, values);
+    return w;
+  }
+  void map(xcb_window_t window) { xcb_map_window(c_, window); }
+  void unmap(xcb_window_t window) { xcb_unmap_window(c_, window); }
+  void place(xcb_window_t window, QRect r) {
+    const uint32_t values[] = {uint32_t(r.x()), uint32_t(r.y()), uint32_t(r.width()),
+                               uint32_t(r.height())};
+    xcb_configure_window(c_, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+  }
+  void raise(xcb_window_t window) {
+    const uint32_t values[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_STACK_MODE, values);
+  }
+  // A configure event that says `window` stands at `r` without it moving: what a window manager
+  // sends a client it framed, in root coordinates.
+  void sendConfigure(xcb_window_t window, QRect r) {
+    xcb_configure_notify_event_t event{};
+    event.response_type = XCB_CONFIGURE_NOTIFY;
+    event.event = window;
+    event.window = window;
+    event.x = int16_t(r.x());
+    event.y = int16_t(r.y());
+    event.width = uint16_t(r.width());
+    event.height = uint16_t(r.height());
+    char wire[32] = {};
+    std::memcpy(wire, &event, sizeof event);
+    xcb_send_event(c_, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, wire);
+  }
+
   xcb_window_t dock() const { return dock_; }
+  // The Dock's frame, 0 when it has none.
+  xcb_window_t frame() const { return frame_; }
   xcb_window_t plain() const { return plain_; }
 
  private:
@@ -67,6 +121,8 @@ class OtherClient {
   }
 
   xcb_connection_t* c_;
+  xcb_screen_t* screen_ = nullptr;
+  xcb_window_t frame_ = 0;
   xcb_window_t dock_ = 0;
   xcb_window_t plain_ = 0;
 };
@@ -91,6 +147,120 @@ TEST(DockWatcherX11, ADockMoveFollowedByAnotherWindowsMoveIsHeard) {
   QTest::qWait(300);
   EXPECT_NE(std::find(heard.begin(), heard.end(), true), heard.end())
       << "the Dock's move went unheard";
+}
+
+// A window manager's copy of a configure event says nothing the window's own does not: the Dock,
+// framed or not, is not taken to have moved by one, whichever of its windows it is sent to. A real
+// move after it is still heard.
+TEST(DockWatcherX11, SentConfigureEventsMoveNothing) {
+  struct Case {
+    const char* name;
+    bool framed;
+    bool toFrame;
+  };
+  for (const Case& k :
+       {Case{"unframed Dock", false, false}, Case{"framed, to the frame", true, true},
+        Case{"framed, to the client", true, false}}) {
+    SCOPED_TRACE(k.name);
+    OtherClient other(k.framed);
+    std::vector<bool> heard;
+    kestrelle::windowing::DockWatcher watcher({}, [&](bool moved) { heard.push_back(moved); });
+    ASSERT_EQ(watcher.dockWindow(), other.dock());
+    ASSERT_EQ(watcher.dockTopLevel(), k.framed ? other.frame() : other.dock());
+    QTest::qWait(100);
+    heard.clear();
+
+    other.sendConfigure(k.toFrame ? other.frame() : other.dock(), QRect(300, 500, 600, 60));
+    other.sync();
+    QTest::qWait(200);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), true), 0)
+        << "a sent configure event was taken for a move";
+
+    other.move(k.framed ? other.frame() : other.dock(), 820);
+    other.sync();
+    QTest::qWait(200);
+    EXPECT_GT(std::count(heard.begin(), heard.end(), true), 0) << "the real move went unheard";
+  }
+}
+
+// Whether a window mapped by another program covers the Dock (at 0,800 600x60): only one above
+// it, shown, that draws and holds the whole Dock does; the change is told, and told again when
+// the window goes.
+TEST(DockWatcherX11, AWindowMappedOverTheDockCoversItOnlyIfItHidesAllOfIt) {
+  struct Case {
+    const char* name;
+    QRect frame;
+    uint16_t windowClass;
+    bool belowDock;
+    bool covers;
+  };
+  constexpr uint16_t output = XCB_WINDOW_CLASS_INPUT_OUTPUT;
+  const Case cases[] = {
+      {"fullscreen", QRect(0, 0, 1440, 900), output, false, true},
+      {"the Dock's size exactly", QRect(0, 800, 600, 60), output, false, true},
+      {"all but one column", QRect(1, 800, 599, 60), output, false, false},
+      {"beside it", QRect(700, 800, 600, 60), output, false, false},
+      {"below the Dock", QRect(0, 0, 1440, 900), output, true, false},
+      {"input only", QRect(0, 0, 1440, 900), XCB_WINDOW_CLASS_INPUT_ONLY, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    OtherClient other;
+    kestrelle::windowing::DockWatcher watcher({}, [](bool) {});
+    int told = 0;
+    watcher.setOnStateChanged([&] { ++told; });
+    ASSERT_EQ(watcher.dockWindow(), other.dock());
+    QTest::qWait(100);
+
+    const xcb_window_t cover = other.window(k.frame, 0, k.windowClass);
+    other.map(cover);
+    if (k.belowDock) other.raise(other.dock());
+    other.sync();
+    QTest::qWait(200);
+    EXPECT_EQ(watcher.dockCovered(), k.covers);
+    EXPECT_EQ(told, k.covers ? 1 : 0);
+
+    other.unmap(cover);
+    other.sync();
+    QTest::qWait(200);
+    EXPECT_FALSE(watcher.dockCovered());
+    EXPECT_EQ(told, k.covers ? 2 : 0);
+  }
+}
+
+// The same window covering the Dock may grow over one of ours or shrink back off it: the cover is
+// told by its frame, so each of these is told, and what it covers besides the Dock follows.
+TEST(DockWatcherX11, ACoverThatGrowsOrShrinksIsTold) {
+  OtherClient other;
+  kestrelle::windowing::DockWatcher watcher({}, [](bool) {});
+  int told = 0;
+  watcher.setOnStateChanged([&] { ++told; });
+  QWidget ours;
+  ours.setWindowFlag(Qt::X11BypassWindowManagerHint);
+  ours.setGeometry(1000, 800, 100, 60);
+  ours.show();
+  QTest::qWait(100);
+
+  const xcb_window_t cover = other.window(QRect(0, 700, 720, 200));
+  other.map(cover);
+  other.sync();
+  QTest::qWait(200);
+  ASSERT_TRUE(watcher.dockCovered());
+  EXPECT_FALSE(watcher.coversToo(ours.winId()));
+  told = 0;
+
+  other.place(cover, QRect(0, 700, 1440, 200));
+  other.sync();
+  QTest::qWait(200);
+  EXPECT_TRUE(watcher.dockCovered());
+  EXPECT_EQ(told, 1) << "the cover grew over our window untold";
+  EXPECT_TRUE(watcher.coversToo(ours.winId()));
+
+  other.place(cover, QRect(0, 700, 720, 200));
+  other.sync();
+  QTest::qWait(200);
+  EXPECT_EQ(told, 2) << "the cover shrank off our window untold";
+  EXPECT_FALSE(watcher.coversToo(ours.winId()));
 }
 
 std::optional<int> startXvfb(QProcess& xvfb) {

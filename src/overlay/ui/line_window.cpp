@@ -43,7 +43,8 @@ void LineView::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-LineWindow::LineWindow() : OverlayWindow(new LineView), view_(findChild<LineView*>()) {}
+LineWindow::LineWindow(OverlaySystem* system)
+    : OverlayWindow(new LineView, system), view_(findChild<LineView*>()) {}
 
 void LineWindow::setIgnoresMouseEvents(bool ignore) {
   if (ignore == ignoresMouse_ && windowHandle()) return;
@@ -51,9 +52,11 @@ void LineWindow::setIgnoresMouseEvents(bool ignore) {
   // QWidget::setWindowFlag would hide the window; the QWindow flag works on a shown window.
   if (!windowHandle()) create();
   windowHandle()->setFlag(Qt::WindowTransparentForInput, ignore);
+  counted();
 }
 
 void LineWindow::updateShape(bool compositorRunning) {
+  counted();
   if (compositorRunning) {
     clearMask();
     return;

@@ -37,7 +37,7 @@ class LineView : public QWidget {
 class LineWindow : public OverlayWindow {
   Q_OBJECT
  public:
-  LineWindow();
+  explicit LineWindow(OverlaySystem* system = nullptr);
 
   LineView* line() const { return view_; }
 

@@ -4,7 +4,6 @@
 
 #include "overlay/ui/line_window.h"
 #include "overlay/ui/zone_panel.h"
-#include "platform/windowing/window_system.h"
 
 namespace kestrelle {
 namespace {
@@ -26,8 +25,9 @@ QRect pixels(const QRectF& frame) {
 
 }  // namespace
 
-OverlayPresenter::OverlayPresenter(std::function<Stacking::WindowId()> dockWindow, QObject* parent)
-    : QObject(parent), dockWindow_(std::move(dockWindow)) {}
+OverlayPresenter::OverlayPresenter(OverlaySystem& system,
+                                   std::function<Stacking::WindowId()> dockWindow, QObject* parent)
+    : QObject(parent), system_(system), dockWindow_(std::move(dockWindow)) {}
 
 OverlayPresenter::~OverlayPresenter() {
   for (auto& [dock, windows] : lineWindows_)
@@ -40,7 +40,7 @@ bool OverlayPresenter::render(const RenderInputs& in) {
   if (lastRender_ == signature) return false;
   lastRender_ = std::move(signature);
 
-  const bool compositor = windowing::compositorRunning();
+  const bool compositor = system_.compositorRunning();
   std::map<int, LineWindows> drawn;
   for (const LinePlacement& placement : planLines(in)) {
     LineWindow* window = nullptr;
@@ -49,7 +49,7 @@ bool OverlayPresenter::render(const RenderInputs& in) {
       window = it->second;
       before.erase(it);
     } else {
-      window = new LineWindow();
+      window = new LineWindow(&system_);
       window->setWindowTitle(QStringLiteral("kestrelle-line ") + placement.key);
       window->setAccessibleName(tr("Line after %1").arg(readableName(placement.key)));
       connect(window->line(), &LineView::menuRequested, this, &OverlayPresenter::lineMenuRequested);
@@ -61,7 +61,6 @@ bool OverlayPresenter::render(const RenderInputs& in) {
   for (auto& [dock, windows] : lineWindows_) {
     for (auto& [key, window] : windows) {
       window->orderOut();
-      ++windowOps_;
       window->deleteLater();
     }
   }
@@ -73,17 +72,16 @@ bool OverlayPresenter::render(const RenderInputs& in) {
   for (auto& [dock, windows] : lineWindows_) {
     for (auto& [key, window] : windows) {
       window->orderFront();
-      ++windowOps_;
     }
   }
   // Ordered front means above everything; then back down to just above the Dock.
   restack();
-  windowing::flush();
+  system_.flush();
   return true;
 }
 
 ZonePanel* OverlayPresenter::newZonePanel() {
-  auto* panel = new ZonePanel();
+  auto* panel = new ZonePanel(&system_);
   ZoneView* zone = panel->zone();
   connect(zone, &ZoneView::pressed, this, [this, zone](QPointF pos) {
     if (zone->gap) emit zonePressed(*zone->gap, zone->hasLine(), pos);
@@ -105,7 +103,6 @@ void OverlayPresenter::renderZones(const RenderInputs& in, bool compositor) {
     if (i >= zones.size()) {
       if (panel->isVisible()) {
         panel->orderOut();
-        ++windowOps_;
       }
       continue;
     }
@@ -124,14 +121,13 @@ void OverlayPresenter::renderZones(const RenderInputs& in, bool compositor) {
     }
     panel->setFrame(pixels(Geometry::zoneRect(gap, in.horizontal)));
     panel->orderFront();
-    windowOps_ += 2;
   }
 }
 
 void OverlayPresenter::applyLine(LineWindow* window, const LinePlacement& placement,
                                  bool horizontal, bool compositor) {
   // Undoes the dimming of a line that a drag had marked for removal.
-  window->setWindowOpacity(1.0);
+  window->setOpacity(1.0);
   LineView* view = window->line();
   view->key = placement.key;
   view->horizontal = horizontal;
@@ -140,7 +136,6 @@ void OverlayPresenter::applyLine(LineWindow* window, const LinePlacement& placem
   window->setIgnoresMouseEvents(placement.ignoresMouse);
   window->setFrame(pixels(placement.frame));
   window->updateShape(compositor);
-  windowOps_ += 4;
 }
 
 void OverlayPresenter::shownWindows(std::vector<Stacking::WindowId>& zones,
@@ -171,11 +166,8 @@ void OverlayPresenter::restack() {
   std::vector<Stacking::WindowId> lines;
   shownWindows(zones, lines);
   const std::vector<Stacking::Restack> steps = Stacking::aboveDock(dock, zones, lines);
-  std::vector<windowing::StackStep> applied;
-  applied.reserve(steps.size());
-  for (const Stacking::Restack& step : steps) applied.push_back({step.window, step.sibling});
-  windowing::restack(applied);
-  windowOps_ += steps.size();
+  system_.restack(steps);
+  system_.counted(steps.size());
 }
 
 const std::map<QString, LineWindow*>& OverlayPresenter::lineWindows(int dock) const {
@@ -195,10 +187,9 @@ void OverlayPresenter::moveLine(const QString& key, int dock, QPointF topLeft, d
   const LineWindows& windows = lineWindows(dock);
   const auto it = windows.find(key);
   if (it == windows.end()) return;
-  it->second->move(qRound(topLeft.x()), qRound(topLeft.y()));
-  it->second->setWindowOpacity(alpha);
-  windowOps_ += 2;
-  windowing::flush();
+  it->second->moveTo(QPoint(qRound(topLeft.x()), qRound(topLeft.y())));
+  it->second->setOpacity(alpha);
+  system_.flush();
 }
 
 std::vector<ZonePress::Zone> OverlayPresenter::shownZones(std::vector<ZoneView*>& views) const {

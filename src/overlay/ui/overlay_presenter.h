@@ -11,6 +11,7 @@
 
 #include "overlay/render_plan.h"
 #include "overlay/stacking.h"
+#include "overlay/ui/overlay_system.h"
 #include "overlay/zone_press.h"
 
 namespace kestrelle {
@@ -28,9 +29,10 @@ class ZoneView;
 class OverlayPresenter : public QObject {
   Q_OBJECT
  public:
+  // `system` is what the windows ask of the window system beyond Qt, and counts their operations;
   // `dockWindow` names the Dock's window to stack above; 0 while there is none.
-  explicit OverlayPresenter(std::function<Stacking::WindowId()> dockWindow,
-                            QObject* parent = nullptr);
+  OverlayPresenter(OverlaySystem& system, std::function<Stacking::WindowId()> dockWindow,
+                   QObject* parent = nullptr);
   ~OverlayPresenter() override;
 
   // Shows what these inputs plan, unless it is what the last render showed. True when it placed
@@ -76,8 +78,9 @@ class OverlayPresenter : public QObject {
   // One dock's line windows by key; the first dock's where there is one.
   const std::map<QString, LineWindow*>& lineWindows(int dock = 0) const;
   const std::vector<ZonePanel*>& zonePanels() const { return zonePanels_; }
-  // Window operations issued so far (frames, alpha, ordering, click-through), for benchmarks.
-  quint64 windowOperations() const { return windowOps_; }
+  // Window operations made so far on the overlay's windows (frames, alpha, ordering, shapes,
+  // click-through, restacks), as the windows made them: for tests and benchmarks.
+  quint64 windowOperations() const { return system_.operations(); }
 
  signals:
   // The pointer in an edit zone, in the desktop's coordinates.
@@ -99,13 +102,13 @@ class OverlayPresenter : public QObject {
   // The shown zones, as the press rules take them, and their views in the same order.
   std::vector<ZonePress::Zone> shownZones(std::vector<ZoneView*>& views) const;
 
+  OverlaySystem& system_;
   std::function<Stacking::WindowId()> dockWindow_;
   std::optional<RenderSignature> lastRender_;
   using LineWindows = std::map<QString, LineWindow*>;
   // By dock, then by key.
   std::map<int, LineWindows> lineWindows_;
   std::vector<ZonePanel*> zonePanels_;
-  quint64 windowOps_ = 0;
   QRgb backdrop_ = 0xff000000;
 };
 

@@ -127,6 +127,7 @@ void ZoneView::contextMenuEvent(QContextMenuEvent* event) {
   emit menuRequested(gap->leftKey, event->globalPos());
 }
 
-ZonePanel::ZonePanel() : OverlayWindow(new ZoneView), zone_(findChild<ZoneView*>()) {}
+ZonePanel::ZonePanel(OverlaySystem* system)
+    : OverlayWindow(new ZoneView, system), zone_(findChild<ZoneView*>()) {}
 
 }  // namespace kestrelle

@@ -72,7 +72,7 @@ class ZoneView : public QWidget {
 class ZonePanel : public OverlayWindow {
   Q_OBJECT
  public:
-  ZonePanel();
+  explicit ZonePanel(OverlaySystem* system = nullptr);
 
   ZoneView* zone() const { return zone_; }
 

@@ -1,12 +1,12 @@
 #include "platform/windowing/active_window.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <xcb/xcb.h>
 
 #include "platform/windowing/x11_connection.h"
+#include "platform/windowing/x11_reply.h"
 
 namespace kestrelle::windowing {
 namespace {
@@ -19,30 +19,25 @@ xcb_window_t rootWindow(xcb_connection_t* c) {
 // The windows of a WINDOW-typed property on the root; empty where it is not set.
 std::vector<xcb_window_t> rootWindows(xcb_connection_t* c, xcb_window_t root, const char* name) {
   std::vector<xcb_window_t> windows;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, root, atom(c, name), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+  const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, root, atom(c, name), XCB_ATOM_WINDOW, 0, 4096), nullptr));
   if (reply && reply->format == 32) {
-    const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    windows.assign(v, v + xcb_get_property_value_length(reply) / 4);
+    const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    windows.assign(v, v + xcb_get_property_value_length(reply.get()) / 4);
   }
-  std::free(reply);
   return windows;
 }
 
 xcb_window_t inputFocus(xcb_connection_t* c) {
-  xcb_get_input_focus_reply_t* reply =
-      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-  const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
-  std::free(reply);
-  return focus;
+  const XReply<xcb_get_input_focus_reply_t> reply(
+      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  return reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 bool viewable(xcb_connection_t* c, xcb_window_t window) {
-  xcb_get_window_attributes_reply_t* reply =
-      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-  const bool result = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-  std::free(reply);
-  return result;
+  const XReply<xcb_get_window_attributes_reply_t> reply(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+  return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 // True when the window is one of the clients or lies inside one (a toolkit's focus proxy).
@@ -52,9 +47,9 @@ bool inClient(xcb_connection_t* c, xcb_window_t window, xcb_window_t root,
     for (xcb_window_t client : clients) {
       if (client == window) return true;
     }
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    const XReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     window = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
-    std::free(tree);
   }
   return false;
 }

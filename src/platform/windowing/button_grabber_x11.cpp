@@ -9,13 +9,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <xcb/xcb.h>
 
 #include "overlay/zone_grab.h"
 #include "platform/windowing/x11_connection.h"
+#include "platform/windowing/x11_reply.h"
 
 namespace kestrelle::windowing::ButtonGrabber {
 namespace {
@@ -97,10 +97,7 @@ class Holder {
     }
     int refused = 0;
     for (xcb_void_cookie_t cookie : cookies) {
-      if (xcb_generic_error_t* error = xcb_request_check(c_, cookie)) {
-        ++refused;
-        std::free(error);
-      }
+      if (const XReply<xcb_generic_error_t> error(xcb_request_check(c_, cookie)); error) ++refused;
     }
     // Another client holds that button with these modifiers on the root window: that click
     // stays its own. Said once, not at every Alt.
@@ -132,7 +129,8 @@ class Holder {
       // The owner's menu grabs the pointer next, which a grab of this connection would refuse.
       // The round trip makes sure the server let go before the owner hears of the press.
       xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
-      std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+      XReply<xcb_get_input_focus_reply_t>(
+          xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
     xcb_flush(c_);
     following_ = take == Take::Follow ? p->detail : 0;
@@ -199,10 +197,8 @@ int run() {
   for (;;) {
     const Time now = steadyNow();
     holder.apply(now);
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-      holder.handle(event, steadyNow());
-      std::free(event);
-    }
+    while (const XReply<xcb_generic_event_t> event{xcb_poll_for_event(c)})
+      holder.handle(event.get(), steadyNow());
     xcb_flush(c);
     if (xcb_connection_has_error(c)) break;
     const std::optional<Time> wake = holder.rules.nextChange(steadyNow());

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "overlay/stacking.h"
 #include "platform/windowing/dock_watcher.h"
 #include "platform/windowing/x11_connection.h"
+#include "platform/windowing/x11_reply.h"
 
 namespace kestrelle::windowing {
 namespace {
@@ -34,10 +34,9 @@ DockWatcher::DockWatcher(DockWindowMatch match, std::function<void(bool)> onDock
   if (!screen) return;
   root_ = screen->root;
   // Add to whatever Qt already selected on the root window rather than replace it.
-  xcb_get_window_attributes_reply_t* attrs =
-      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, screen->root), nullptr);
+  const XReply<xcb_get_window_attributes_reply_t> attrs(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, screen->root), nullptr));
   const uint32_t mask = (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  std::free(attrs);
   xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
   if (const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
       shape && shape->present)
@@ -61,34 +60,33 @@ DockWatcher::~DockWatcher() {
 void DockWatcher::findDock() {
   xcb_connection_t* c = x11Connection();
   if (!c || !root_) return;
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr);
+  const XReply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
   if (!tree) return;
-  const xcb_window_t* children = xcb_query_tree_children(tree);
-  const int count = xcb_query_tree_children_length(tree);
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
   quint32 found = 0;
   // Top-most first: if two windows claim to be the Dock, the visible one wins.
   for (int i = count - 1; i >= 0 && !found; --i) found = findBelow(children[i], 3);
-  std::free(tree);
   if (found) adopt(found);
 }
 
 quint32 DockWatcher::findBelow(quint32 window, int depth) {
   xcb_connection_t* c = x11Connection();
   if (!c || isOurWindow(window)) return 0;
-  xcb_get_window_attributes_reply_t* attrs =
-      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  const XReply<xcb_get_window_attributes_reply_t> attrs(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
   const bool viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
-  std::free(attrs);
   if (!viewable) return 0;
   if (isDock(window)) return window;
   if (depth <= 0) return 0;
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+  const XReply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
   if (!tree) return 0;
-  const xcb_window_t* children = xcb_query_tree_children(tree);
-  const int count = xcb_query_tree_children_length(tree);
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
   quint32 found = 0;
   for (int i = count - 1; i >= 0 && !found; --i) found = findBelow(children[i], depth - 1);
-  std::free(tree);
   return found;
 }
 
@@ -97,11 +95,10 @@ void DockWatcher::adopt(quint32 window) {
   // Selected before the frames are read, so that no move after the reads goes unheard.
   watchDock();
   clientFrame_ = QRect();
-  if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(
-          x11Connection(), xcb_get_geometry(x11Connection(), window), nullptr)) {
+  if (const XReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(
+          x11Connection(), xcb_get_geometry(x11Connection(), window), nullptr));
+      g)
     clientFrame_ = QRect(g->x, g->y, g->width, g->height);
-    std::free(g);
-  }
   findTopLevel();
   checkCoverSoon();
 }
@@ -127,9 +124,11 @@ void DockWatcher::checkCover() {
   QRect coverFrame;
   std::vector<Stacking::Restack> restacks;
   if (c && top_) {
-    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr)) {
-      const xcb_window_t* children = xcb_query_tree_children(tree);
-      const int count = xcb_query_tree_children_length(tree);
+    if (const XReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
+        tree) {
+      const xcb_window_t* children = xcb_query_tree_children(tree.get());
+      const int count = xcb_query_tree_children_length(tree.get());
       const std::vector<Stacking::WindowId> bottomToTop(children, children + count);
       restacks = Stacking::restacksAbove(
           bottomToTop, top_, [](Stacking::WindowId w) { return isOurWindow(quint32(w)); });
@@ -139,7 +138,6 @@ void DockWatcher::checkCover() {
       for (++i; i < count; ++i) {
         if (!isOurWindow(children[i])) windows.push_back(children[i]);
       }
-      std::free(tree);
       std::vector<xcb_get_window_attributes_cookie_t> attrCookies;
       std::vector<xcb_get_geometry_cookie_t> geometryCookies;
       for (xcb_window_t w : windows) {
@@ -149,16 +147,15 @@ void DockWatcher::checkCover() {
       std::vector<Stacking::Above> above;
       for (std::size_t k = 0; k < windows.size(); ++k) {
         Stacking::Above a{windows[k], {}, false};
-        if (xcb_get_window_attributes_reply_t* attrs =
-                xcb_get_window_attributes_reply(c, attrCookies[k], nullptr)) {
+        if (const XReply<xcb_get_window_attributes_reply_t> attrs(
+                xcb_get_window_attributes_reply(c, attrCookies[k], nullptr));
+            attrs)
           a.shown = attrs->map_state == XCB_MAP_STATE_VIEWABLE &&
                     attrs->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
-          std::free(attrs);
-        }
-        if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometryCookies[k], nullptr)) {
+        if (const XReply<xcb_get_geometry_reply_t> g(
+                xcb_get_geometry_reply(c, geometryCookies[k], nullptr));
+            g)
           a.frame = QRect(g->x, g->y, g->width, g->height);
-          std::free(g);
-        }
         above.push_back(a);
       }
       coverer = quint32(Stacking::coveringWindow(above, frame_));
@@ -180,12 +177,10 @@ void DockWatcher::checkCover() {
 bool DockWatcher::coversToo(quint64 window) const {
   xcb_connection_t* c = x11Connection();
   if (!c || !coverer_ || !window) return false;
-  xcb_get_geometry_reply_t* g =
-      xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr);
+  const XReply<xcb_get_geometry_reply_t> g(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr));
   if (!g) return false;
-  const QRect frame(g->x, g->y, g->width, g->height);
-  std::free(g);
-  return coverFrame_.contains(frame);
+  return coverFrame_.contains(QRect(g->x, g->y, g->width, g->height));
 }
 
 void DockWatcher::findTopLevel() {
@@ -194,9 +189,9 @@ void DockWatcher::findTopLevel() {
   for (xcb_window_t w = dock_; c && w != XCB_WINDOW_NONE && ancestry.size() < 16;) {
     ancestry.push_back(w);
     if (w == root_) break;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+    const XReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
     w = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
-    std::free(tree);
   }
   if (ancestry.empty() || ancestry.back() != root_) ancestry.clear();
   top_ = quint32(Stacking::topLevel(ancestry));
@@ -210,10 +205,10 @@ void DockWatcher::findTopLevel() {
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, top_, XCB_CW_EVENT_MASK, &mask);
   }
-  if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top_), nullptr)) {
+  if (const XReply<xcb_get_geometry_reply_t> g(
+          xcb_get_geometry_reply(c, xcb_get_geometry(c, top_), nullptr));
+      g)
     frame_ = QRect(g->x, g->y, g->width, g->height);
-    std::free(g);
-  }
 }
 
 bool DockWatcher::isDock(quint32 window) {
@@ -232,22 +227,21 @@ bool DockWatcher::isDock(quint32 window) {
       xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64);
 
   auto text = [c](xcb_get_property_cookie_t cookie) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
     QByteArray bytes;
     if (reply && reply->format == 8)
-      bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                         xcb_get_property_value_length(reply));
-    std::free(reply);
+      bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                         xcb_get_property_value_length(reply.get()));
     return bytes;
   };
   const QByteArray name = text(nameCookie);
   const QByteArray legacy = text(legacyCookie);
   bool docked = false;
-  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, typeCookie, nullptr)) {
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    const int n = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
+  if (const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, typeCookie, nullptr));
+      reply) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int n = reply->format == 32 ? xcb_get_property_value_length(reply.get()) / 4 : 0;
     docked = std::find(atoms, atoms + n, dockType) != atoms + n;
-    std::free(reply);
   }
   // WM_CLASS holds the instance and the class, each ending in a NUL.
   const QList<QByteArray> classes = text(classCookie).split('\0');
@@ -282,29 +276,28 @@ void DockWatcher::readInputRegion() {
   if (shapeEvent_) shapeCookie = xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT);
 
   QSize size;
-  if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometryCookie, nullptr)) {
+  if (const XReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+      g)
     size = QSize(g->width, g->height);
-    std::free(g);
-  }
   std::vector<QRect> input;
   if (shapeCookie) {
-    if (xcb_shape_get_rectangles_reply_t* reply =
-            xcb_shape_get_rectangles_reply(c, *shapeCookie, nullptr)) {
-      const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply);
-      const int n = xcb_shape_get_rectangles_rectangles_length(reply);
+    if (const XReply<xcb_shape_get_rectangles_reply_t> reply(
+            xcb_shape_get_rectangles_reply(c, *shapeCookie, nullptr));
+        reply) {
+      const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply.get());
+      const int n = xcb_shape_get_rectangles_rectangles_length(reply.get());
       for (int i = 0; i < n; ++i)
         input.emplace_back(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
-      std::free(reply);
     }
   } else {
     input.emplace_back(QPoint(0, 0), size);
   }
   // The pointer as it is now: an Enter or Leave only tells of a crossing after this.
   bool over = pointerOver_;
-  if (xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c, pointerCookie, nullptr)) {
+  if (const XReply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(c, pointerCookie, nullptr));
+      p) {
     over = false;
     for (const QRect& r : input) over = over || (p->same_screen && r.contains(p->win_x, p->win_y));
-    std::free(p);
   }
   setState(isHiddenStrip(size, input), over);
 }

@@ -2,20 +2,20 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <cstdlib>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-#include "overlay/edit_mode.h"
+#include "platform/windowing/key_reach.h"
 #include "platform/windowing/x11_connection.h"
+#include "platform/windowing/x11_reply.h"
 
 namespace kestrelle::windowing {
 
 bool InputMonitor::hearsOptionEverywhere() {
-  return EditMode::optionHeardEverywhere(qEnvironmentVariable("XDG_SESSION_TYPE"),
-                                         qEnvironmentVariable("WAYLAND_DISPLAY"),
-                                         QGuiApplication::platformName());
+  return keysHeardEverywhere(qEnvironmentVariable("XDG_SESSION_TYPE"),
+                             qEnvironmentVariable("WAYLAND_DISPLAY"),
+                             QGuiApplication::platformName());
 }
 
 InputMonitor::InputMonitor(std::function<void()> onChange, QObject* parent)
@@ -28,10 +28,9 @@ InputMonitor::InputMonitor(std::function<void()> onChange, QObject* parent)
   if (!ext || !ext->present) return;
   // The server refuses a version lower than one this connection asked for before, and Qt has
   // asked already: ask for the newest one Qt knows, which never lowers it.
-  xcb_input_xi_query_version_reply_t* version =
-      xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 4), nullptr);
+  const XReply<xcb_input_xi_query_version_reply_t> version(
+      xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 4), nullptr));
   const bool xi2 = version && version->major_version >= 2;
-  std::free(version);
   if (!xi2) return;
 
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -60,15 +59,14 @@ void InputMonitor::readModifierKeys() {
   modifierKeys_.clear();
   xcb_connection_t* c = x11Connection();
   if (!c) return;
-  xcb_get_modifier_mapping_reply_t* map =
-      xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+  const XReply<xcb_get_modifier_mapping_reply_t> map(
+      xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
   if (!map) return;
-  const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map);
-  const int count = xcb_get_modifier_mapping_keycodes_length(map);
+  const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
+  const int count = xcb_get_modifier_mapping_keycodes_length(map.get());
   for (int i = 0; i < count; ++i) {
     if (codes[i]) modifierKeys_.insert(codes[i]);
   }
-  std::free(map);
 }
 
 bool InputMonitor::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

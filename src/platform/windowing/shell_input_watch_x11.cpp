@@ -1,13 +1,13 @@
 // The chrome's input shape through the X server: the composite overlay window found at a point of
 // the chrome, its ShapeNotify and DestroyNotify heard through Qt's connection.
 #include <QGuiApplication>
-#include <cstdlib>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include "platform/windowing/shell_input_watch.h"
 #include "platform/windowing/x11_connection.h"
+#include "platform/windowing/x11_reply.h"
 
 namespace kestrelle::windowing {
 namespace {
@@ -15,21 +15,19 @@ namespace {
 // The root's child under this point, where input shapes let the pointer through to it; none
 // when the point lies on the root itself.
 xcb_window_t childAt(xcb_connection_t* c, xcb_window_t root, QPoint at) {
-  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-      c, xcb_translate_coordinates(c, root, root, int16_t(at.x()), int16_t(at.y())), nullptr);
-  const xcb_window_t child = reply ? reply->child : xcb_window_t(XCB_WINDOW_NONE);
-  std::free(reply);
-  return child;
+  const XReply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, root, root, int16_t(at.x()), int16_t(at.y())), nullptr));
+  return reply ? reply->child : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 bool listedUnderRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+  const XReply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
   if (!tree) return true;
-  const xcb_window_t* children = xcb_query_tree_children(tree);
-  const int count = xcb_query_tree_children_length(tree);
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
   bool listed = false;
   for (int i = 0; i < count && !listed; ++i) listed = children[i] == window;
-  std::free(tree);
   return listed;
 }
 
@@ -77,9 +75,9 @@ bool ShellInputWatch::watch(const std::vector<QPoint>& chromePoints) {
     // Its going away, heard as DestroyNotify; checked, so that a window gone meanwhile is not
     // taken.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    if (xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_change_window_attributes_checked(c, child, XCB_CW_EVENT_MASK, &mask))) {
-      std::free(error);
+    if (const XReply<xcb_generic_error_t> error(xcb_request_check(
+            c, xcb_change_window_attributes_checked(c, child, XCB_CW_EVENT_MASK, &mask)));
+        error) {
       continue;
     }
     xcb_shape_select_input(c, child, 1);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -12,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/windowing/x11_connection.h"
+#include "platform/windowing/x11_reply.h"
 
 namespace kestrelle::windowing {
 
@@ -33,13 +33,12 @@ void keepOffTaskbar(quint64 window) {
                                       atom(c, "_NET_WM_STATE_SKIP_PAGER")};
   if (state == XCB_ATOM_NONE) return;
   std::vector<xcb_atom_t> atoms;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, xcb_window_t(window), state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+  const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, xcb_window_t(window), state, XCB_ATOM_ATOM, 0, 1024), nullptr));
   if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-    const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    atoms.assign(data, data + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t));
+    const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    atoms.assign(data, data + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
   }
-  std::free(reply);
   bool added = false;
   for (xcb_atom_t atom : wanted) {
     if (atom == XCB_ATOM_NONE || std::find(atoms.begin(), atoms.end(), atom) != atoms.end())
@@ -60,12 +59,10 @@ bool primaryButtonHeld() {
   xcb_connection_t* c = x11Connection();
   xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
   if (!screen) return true;
-  xcb_query_pointer_reply_t* reply =
-      xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+  const XReply<xcb_query_pointer_reply_t> reply(
+      xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr));
   if (!reply) return true;
-  const bool held = (reply->mask & XCB_BUTTON_MASK_1) != 0;
-  std::free(reply);
-  return held;
+  return (reply->mask & XCB_BUTTON_MASK_1) != 0;
 }
 
 bool compositorRunning() {
@@ -74,17 +71,14 @@ bool compositorRunning() {
   static xcb_atom_t atom = XCB_ATOM_NONE;
   if (atom == XCB_ATOM_NONE) {
     const char name[] = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+    const XReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr));
     if (!reply) return false;
     atom = reply->atom;
-    std::free(reply);
   }
-  xcb_get_selection_owner_reply_t* owner =
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr);
-  const bool running = owner && owner->owner != XCB_WINDOW_NONE;
-  std::free(owner);
-  return running;
+  const XReply<xcb_get_selection_owner_reply_t> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
+  return owner && owner->owner != XCB_WINDOW_NONE;
 }
 void restack(const std::vector<StackStep>& steps) {
   xcb_connection_t* c = x11Connection();

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QGuiApplication>
-#include <cstdlib>
 #include <cstring>
 
 #include <xcb/xcb.h>
+
+#include "platform/windowing/x11_reply.h"
 
 namespace kestrelle::windowing {
 
@@ -23,11 +24,9 @@ inline xcb_screen_t* firstScreen(xcb_connection_t* c) {
 
 // The atom of that name, asked of the server (one round trip); none when it does not answer.
 inline xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-  const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(reply);
-  return result;
+  const XReply<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 }  // namespace kestrelle::windowing
