@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Builds and tests Kestrelle on Debian 13 (trixie) in a root of its own, made with debootstrap
+# from the mirror the machine's own apt sources name.
+#
+#   bash scripts/debian13.sh [setup|build|test|run|shell]
+#
+#   setup  make the root if it is missing or half made, and install the test packages into it
+#          with the project's own scripts/setup.sh
+#   build  setup, then the dev preset (warnings are errors) in build/debian13
+#   test   (default) build, then the unit, gui and integration tests and the Dash-to-Dock
+#          end-to-end tests on the root's GNOME Shell, X11 and the headless Wayland session
+#   run    setup, then scripts/run.sh inside the root (its own run preset, its screenshot)
+#   shell  setup, then a shell inside the root, the checkout at the same path
+#
+# The root is kept (KESTRELLE_DEBIAN13_ROOT, default /var/cache/kestrelle/debian13) and reused
+# by later runs. A root is only reused once its marker says debootstrap finished; one without it
+# is removed and made again. The root's mounts live in a mount namespace of this script's own,
+# so that several runs (and a run killed half way) leave nothing mounted on the machine.
+# KESTRELLE_DEBIAN_SUITE (default trixie) names another suite for the same steps (see
+# scripts/debian-sid.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+checkout=$(pwd -P)
+step="${1:-test}"
+suite="${KESTRELLE_DEBIAN_SUITE:-trixie}"
+root="${KESTRELLE_DEBIAN13_ROOT:-/var/cache/kestrelle/debian13}"
+build_dir="${KESTRELLE_DEBIAN13_BUILD:-build/debian13}"
+marker="$root/.kestrelle-root-complete"
+case "$step" in
+  setup | build | test | run | shell) ;;
+  *) echo "usage: $0 [setup|build|test|run|shell]" >&2; exit 2 ;;
+esac
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo --preserve-env=KESTRELLE_DEBIAN13_ROOT,KESTRELLE_DEBIAN13_BUILD,KESTRELLE_DEBIAN_SUITE,CI \
+    bash "$0" "$@"
+fi
+
+# The first Debian mirror of the machine's apt sources, deb822 (URIs:) or one-line (deb URI ...),
+# skipping the security archive, which has no full suite.
+host_mirror() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk 'tolower($1) == "uris:" { for (i = 2; i <= NF; i++) print $i }' "$f"
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z+]+:\/\//) { print $i; break } }' "$f"
+  done
+}
+
+make_root() {
+  local mirror
+  mirror=$(host_mirror | grep -v -- '-security' | grep -v -e '^cdrom:' -e '^file:' | head -n 1 || true)
+  if [ -z "$mirror" ]; then
+    echo "debian13: no Debian mirror in /etc/apt/sources.list or sources.list.d" >&2
+    exit 1
+  fi
+  command -v debootstrap >/dev/null || apt-get install -y -qq --no-install-recommends debootstrap
+  echo "debian13: making a $suite root in $root from $mirror" >&2
+  rm -rf --one-file-system "$root"
+  mkdir -p "$(dirname "$root")"
+  debootstrap --variant=minbase "$suite" "$root" "$mirror"
+  date -u +%FT%TZ >"$marker"
+}
+
+root_is_complete() {
+  [ -f "$marker" ] && return 0
+  # A root made by hand with the same debootstrap command has no marker: debootstrap removes its
+  # own work folder only once it finished, so a root without it and with apt is whole.
+  if [ -d "$root/usr/bin" ] && [ ! -e "$root/debootstrap" ] && [ -x "$root/usr/bin/apt-get" ] &&
+    grep -qs "VERSION_CODENAME=$suite" "$root/etc/os-release"; then
+    date -u +%FT%TZ >"$marker"
+    return 0
+  fi
+  return 1
+}
+
+# Everything below runs in a mount namespace of its own: the binds vanish with it, whatever ends
+# the script. The trap still unmounts them in order for a clean exit.
+if [ -z "${KESTRELLE_DEBIAN13_NS:-}" ]; then
+  exec env KESTRELLE_DEBIAN13_NS=1 unshare --mount --propagation private bash "$0" "$@"
+fi
+
+# Two runs at once (a developer's and CI's) must not make or install into the root together.
+mkdir -p "$(dirname "$root")"
+exec 9>"$root.lock"
+flock 9
+root_is_complete || make_root
+
+mounted=()
+unmount_all() {
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
+}
+trap unmount_all EXIT
+bind() {
+  mkdir -p "$root$2"
+  mount --rbind "$1" "$root$2"
+  mount --make-rslave "$root$2"
+  mounted+=("$root$2")
+}
+mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+bind /sys /sys
+bind /dev /dev
+bind /dev/pts /dev/pts
+mkdir -p /tmp/.X11-unix
+bind /tmp/.X11-unix /tmp/.X11-unix
+bind "$checkout" "$checkout"
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# Packages installed into the root must not start their services on the machine.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod +x "$root/usr/sbin/policy-rc.d"
+
+in_root() {
+  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI=$CI} bash -c "cd '$checkout' && $1"
+}
+
+in_root "bash scripts/setup.sh test"
+# The lock is for making and installing only; building and testing may run side by side.
+flock -u 9
+
+case "$step" in
+  setup) exit 0 ;;
+  shell) in_root "exec bash -i"; exit ;;
+  run) in_root "bash scripts/run.sh"; exit ;;
+esac
+
+in_root "cmake --preset dev -B '$build_dir' >/dev/null && cmake --build '$build_dir' -j \$(nproc)"
+[ "$step" = build ] && exit 0
+
+status=0
+in_root "ctest --test-dir '$build_dir' -L 'unit|gui|integration' -j \$(nproc) --output-on-failure" || status=$?
+# On this release only the Dash-to-Dock suites, on its GNOME Shell: the rest of the end-to-end
+# tests drive the same code through window managers that the main run covers.
+in_root "ctest --test-dir '$build_dir' -R '^DashToDock(Wayland)?E2E\$' --output-on-failure" || status=$?
+exit $status
