@@ -25,13 +25,14 @@ step="${1:-test}"
 suite="${KESTRELLE_DEBIAN_SUITE:-trixie}"
 root="${KESTRELLE_DEBIAN13_ROOT:-/var/cache/kestrelle/debian13}"
 build_dir="${KESTRELLE_DEBIAN13_BUILD:-build/debian13}"
+jobs="${KESTRELLE_JOBS:-$(nproc)}"
 marker="$root/.kestrelle-root-complete"
 case "$step" in
   setup | build | test | run | shell) ;;
   *) echo "usage: $0 [setup|build|test|run|shell]" >&2; exit 2 ;;
 esac
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=KESTRELLE_DEBIAN13_ROOT,KESTRELLE_DEBIAN13_BUILD,KESTRELLE_DEBIAN_SUITE,CI \
+  exec sudo --preserve-env=KESTRELLE_DEBIAN13_ROOT,KESTRELLE_DEBIAN13_BUILD,KESTRELLE_DEBIAN_SUITE,KESTRELLE_JOBS,CI \
     bash "$0" "$@"
 fi
 
@@ -127,11 +128,11 @@ case "$step" in
   run) in_root "bash scripts/run.sh"; exit ;;
 esac
 
-in_root "cmake --preset dev -B '$build_dir' >/dev/null && cmake --build '$build_dir' -j \$(nproc)"
+in_root "cmake --preset dev -B '$build_dir' >/dev/null && cmake --build '$build_dir' -j $jobs"
 [ "$step" = build ] && exit 0
 
 status=0
-in_root "ctest --test-dir '$build_dir' -L 'unit|gui|integration' -j \$(nproc) --output-on-failure" || status=$?
+in_root "ctest --test-dir '$build_dir' -L 'unit|gui|integration' -j $jobs --output-on-failure" || status=$?
 # On this release only the Dash-to-Dock suites, on its GNOME Shell: the rest of the end-to-end
 # tests drive the same code through window managers that the main run covers.
 in_root "ctest --test-dir '$build_dir' -R '^DashToDock(Wayland)?E2E\$' --output-on-failure" || status=$?
