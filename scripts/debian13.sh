@@ -6,18 +6,25 @@
 #
 #   setup  make the root if it is missing or half made, and install the test packages into it
 #          with the project's own scripts/setup.sh
-#   build  setup, then the dev preset (warnings are errors) in build/debian13
+#   build  setup, then the dev preset (warnings are errors)
 #   test   (default) build, then the unit, gui and integration tests and the Dash-to-Dock
 #          end-to-end tests on the root's GNOME Shell, X11 and the headless Wayland session
 #   run    setup, then scripts/run.sh inside the root (its own run preset, its screenshot)
 #   shell  setup, then a shell inside the root, the checkout at the same path
 #
+# Inside the root the checkout's build/ is build/debian13/ of the machine's (KESTRELLE_DEBIAN13_BUILD),
+# so that the root's presets (build/dev, build/run) never meet the machine's own.
+#
 # The root is kept (KESTRELLE_DEBIAN13_ROOT, default /var/cache/kestrelle/debian13) and reused
 # by later runs. A root is only reused once its marker says debootstrap finished; one without it
 # is removed and made again. The root's mounts live in a mount namespace of this script's own,
 # so that several runs (and a run killed half way) leave nothing mounted on the machine.
-# KESTRELLE_DEBIAN_SUITE (default trixie) names another suite for the same steps (see
-# scripts/debian-sid.sh).
+# KESTRELLE_DEBIAN_SUITE (default trixie) names another suite for the same steps and
+# KESTRELLE_DEBIAN_E2E the end-to-end tests to run (a ctest regular expression); see
+# scripts/debian-sid.sh.
+# All of it in one block: bash reads the whole before it runs any, so a checkout that changes
+# under a long run (a pull, an edit) cannot change what the run does next.
+{
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$(pwd -P)
@@ -27,12 +34,13 @@ root="${KESTRELLE_DEBIAN13_ROOT:-/var/cache/kestrelle/debian13}"
 build_dir="${KESTRELLE_DEBIAN13_BUILD:-build/debian13}"
 jobs="${KESTRELLE_JOBS:-$(nproc)}"
 marker="$root/.kestrelle-root-complete"
+e2e="${KESTRELLE_DEBIAN_E2E:-^DashToDock(Wayland)?E2E\$}"
 case "$step" in
   setup | build | test | run | shell) ;;
   *) echo "usage: $0 [setup|build|test|run|shell]" >&2; exit 2 ;;
 esac
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=KESTRELLE_DEBIAN13_ROOT,KESTRELLE_DEBIAN13_BUILD,KESTRELLE_DEBIAN_SUITE,KESTRELLE_JOBS,CI \
+  exec sudo --preserve-env=KESTRELLE_DEBIAN13_ROOT,KESTRELLE_DEBIAN13_BUILD,KESTRELLE_DEBIAN_SUITE,KESTRELLE_DEBIAN_E2E,KESTRELLE_JOBS,CI \
     bash "$0" "$@"
 fi
 
@@ -70,7 +78,7 @@ root_is_complete() {
   # A root made by hand with the same debootstrap command has no marker: debootstrap removes its
   # own work folder only once it finished, so a root without it and with apt is whole.
   if [ -d "$root/usr/bin" ] && [ ! -e "$root/debootstrap" ] && [ -x "$root/usr/bin/apt-get" ] &&
-    grep -qs "VERSION_CODENAME=$suite" "$root/etc/os-release"; then
+    grep -qsw "$suite" "$root/etc/os-release"; then
     date -u +%FT%TZ >"$marker"
     return 0
   fi
@@ -108,14 +116,22 @@ bind /dev/pts /dev/pts
 mkdir -p /tmp/.X11-unix
 bind /tmp/.X11-unix /tmp/.X11-unix
 bind "$checkout" "$checkout"
+mkdir -p "$checkout/$build_dir"
+bind "$checkout/$build_dir" "$checkout/build"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 # Packages installed into the root must not start their services on the machine.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
 
+# The root gets a clean environment: the machine's own (its display, its buses, its Qt theme)
+# has no meaning there. The project's KESTRELLE_ settings and CI pass through.
 in_root() {
+  local pass=() name
+  for name in $(compgen -e); do
+    case "$name" in KESTRELLE_* | CI) pass+=("$name=${!name}") ;; esac
+  done
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI=$CI} bash -c "cd '$checkout' && $1"
+    LANG=C.UTF-8 TERM="${TERM:-dumb}" "${pass[@]}" bash -c "cd '$checkout' && $1"
 }
 
 in_root "bash scripts/setup.sh test"
@@ -128,12 +144,13 @@ case "$step" in
   run) in_root "bash scripts/run.sh"; exit ;;
 esac
 
-in_root "cmake --preset dev -B '$build_dir' >/dev/null && cmake --build '$build_dir' -j $jobs"
+in_root "cmake --preset dev >/dev/null && cmake --build --preset dev -j $jobs"
 [ "$step" = build ] && exit 0
 
 status=0
-in_root "ctest --test-dir '$build_dir' -L 'unit|gui|integration' -j $jobs --output-on-failure" || status=$?
+in_root "ctest --preset dev -L 'unit|gui|integration' -j $jobs" || status=$?
 # On this release only the Dash-to-Dock suites, on its GNOME Shell: the rest of the end-to-end
 # tests drive the same code through window managers that the main run covers.
-in_root "ctest --test-dir '$build_dir' -R '^DashToDock(Wayland)?E2E\$' --output-on-failure" || status=$?
+in_root "ctest --preset dev -R '$e2e'" || status=$?
 exit $status
+}
