@@ -134,7 +134,15 @@ in_root() {
     LANG=C.UTF-8 TERM="${TERM:-dumb}" "${pass[@]}" bash -c "cd '$checkout' && $1"
 }
 
+# One line per step with its time, for the CI log's budget.
+said=0
+took() {
+  echo "debian13: $1 in $((SECONDS - said)) s" >&2
+  said=$SECONDS
+}
+
 in_root "bash scripts/setup.sh test"
+took "root and packages ready"
 # The lock is for making and installing only; building and testing may run side by side.
 flock -u 9
 
@@ -145,12 +153,15 @@ case "$step" in
 esac
 
 in_root "cmake --preset dev >/dev/null && cmake --build --preset dev -j $jobs"
+took "dev preset built"
 [ "$step" = build ] && exit 0
 
 status=0
 in_root "ctest --preset dev -L 'unit|gui|integration' -j $jobs" || status=$?
+took "unit, gui and integration tests run"
 # On this release only the Dash-to-Dock suites, on its GNOME Shell: the rest of the end-to-end
 # tests drive the same code through window managers that the main run covers.
 in_root "ctest --preset dev -R '$e2e'" || status=$?
+took "end-to-end tests run"
 exit $status
 }
