@@ -12,4 +12,5 @@ export KESTRELLE_DEBIAN_SUITE=sid
 export KESTRELLE_DEBIAN13_ROOT="${KESTRELLE_DEBIAN_SID_ROOT:-/var/cache/kestrelle/debian-sid}"
 export KESTRELLE_DEBIAN13_BUILD=build/debian-sid
 export KESTRELLE_DEBIAN_E2E='^DashToDockWaylandE2E$'
+export KESTRELLE_DEBIAN_IGNORE_EXPIRY=1
 exec bash scripts/debian13.sh "$@"

@@ -40,7 +40,7 @@ case "$step" in
   *) echo "usage: $0 [setup|build|test|run|shell]" >&2; exit 2 ;;
 esac
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=KESTRELLE_DEBIAN13_ROOT,KESTRELLE_DEBIAN13_BUILD,KESTRELLE_DEBIAN_SUITE,KESTRELLE_DEBIAN_E2E,KESTRELLE_JOBS,CI \
+  exec sudo --preserve-env=KESTRELLE_DEBIAN_IGNORE_EXPIRY,KESTRELLE_DEBIAN13_ROOT,KESTRELLE_DEBIAN13_BUILD,KESTRELLE_DEBIAN_SUITE,KESTRELLE_DEBIAN_E2E,KESTRELLE_JOBS,CI \
     bash "$0" "$@"
 fi
 
@@ -67,6 +67,13 @@ make_root() {
   fi
   command -v debootstrap >/dev/null || apt-get install -y -qq --no-install-recommends debootstrap
   echo "debian13: making a $suite root in $root from $mirror" >&2
+  # A bind mount of the same disk (someone's checkout, bound in by hand) is not another file
+  # system to rm: removing a root with anything mounted in it could delete what is bound there.
+  if [ -e "$root" ] && awk -v r="$root" '$5 == r || index($5, r "/") == 1 { found = 1 } END { exit !found }' \
+    /proc/self/mountinfo; then
+    echo "debian13: $root is not whole but has mounts in it; unmount them, then run this again" >&2
+    exit 1
+  fi
   rm -rf --one-file-system "$root"
   mkdir -p "$(dirname "$root")"
   debootstrap --variant=minbase "$suite" "$root" "$mirror"
@@ -119,6 +126,11 @@ bind "$checkout" "$checkout"
 mkdir -p "$checkout/$build_dir"
 bind "$checkout/$build_dir" "$checkout/build"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# The unstable suite's Release file is valid for a week only; a mirror that serves a snapshot
+# serves it expired. Its signature is still checked.
+if [ "${KESTRELLE_DEBIAN_IGNORE_EXPIRY:-0}" = 1 ]; then
+  echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99kestrelle-expiry"
+fi
 # Packages installed into the root must not start their services on the machine.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"

@@ -45,7 +45,7 @@ test_packages=(
   # major version (libclang-rt-14-dev on Debian 12, -19- on 13), added below once clang is there
   clang
   # an XEmbed system tray for the end-to-end tests (xfce4-panel's, below, speaks
-  # StatusNotifierItem over D-Bus)
+  # StatusNotifierItem over D-Bus); Debian's unstable suite no longer has it (see below)
   trayer
   # the soak test's driver
   python3
@@ -153,4 +153,17 @@ if [ "$needs_clang_runtimes" = 1 ]; then
   runtimes=$(clang_runtimes) || { echo "setup: the release's clang package names no clang-N" >&2; exit 1; }
   installed "$runtimes" || missing+=("$runtimes")
 fi
-apt_get install -y -qq --no-install-recommends "${missing[@]}"
+# Packages a newer release may have dropped: asked for only where the archive still has them, so
+# that the unstable suite (scripts/debian-sid.sh) gets everything else; the tests that need them
+# are not run there.
+may_be_dropped=(trayer)
+wanted=()
+for p in "${missing[@]}"; do
+  if [[ " ${may_be_dropped[*]} " == *" $p "* ]] &&
+    ! apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [^(]'; then
+    echo "setup: this release has no $p; left out" >&2
+    continue
+  fi
+  wanted+=("$p")
+done
+[ ${#wanted[@]} -eq 0 ] || apt_get install -y -qq --no-install-recommends "${wanted[@]}"
