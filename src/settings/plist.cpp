@@ -17,8 +17,8 @@
 
 #include "settings/regular_file.h"
 
-#ifndef KESTRELLE_PLIST_SIGNED_INTEGERS
-#error "the build names which integer API the installed libplist has"
+#if !defined(KESTRELLE_PLIST_SIGNED_INTEGERS) || !defined(KESTRELLE_PLIST_UNIX_DATES)
+#error "the build names which integer and date API the installed libplist has"
 #endif
 
 namespace kestrelle::plist {
@@ -32,9 +32,10 @@ constexpr qint64 kMacEpochOffset = 978307200;
 // libplist 2.2 (Debian 12) keeps every integer as 64 unsigned bits and tells a negative one only
 // in the text it writes; what it allocates for the caller is freed with free(). From 2.3 on (Debian
 // 13 has 2.6) an integer node knows its sign, plist_new_int and plist_new_uint make the two kinds,
-// and plist_mem_free frees everything the library allocates; plist_to_xml_free is gone in 2.6. The
-// build tells which of the two the installed library has (KESTRELLE_PLIST_SIGNED_INTEGERS); no
-// other part of this file asks.
+// and plist_mem_free frees everything the library allocates; plist_to_xml_free is gone in 2.6.
+// 2.7 adds dates counted from 1970 (plist_new_unix_date). The build tells what the installed
+// library has (KESTRELLE_PLIST_SIGNED_INTEGERS, KESTRELLE_PLIST_UNIX_DATES); no other part of this
+// file asks.
 namespace lib {
 
 // Frees what the library allocated for the caller: text, keys, iterators.
@@ -44,6 +45,24 @@ void release(void* memory) {
 #else
   // 2.2's own free functions (plist_to_xml_free and the rest) are plain free().
   std::free(memory);
+#endif
+}
+
+// 2.7 deprecates the date getter for plist_get_unix_date_val, which gives whole seconds only: the
+// fraction of a second, which the reader must see to flag a date it cannot write back, comes from
+// the old getter alone. It stays in use until the library drops it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+void dateValue(plist_t node, int32_t* secondsFrom2001, int32_t* microseconds) {
+  plist_get_date_val(node, secondsFrom2001, microseconds);
+}
+#pragma GCC diagnostic pop
+
+plist_t dateNode(int32_t secondsFrom2001) {
+#if KESTRELLE_PLIST_UNIX_DATES
+  return plist_new_unix_date(int64_t(secondsFrom2001) + kMacEpochOffset);
+#else
+  return plist_new_date(secondsFrom2001, 0);
 #endif
 }
 
@@ -297,7 +316,7 @@ struct Reader {
   QVariant date(plist_t node) {
     int32_t sec = 0;
     int32_t usec = 0;
-    plist_get_date_val(node, &sec, &usec);
+    lib::dateValue(node, &sec, &usec);
     if (sec == std::numeric_limits<int32_t>::min()) {
       // Out of the range the getter can return: take the library's own text of the date.
       cannotWriteBack("a date before 1933 or after 2069");
@@ -439,7 +458,7 @@ plist_t toNode(const QVariant& value, int depth) {
       const qint64 secs = msecs / 1000 - kMacEpochOffset;
       if (secs <= std::numeric_limits<int32_t>::min() || secs > std::numeric_limits<int32_t>::max())
         return nullptr;
-      return plist_new_date(static_cast<int32_t>(secs), 0);
+      return lib::dateNode(static_cast<int32_t>(secs));
     }
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
