@@ -65,7 +65,10 @@ make_root() {
     echo "debian13: no Debian mirror in /etc/apt/sources.list or sources.list.d" >&2
     exit 1
   fi
-  command -v debootstrap >/dev/null || apt-get install -y -qq --no-install-recommends debootstrap
+  if ! command -v debootstrap >/dev/null; then
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends debootstrap
+  fi
   echo "debian13: making a $suite root in $root from $mirror" >&2
   # A bind mount of the same disk (someone's checkout, bound in by hand) is not another file
   # system to rm: removing a root with anything mounted in it could delete what is bound there.
