@@ -7,8 +7,9 @@
 #   setup  make the root if it is missing or half made, and install the test packages into it
 #          with the project's own scripts/setup.sh
 #   build  setup, then the dev preset (warnings are errors)
-#   test   (default) build, then the unit, gui and integration tests and the Dash-to-Dock
-#          end-to-end tests on the root's GNOME Shell, X11 and the headless Wayland session
+#   test   (default) build, then the unit, gui and integration tests, the Dash-to-Dock
+#          end-to-end tests on the root's GNOME Shell, X11 and the headless Wayland session, and
+#          scripts/run.sh up to its screenshot
 #   run    setup, then scripts/run.sh inside the root (its own run preset, its screenshot)
 #   shell  setup, then a shell inside the root, the checkout at the same path
 #
@@ -178,5 +179,8 @@ took "unit, gui and integration tests run"
 # tests drive the same code through window managers that the main run covers.
 in_root "ctest --preset dev -R '$e2e'" || status=$?
 took "end-to-end tests run"
+# What a new user does first: the run preset's build and its demo, up to the screenshot.
+in_root "KESTRELLE_RUN_SECONDS=1 bash scripts/run.sh" || status=$?
+took "scripts/run.sh run"
 exit $status
 }
