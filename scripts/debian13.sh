@@ -13,8 +13,9 @@
 #   run    setup, then scripts/run.sh inside the root (its own run preset, its screenshot)
 #   shell  setup, then a shell inside the root, the checkout at the same path
 #
-# Inside the root the checkout's build/ is build/debian13/ of the machine's (KESTRELLE_DEBIAN13_BUILD),
-# so that the root's presets (build/dev, build/run) never meet the machine's own.
+# Inside the root the checkout's build/ is the machine's build/debian13/ (KESTRELLE_DEBIAN13_BUILD,
+# relative to the checkout), so that the root's presets (build/dev, build/run) never meet the
+# machine's own.
 #
 # The root is kept (KESTRELLE_DEBIAN13_ROOT, default /var/cache/kestrelle/debian13) and reused
 # by later runs. A root is only reused once its marker says debootstrap finished; one without it
@@ -23,6 +24,7 @@
 # KESTRELLE_DEBIAN_SUITE (default trixie) names another suite for the same steps and
 # KESTRELLE_DEBIAN_E2E the end-to-end tests to run (a ctest regular expression); see
 # scripts/debian-sid.sh.
+
 # All of it in one block: bash reads the whole before it runs any, so a checkout that changes
 # under a long run (a pull, an edit) cannot change what the run does next.
 {
@@ -41,8 +43,8 @@ case "$step" in
   *) echo "usage: $0 [setup|build|test|run|shell]" >&2; exit 2 ;;
 esac
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=KESTRELLE_DEBIAN_IGNORE_EXPIRY,KESTRELLE_DEBIAN13_ROOT,KESTRELLE_DEBIAN13_BUILD,KESTRELLE_DEBIAN_SUITE,KESTRELLE_DEBIAN_E2E,KESTRELLE_JOBS,CI \
-    bash "$0" "$@"
+  keep=$(compgen -e | grep -E '^(KESTRELLE_.*|CI)$' | paste -sd, || true)
+  exec sudo ${keep:+--preserve-env="$keep"} bash "$0" "$@"
 fi
 
 # The first Debian mirror of the machine's apt sources, deb822 (URIs:) or one-line (deb URI ...),
