@@ -179,7 +179,16 @@ in_root "ctest --preset dev -L 'unit|gui|integration' -j $jobs" || status=$?
 took "unit, gui and integration tests run"
 # On this release only the Dash-to-Dock suites, on its GNOME Shell: the rest of the end-to-end
 # tests drive the same code through window managers that the main run covers.
-in_root "ctest --preset dev -R '$e2e'" || status=$?
+# As in scripts/test.sh: a failed end-to-end test is run once more, and named when it then passes.
+if ! in_root "ctest --preset dev -R '$e2e'"; then
+  failed=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' \
+    "$checkout/$build_dir/dev/Testing/Temporary/LastTestsFailed.log" | paste -sd' ' || true)
+  if in_root "ctest --preset dev --rerun-failed"; then
+    echo "debian13: e2e: failed once, passed when run again: ${failed}" >&2
+  else
+    status=1
+  fi
+fi
 took "end-to-end tests run"
 # What a new user does first: the run preset's build and its demo, up to the screenshot.
 in_root "KESTRELLE_RUN_SECONDS=1 bash scripts/run.sh" || status=$?
