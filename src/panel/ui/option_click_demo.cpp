@@ -30,13 +30,6 @@ std::function<double()> defaultClock() {
   return systemSeconds;
 }
 
-QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight) {
-  QFont f = base;
-  f.setPixelSize(pixels);
-  f.setWeight(weight);
-  return f;
-}
-
 // Everything that decides the picture, so equal keys draw equal pictures.
 QByteArray pictureKey(const OptionClick::Frame& f) {
   return QByteArray::number(f.holding) + QByteArray::number(f.clicking) +
@@ -129,15 +122,15 @@ void OptionClickDemo::paintPicture(QPainter& p, double seconds) const {
   p.drawRoundedRect(cap.adjusted(0.5, 0.5, -0.5, -0.5), DemoLayout::keyRadius,
                     DemoLayout::keyRadius);
 
-  const QFont glyphFont = pixelFont(font(), 17, QFont::Medium);
-  const QFont labelFont = pixelFont(font(), 8, QFont::Normal);
+  const QFont glyphFont = WelcomePaint::pixelFont(font(), 17, QFont::Medium);
+  const QFont labelFont = WelcomePaint::pixelFont(font(), 8, QFont::Normal);
   const QFontMetricsF glyphMetrics(glyphFont);
   const QFontMetricsF labelMetrics(labelFont);
   const double column = glyphMetrics.height() + 1 + labelMetrics.height();
   const double top = cap.top() + (cap.height() - column) / 2;
   p.setPen(f.holding ? QColor(Qt::white) : pal.color(QPalette::WindowText));
   if (keySymbol_.isEmpty()) {
-    p.setFont(pixelFont(font(), 13, QFont::Medium));
+    p.setFont(WelcomePaint::pixelFont(font(), 13, QFont::Medium));
     p.drawText(cap, Qt::AlignCenter, keyName_);
   } else {
     p.setFont(glyphFont);
