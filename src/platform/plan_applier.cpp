@@ -1,0 +1,35 @@
+#include "platform/plan_applier.h"
+
+#include <QLoggingCategory>
+
+namespace kestrelle::PlanApplier {
+namespace {
+
+Q_LOGGING_CATEGORY(lcPlan, "kestrelle.sort.plan", QtInfoMsg)
+
+}  // namespace
+
+Applied apply(const WritePlan::Plan& plan, Targets& targets) {
+  Applied out;
+  for (qsizetype i = 0; i < plan.steps.size(); ++i) {
+    if (targets.write(plan.steps.at(i).write)) continue;
+    qCWarning(lcPlan).noquote() << "Not written:" << plan.steps.at(i).write.target;
+    out.failedStep = i;
+    // Every way back is tried: one store left out of step is better than all of them.
+    for (qsizetype done = i - 1; done >= 0; --done) {
+      const std::optional<WritePlan::Write>& back = plan.steps.at(done).back;
+      if (!back || targets.write(*back)) continue;
+      qCWarning(lcPlan).noquote() << "Not put back:" << back->target;
+      out.failedBacks.append(done);
+    }
+    return out;
+  }
+  for (qsizetype i = 0; i < plan.then.size(); ++i) {
+    if (targets.write(plan.then.at(i))) continue;
+    qCWarning(lcPlan).noquote() << "Not written:" << plan.then.at(i).target;
+    out.failedThen.append(i);
+  }
+  return out;
+}
+
+}  // namespace kestrelle::PlanApplier

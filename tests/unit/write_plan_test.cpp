@@ -1,0 +1,195 @@
+// Sort and undo plans: the applier's order, checks and way back when a write fails, and the
+// simulated Dock's rules, which read and write nothing, on small snapshots.
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QSet>
+
+#include "dock/item_key.h"
+#include "dock/sort_transaction.h"
+#include "dock/write_plan.h"
+#include "dock_tiles.h"
+#include "platform/plan_applier.h"
+#include "settings/line_settings.h"
+
+using namespace kestrelle;
+using namespace dock_tiles;
+using WritePlan::Plan;
+using WritePlan::Write;
+
+namespace {
+
+// Stores as a map from target to value, with a log of every write; the writes whose call
+// numbers are in `failing` are not taken.
+class Stores : public PlanApplier::Targets {
+ public:
+  bool write(const Write& w) override {
+    const bool ok = !failing.contains(calls++);
+    log.append(w.target + '=' + w.value.toString());
+    if (ok) held.insert(w.target, w.value);
+    return ok;
+  }
+  QHash<QString, QVariant> held;
+  QSet<int> failing;
+  QStringList log;
+  int calls = 0;
+};
+
+Write w(const QString& target, const QString& value) {
+  return {.target = target, .value = value};
+}
+
+// Three steps over three stores and two writes that follow them; every store starts at "old".
+Plan threeSteps() {
+  return {.steps = {{w("a", "new"), w("a", "old")},
+                    {w("b", "new"), w("b", "old")},
+                    {w("c", "new"), w("c", "old")}},
+          .then = {w("d", "new"), w("e", "new")}};
+}
+
+Stores startingOld() {
+  Stores s;
+  for (const char* t : {"a", "b", "c", "d", "e"}) s.held.insert(t, "old");
+  return s;
+}
+
+TEST(PlanApplierTest, TheNthFailedStepTakesBackTheDoneOnesLastFirstAndSkipsTheRest) {
+  const struct {
+    int failing;
+    QStringList log;
+  } cases[] = {
+      {0, {"a=new"}},
+      {1, {"a=new", "b=new", "a=old"}},
+      {2, {"a=new", "b=new", "c=new", "b=old", "a=old"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    Stores s = startingOld();
+    const QHash<QString, QVariant> before = s.held;
+    s.failing = {c.failing};
+    const PlanApplier::Applied out = PlanApplier::apply(threeSteps(), s);
+    EXPECT_FALSE(out.held());
+    EXPECT_EQ(out.failedStep, c.failing);
+    EXPECT_TRUE(out.failedBacks.isEmpty());
+    EXPECT_EQ(s.log, c.log);
+    EXPECT_EQ(s.held, before);
+  }
+}
+
+TEST(PlanApplierTest, AWayBackThatFailsIsReportedAndTheOthersAreStillTried) {
+  Stores s = startingOld();
+  // The third step fails, then the way back of the second.
+  s.failing = {2, 3};
+  const PlanApplier::Applied out = PlanApplier::apply(threeSteps(), s);
+  EXPECT_EQ(out.failedStep, 2);
+  EXPECT_EQ(out.failedBacks, QList<qsizetype>{1});
+  EXPECT_EQ(s.log, (QStringList{"a=new", "b=new", "c=new", "b=old", "a=old"}));
+  EXPECT_EQ(s.held.value("a"), "old");
+  EXPECT_EQ(s.held.value("b"), "new") << "its store keeps the plan's write";
+}
+
+TEST(PlanApplierTest, WritesThatFollowHeldStepsAreEachTriedAndNeverTakenBack) {
+  Stores s = startingOld();
+  s.failing = {3};  // "d"
+  const PlanApplier::Applied out = PlanApplier::apply(threeSteps(), s);
+  EXPECT_TRUE(out.held());
+  EXPECT_EQ(out.failedThen, QList<qsizetype>{0});
+  EXPECT_EQ(s.log, (QStringList{"a=new", "b=new", "c=new", "d=new", "e=new"}));
+  EXPECT_EQ(s.held.value("c"), "new");
+}
+
+// The simulated Dock's rules on a snapshot: Mail and Notes fall into two categories, so a sort
+// has work to do; categories come from the names, never from a bundle on disk.
+class DockListPlanTest : public ::testing::Test {
+ protected:
+  SortTransaction::Snapshot snapshot() const {
+    return {.apps = QVariantList{app("Notes"), app("Mail"), app("Maps")},
+            .lines = {key("Notes")},
+            .styles = QVariantMap{{key("Notes"), QVariantMap{{"thickness", 2.0}}}},
+            .managed = {key("Maps")},
+            .undo = QVariantMap{{"apps", QVariantList{app("Maps")}}},
+            .categoryOf = [](const QVariantMap& tile) {
+              const QString name = tile["tile-data"].toMap()["file-label"].toString();
+              return name == "Mail" ? QString("Communication") : QString("Productivity");
+            }};
+  }
+  // The stores as the snapshot has them, under the plan's targets.
+  static Stores storesOf(const SortTransaction::Snapshot& now) {
+    Stores s;
+    s.held.insert(SortTransaction::dockAppsTarget, *now.apps);
+    s.held.insert(SortTransaction::linesTarget, QStringList(now.lines.cbegin(), now.lines.cend()));
+    s.held.insert(SortTransaction::managedTarget,
+                  QStringList(now.managed.cbegin(), now.managed.cend()));
+    s.held.insert(WritePlan::settingTarget(CategorySort::undoKey), now.undo);
+    return s;
+  }
+};
+
+TEST_F(DockListPlanTest, ASortThatFailsAtAnyStepLeavesEveryStoreAsItWas) {
+  const SortTransaction::Snapshot now = snapshot();
+  const Plan plan = SortTransaction::planSort(now, 48).plan;
+  ASSERT_EQ(plan.steps.size(), 3);
+  for (int n = 0; n < plan.steps.size(); ++n) {
+    SCOPED_TRACE(n);
+    Stores s = storesOf(now);
+    const QHash<QString, QVariant> before = s.held;
+    s.failing = {n};
+    const PlanApplier::Applied out = PlanApplier::apply(plan, s);
+    EXPECT_EQ(out.failedStep, n);
+    EXPECT_EQ(s.held, before);
+  }
+}
+
+TEST_F(DockListPlanTest, TheSortStoresItsUndoFirstAndTheListLast) {
+  const SortTransaction::Planned planned = SortTransaction::planSort(snapshot(), 48);
+  const QList<WritePlan::Step>& steps = planned.plan.steps;
+  ASSERT_EQ(steps.size(), 3);
+  EXPECT_EQ(steps.at(0).write.target, WritePlan::settingTarget(CategorySort::undoKey));
+  EXPECT_EQ(steps.at(1).write, (Write{SortTransaction::managedTarget, QStringList{}}))
+      << "no spacer is claimed while the old list is still the Dock's";
+  EXPECT_EQ(steps.at(2).write.target, SortTransaction::dockAppsTarget);
+  EXPECT_EQ(names(steps.at(2).write.value.toList()), (QStringList{"Mail", "Notes", "Maps"}));
+  EXPECT_EQ(planned.plan.then.at(0).value.toStringList(),
+            (QStringList{key("Mail"), QString::fromLatin1(kFinderKey)}));
+}
+
+TEST_F(DockListPlanTest, PlansWithNothingToDoAreEmpty) {
+  SortTransaction::Snapshot unreadable = snapshot();
+  unreadable.apps.reset();
+  SortTransaction::Snapshot noUndo = snapshot();
+  noUndo.undo = QVariant();
+  SortTransaction::Snapshot damaged = snapshot();
+  damaged.undo = QVariantMap{{"apps", "not a list"}};
+  EXPECT_TRUE(SortTransaction::planSort(unreadable, 48).plan.empty());
+  EXPECT_TRUE(SortTransaction::planUndo(noUndo).plan.empty());
+  EXPECT_TRUE(SortTransaction::planUndo(damaged).plan.empty());
+
+  // A second press: the sorted state with its lines plans nothing.
+  SortTransaction::Snapshot sorted = snapshot();
+  const Plan first = SortTransaction::planSort(sorted, 48).plan;
+  sorted.apps = first.steps.at(2).write.value.toList();
+  const QStringList lines = first.then.at(0).value.toStringList();
+  sorted.lines = QSet<QString>(lines.cbegin(), lines.cend());
+  EXPECT_TRUE(SortTransaction::planSort(sorted, 48).plan.empty());
+}
+
+TEST_F(DockListPlanTest, AnUndoOfTheSortedStateWritesTheListFirstAndPutsBackTheSnapshot) {
+  const SortTransaction::Snapshot before = snapshot();
+  const Plan sort = SortTransaction::planSort(before, 48).plan;
+  SortTransaction::Snapshot sorted = before;
+  sorted.apps = sort.steps.at(2).write.value.toList();
+  const QStringList sortedLines = sort.then.at(0).value.toStringList();
+  sorted.lines = QSet<QString>(sortedLines.cbegin(), sortedLines.cend());
+  sorted.managed = {};
+  sorted.undo = sort.steps.at(0).write.value;
+
+  const Plan undo = SortTransaction::planUndo(sorted).plan;
+  ASSERT_EQ(undo.steps.size(), 1) << "a list that is not written keeps everything";
+  EXPECT_EQ(undo.steps.at(0).write, (Write{SortTransaction::dockAppsTarget, *before.apps}));
+  EXPECT_EQ(undo.then, (QList<Write>{{SortTransaction::linesTarget, QStringList{key("Notes")}},
+                                     {WritePlan::settingTarget(LineStyles::key), *before.styles},
+                                     {SortTransaction::managedTarget, QStringList{key("Maps")}},
+                                     {WritePlan::settingTarget(CategorySort::undoKey), {}}}));
+}
+
+}  // namespace
