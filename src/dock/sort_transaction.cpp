@@ -39,18 +39,18 @@ Planned planSort(const Snapshot& now, double iconSize) {
       DockSpacers::reconcileApps(plan.sortedApps, wanted, {});
   // A second press: a new snapshot would hold the sorted state and lose the user's own order.
   if (sorted.apps == *now.apps && plan.lines == now.lines) return {};
-  return {
-      .plan = {.steps =
-                   {// Without a stored snapshot there would be no way back.
-                    {setting(CategorySort::undoKey, plan.snapshot),
-                     setting(CategorySort::undoKey, now.undo)},
-                    // Until the list is written the managed set claims nothing: no
-                    // spacer of the sorted list is owned yet, and none of the old list
-                    // may be taken out as ours.
-                    {listOf(managedTarget, {}), listOf(managedTarget, now.managed)},
-                    {appsOf(sorted.apps), appsOf(*now.apps)}},
-               .then = {listOf(linesTarget, plan.lines), listOf(managedTarget, sorted.managed)}},
-      .reconciledSpacers = wanted};
+  return {.plan = {.steps =
+                       {// Without a stored snapshot there would be no way back.
+                        {setting(CategorySort::undoKey, plan.snapshot),
+                         setting(CategorySort::undoKey, now.undo)},
+                        // Until the list is written the managed set claims nothing: no
+                        // spacer of the sorted list is owned yet, and none of the old list
+                        // may be taken out as ours.
+                        {listOf(managedTarget, {}), listOf(managedTarget, now.managed)},
+                        {appsOf(sorted.apps), appsOf(*now.apps)}},
+                   .then = {listOf(WritePlan::linesTarget, plan.lines),
+                            listOf(managedTarget, sorted.managed)}},
+          .reconciledSpacers = wanted};
 }
 
 Planned planUndo(const Snapshot& now) {
@@ -59,11 +59,12 @@ Planned planUndo(const Snapshot& now) {
   const CategorySort::UndoPlan plan =
       CategorySort::mergeUndo(*snapshot, now.apps, now.lines, now.styles.value_or(QVariantMap{}));
   // The snapshot stays until the list is back, so the undo can be tried again.
-  return {.plan = {.steps = {{appsOf(plan.apps), std::nullopt}},
-                   .then = {listOf(linesTarget, plan.lines), setting(LineStyles::key, plan.styles),
-                            listOf(managedTarget, plan.managed),
-                            setting(CategorySort::undoKey, QVariant())}},
-          .reconciledSpacers = std::nullopt};
+  return {
+      .plan = {.steps = {{appsOf(plan.apps), std::nullopt}},
+               .then = {listOf(WritePlan::linesTarget, plan.lines),
+                        setting(LineStyles::key, plan.styles), listOf(managedTarget, plan.managed),
+                        setting(CategorySort::undoKey, QVariant())}},
+      .reconciledSpacers = std::nullopt};
 }
 
 }  // namespace kestrelle::SortTransaction

@@ -16,10 +16,9 @@
 // the refresh cycle off the Dock while it runs (batchUpdating).
 namespace kestrelle::SortTransaction {
 
-// The stores a plan writes, beside Kestrelle's own settings (WritePlan::settingTarget): the
-// Dock's persistent-apps, the line set and the managed spacers, each a list.
+// The stores a plan writes beside the lines and Kestrelle's own settings (write_plan.h): the
+// Dock's persistent-apps and the managed spacers, each a list.
 inline constexpr char dockAppsTarget[] = "dock:persistent-apps";
-inline constexpr char linesTarget[] = "lines";
 inline constexpr char managedTarget[] = "managed-spacers";
 
 // What the rules decide on, as read before the plan.

@@ -39,6 +39,9 @@ struct Plan {
   bool empty() const { return steps.isEmpty() && then.isEmpty(); }
 };
 
+// Kestrelle's line set as a target: a list of item keys, written as LineSet does.
+inline constexpr char linesTarget[] = "lines";
+
 // A key of Kestrelle's own settings as a target, and the one it names back (absent for another
 // target).
 QString settingTarget(const QString& key);

@@ -24,7 +24,8 @@ QSet<QString> setOf(const QVariant& value) {
 bool DockListTargets::write(const WritePlan::Write& write) {
   if (write.target == QLatin1String(dockAppsTarget))
     return DockPrefs::writeApps(write.value.toList());
-  if (write.target == QLatin1String(linesTarget)) return LineSet::write(setOf(write.value));
+  if (write.target == QLatin1String(WritePlan::linesTarget))
+    return LineSet::write(setOf(write.value));
   if (write.target == QLatin1String(managedTarget))
     return DockSpacers::setManaged(setOf(write.value));
   if (const std::optional<QString> key = WritePlan::settingOf(write.target)) {

@@ -7,7 +7,7 @@
 #include "dock/dock_spacers.h"
 #include "dock/favorites_arranger.h"
 #include "dock/item_key.h"
-#include "dock/launcher_arranger.h"
+#include "platform/launcher_arranger.h"
 #include "dock/launcher_sort.h"
 #include "dock_tiles.h"
 #include "fake_ax.h"

@@ -117,7 +117,7 @@ class DockListPlanTest : public ::testing::Test {
   static Stores storesOf(const SortTransaction::Snapshot& now) {
     Stores s;
     s.held.insert(SortTransaction::dockAppsTarget, *now.apps);
-    s.held.insert(SortTransaction::linesTarget, QStringList(now.lines.cbegin(), now.lines.cend()));
+    s.held.insert(WritePlan::linesTarget, QStringList(now.lines.cbegin(), now.lines.cend()));
     s.held.insert(SortTransaction::managedTarget,
                   QStringList(now.managed.cbegin(), now.managed.cend()));
     s.held.insert(WritePlan::settingTarget(CategorySort::undoKey), now.undo);
@@ -186,7 +186,7 @@ TEST_F(DockListPlanTest, AnUndoOfTheSortedStateWritesTheListFirstAndPutsBackTheS
   const Plan undo = SortTransaction::planUndo(sorted).plan;
   ASSERT_EQ(undo.steps.size(), 1) << "a list that is not written keeps everything";
   EXPECT_EQ(undo.steps.at(0).write, (Write{SortTransaction::dockAppsTarget, *before.apps}));
-  EXPECT_EQ(undo.then, (QList<Write>{{SortTransaction::linesTarget, QStringList{key("Notes")}},
+  EXPECT_EQ(undo.then, (QList<Write>{{WritePlan::linesTarget, QStringList{key("Notes")}},
                                      {WritePlan::settingTarget(LineStyles::key), *before.styles},
                                      {SortTransaction::managedTarget, QStringList{key("Maps")}},
                                      {WritePlan::settingTarget(CategorySort::undoKey), {}}}));
