@@ -1,11 +1,12 @@
 // Sort and undo plans: the applier's order, checks and way back when a write fails, and the
-// simulated Dock's rules, which read and write nothing, on small snapshots.
+// simulated Dock's and Plank's rules, which read and write nothing, on small snapshots.
 #include <gtest/gtest.h>
 
 #include <QHash>
 #include <QSet>
 
 #include "dock/item_key.h"
+#include "dock/launcher_sort.h"
 #include "dock/sort_transaction.h"
 #include "dock/write_plan.h"
 #include "dock_tiles.h"
@@ -190,6 +191,125 @@ TEST_F(DockListPlanTest, AnUndoOfTheSortedStateWritesTheListFirstAndPutsBackTheS
                                      {WritePlan::settingTarget(LineStyles::key), *before.styles},
                                      {SortTransaction::managedTarget, QStringList{key("Maps")}},
                                      {WritePlan::settingTarget(CategorySort::undoKey), {}}}));
+}
+
+// Plank's rules on a snapshot: two mail launchers, a clock docklet between them and a notes
+// launcher; categories come from the file names, never from a desktop entry on disk.
+class LauncherPlanTest : public ::testing::Test {
+ protected:
+  static LauncherSort::Entry entry(const QString& name, const QString& uri) {
+    return {.name = name,
+            .uri = uri,
+            .bytes = name.toUtf8(),
+            .launcher = uri.startsWith(QLatin1String("file:"))};
+  }
+  static LauncherSort::Snapshot snapshot() {
+    LauncherSort::Snapshot s;
+    s.listed = {"notes.dockitem", "clock.dockitem", "mail.dockitem", "post.dockitem"};
+    s.names = s.listed;
+    s.entries = {entry("notes.dockitem", "file:///apps/notes.desktop"),
+                 entry("clock.dockitem", "docklet://clock"),
+                 entry("mail.dockitem", "file:///apps/mail.desktop"),
+                 entry("post.dockitem", "file:///apps/post.desktop")};
+    s.lines = {"/apps/notes.desktop"};
+    s.undo = QVariantMap{{"apps", QVariantList{}}};
+    s.categoryOf = [](const QVariantMap& tile) {
+      const QString file = tile[LauncherSort::fileField].toString();
+      return file == "notes.dockitem" ? QString("Productivity") : QString("Communication");
+    };
+    return s;
+  }
+  static Stores storesOf(const LauncherSort::Snapshot& now) {
+    Stores s;
+    s.held.insert(LauncherSort::dockItemsTarget, now.listed);
+    s.held.insert(WritePlan::linesTarget, QStringList(now.lines.cbegin(), now.lines.cend()));
+    s.held.insert(WritePlan::settingTarget(LauncherSort::undoKey), now.undo);
+    return s;
+  }
+  static QHash<QString, QVariant> withoutBackup(QHash<QString, QVariant> held) {
+    held.remove(LauncherSort::backupTarget);
+    return held;
+  }
+};
+
+TEST_F(LauncherPlanTest, TheSortGroupsTheLaunchersAroundTheDockletAfterItsBackupAndUndo) {
+  const LauncherSort::Planned planned = LauncherSort::planSort(snapshot());
+  ASSERT_EQ(planned.kind, LauncherSort::Planned::Kind::writes);
+  const QList<WritePlan::Step>& steps = planned.plan.steps;
+  ASSERT_EQ(steps.size(), 3);
+  EXPECT_EQ(steps.at(0).write.target, LauncherSort::backupTarget);
+  EXPECT_EQ(steps.at(0).write.value.toMap()["dock-items"].toStringList(), snapshot().listed);
+  EXPECT_EQ(steps.at(1).write.target, WritePlan::settingTarget(LauncherSort::undoKey));
+  EXPECT_EQ(steps.at(1).back,
+            (Write{WritePlan::settingTarget(LauncherSort::undoKey), snapshot().undo}));
+  EXPECT_EQ(steps.at(2).write,
+            (Write{LauncherSort::dockItemsTarget, QStringList{"mail.dockitem", "clock.dockitem",
+                                                              "post.dockitem", "notes.dockitem"}}));
+  EXPECT_EQ(planned.plan.then,
+            (QList<Write>{{WritePlan::linesTarget, QStringList{"/apps/post.desktop"}}}));
+}
+
+TEST_F(LauncherPlanTest, ASortThatFailsAtAnyStepLeavesTheListTheLinesAndTheUndoAsTheyWere) {
+  const LauncherSort::Snapshot now = snapshot();
+  const WritePlan::Plan plan = LauncherSort::planSort(now).plan;
+  for (int n = 0; n < plan.steps.size(); ++n) {
+    SCOPED_TRACE(n);
+    Stores s = storesOf(now);
+    const QHash<QString, QVariant> before = s.held;
+    s.failing = {n};
+    EXPECT_EQ(PlanApplier::apply(plan, s).failedStep, n);
+    EXPECT_EQ(withoutBackup(s.held), before) << "the backup alone may stay";
+  }
+}
+
+TEST_F(LauncherPlanTest, AfterARestartThatFailedTheSettingsGoBackOnlyWithTheList) {
+  const LauncherSort::Snapshot now = snapshot();
+  for (const bool listBack : {true, false}) {
+    SCOPED_TRACE(listBack);
+    const LauncherSort::Planned planned = LauncherSort::planSort(now);
+    Stores s = storesOf(now);
+    const QHash<QString, QVariant> before = s.held;
+    ASSERT_TRUE(PlanApplier::apply(planned.plan, s).held());
+    const QHash<QString, QVariant> sorted = withoutBackup(s.held);
+    if (!listBack) s.failing = {s.calls};
+    PlanApplier::apply(planned.putBack, s);
+    EXPECT_EQ(withoutBackup(s.held), listBack ? before : sorted);
+  }
+}
+
+TEST_F(LauncherPlanTest, PlansWithNothingToDoOrOneGroup) {
+  LauncherSort::Snapshot oneGroup = snapshot();
+  oneGroup.categoryOf = [](const QVariantMap&) { return QString("Communication"); };
+  EXPECT_EQ(LauncherSort::planSort(oneGroup).kind, LauncherSort::Planned::Kind::oneGroup);
+  LauncherSort::Snapshot noUndo = snapshot();
+  noUndo.undo = QVariant();
+  EXPECT_EQ(LauncherSort::planUndo(noUndo).kind, LauncherSort::Planned::Kind::nothing);
+
+  LauncherSort::Snapshot sorted = snapshot();
+  const WritePlan::Plan first = LauncherSort::planSort(sorted).plan;
+  sorted.listed = sorted.names = first.steps.at(2).write.value.toStringList();
+  const QStringList lines = first.then.at(0).value.toStringList();
+  sorted.lines = QSet<QString>(lines.cbegin(), lines.cend());
+  EXPECT_EQ(LauncherSort::planSort(sorted).kind, LauncherSort::Planned::Kind::nothing)
+      << "a second press keeps the undo of the user's own order";
+}
+
+TEST_F(LauncherPlanTest, AnUndoOfTheSortedStatePutsBackTheOrderAndRemovesItsSnapshotLast) {
+  const LauncherSort::Snapshot before = snapshot();
+  const WritePlan::Plan sort = LauncherSort::planSort(before).plan;
+  LauncherSort::Snapshot sorted = before;
+  sorted.listed = sorted.names = sort.steps.at(2).write.value.toStringList();
+  const QStringList lines = sort.then.at(0).value.toStringList();
+  sorted.lines = QSet<QString>(lines.cbegin(), lines.cend());
+  sorted.undo = sort.steps.at(1).write.value;
+
+  const LauncherSort::Planned undo = LauncherSort::planUndo(sorted);
+  ASSERT_EQ(undo.plan.steps.size(), 1) << "a list that is not written keeps everything";
+  EXPECT_EQ(undo.plan.steps.at(0).write, (Write{LauncherSort::dockItemsTarget, before.listed}));
+  EXPECT_EQ(undo.plan.then.at(0),
+            (Write{WritePlan::linesTarget, QStringList{"/apps/notes.desktop"}}));
+  EXPECT_EQ(undo.finish.then,
+            (QList<Write>{{WritePlan::settingTarget(LauncherSort::undoKey), {}}}));
 }
 
 }  // namespace
