@@ -5,6 +5,7 @@
 
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
+#include "platform/own_settings_write.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
@@ -24,14 +25,9 @@ QSet<QString> setOf(const QVariant& value) {
 bool DockListTargets::write(const WritePlan::Write& write) {
   if (write.target == QLatin1String(dockAppsTarget))
     return DockPrefs::writeApps(write.value.toList());
-  if (write.target == QLatin1String(WritePlan::linesTarget))
-    return LineSet::write(setOf(write.value));
   if (write.target == QLatin1String(managedTarget))
     return DockSpacers::setManaged(setOf(write.value));
-  if (const std::optional<QString> key = WritePlan::settingOf(write.target)) {
-    PrefsDomain& prefs = Preferences::standard();
-    return write.value.isValid() ? prefs.setObject(*key, write.value) : prefs.removeObject(*key);
-  }
+  if (const std::optional<bool> own = writeOwnSetting(write)) return *own;
   qCWarning(lcDockList).noquote() << "No such store:" << write.target;
   return false;
 }

@@ -12,6 +12,7 @@
 #include "dock/app_categories.h"
 #include "dock/desktop_categories.h"
 #include "dock/dock_prefs.h"
+#include "platform/own_settings_write.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/plist.h"
@@ -239,14 +240,7 @@ bool LauncherTargets::write(const WritePlan::Write& write) {
     const QString path = backupPath();
     return QFileInfo::exists(path) || plist::writeFileAtomically(path, write.value.toMap());
   }
-  if (write.target == QLatin1String(WritePlan::linesTarget)) {
-    const QStringList keys = write.value.toStringList();
-    return LineSet::write(QSet<QString>(keys.cbegin(), keys.cend()));
-  }
-  if (const std::optional<QString> key = WritePlan::settingOf(write.target)) {
-    PrefsDomain& prefs = Preferences::standard();
-    return write.value.isValid() ? prefs.setObject(*key, write.value) : prefs.removeObject(*key);
-  }
+  if (const std::optional<bool> own = writeOwnSetting(write)) return *own;
   qCWarning(lcSort).noquote() << "No such store:" << write.target;
   return false;
 }

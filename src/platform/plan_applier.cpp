@@ -15,13 +15,7 @@ Applied apply(const WritePlan::Plan& plan, Targets& targets) {
     if (targets.write(plan.steps.at(i).write)) continue;
     qCWarning(lcPlan).noquote() << "Not written:" << plan.steps.at(i).write.target;
     out.failedStep = i;
-    // Every way back is tried: one store left out of step is better than all of them.
-    for (qsizetype done = i - 1; done >= 0; --done) {
-      const std::optional<WritePlan::Write>& back = plan.steps.at(done).back;
-      if (!back || targets.write(*back)) continue;
-      qCWarning(lcPlan).noquote() << "Not put back:" << back->target;
-      out.failedBacks.append(done);
-    }
+    out.failedBacks = takeBack(plan, i, targets);
     return out;
   }
   for (qsizetype i = 0; i < plan.then.size(); ++i) {
@@ -30,6 +24,18 @@ Applied apply(const WritePlan::Plan& plan, Targets& targets) {
     out.failedThen.append(i);
   }
   return out;
+}
+
+QList<qsizetype> takeBack(const WritePlan::Plan& plan, qsizetype done, Targets& targets) {
+  QList<qsizetype> failed;
+  // Every way back is tried: one store left out of step is better than all of them.
+  for (qsizetype i = qMin(done, plan.steps.size()) - 1; i >= 0; --i) {
+    const std::optional<WritePlan::Write>& back = plan.steps.at(i).back;
+    if (!back || targets.write(*back)) continue;
+    qCWarning(lcPlan).noquote() << "Not put back:" << back->target;
+    failed.append(i);
+  }
+  return failed;
 }
 
 }  // namespace kestrelle::PlanApplier

@@ -33,4 +33,9 @@ struct Applied {
 // the `then` writes, each tried.
 Applied apply(const WritePlan::Plan& plan, Targets& targets);
 
+// Takes back the first `done` steps of a plan that held, last first, every one tried: for a write
+// after the plan, answered later, that was not taken. The steps whose way back failed, as in
+// Applied::failedBacks.
+QList<qsizetype> takeBack(const WritePlan::Plan& plan, qsizetype done, Targets& targets);
+
 }  // namespace kestrelle::PlanApplier

@@ -5,7 +5,7 @@
 #include "app/app_controller.h"
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
-#include "dock/favorites_arranger.h"
+#include "platform/favorites_arranger.h"
 #include "dock/item_key.h"
 #include "platform/launcher_arranger.h"
 #include "dock/launcher_sort.h"
