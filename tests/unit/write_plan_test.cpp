@@ -1,10 +1,12 @@
 // Sort and undo plans: the applier's order, checks and way back when a write fails, and the
-// simulated Dock's and Plank's rules, which read and write nothing, on small snapshots.
+// simulated Dock's, Plank's and GNOME's favourites' rules, which read and write nothing, on small
+// snapshots.
 #include <gtest/gtest.h>
 
 #include <QHash>
 #include <QSet>
 
+#include "dock/favorites_sort.h"
 #include "dock/item_key.h"
 #include "dock/launcher_sort.h"
 #include "dock/sort_transaction.h"
@@ -310,6 +312,51 @@ TEST_F(LauncherPlanTest, AnUndoOfTheSortedStatePutsBackTheOrderAndRemovesItsSnap
             (Write{WritePlan::linesTarget, QStringList{"/apps/notes.desktop"}}));
   EXPECT_EQ(undo.finish.then,
             (QList<Write>{{WritePlan::settingTarget(LauncherSort::undoKey), {}}}));
+}
+
+// GNOME's favourites: the backup and the undo go before the list, which may be answered later;
+// the n-th write failing, the list's refusal counted as the last, leaves the stores as they were.
+TEST(FavoritesPlanWritesTest, AWriteThatFailsBeforeOrAtTheListLeavesEveryStoreAsItWas) {
+  const QString undo = WritePlan::settingTarget(FavoritesSort::undoKey);
+  const QList<FavoritesSort::Favorite> favorites{
+      {"mail.desktop", "/a/mail.desktop", "Communication"},
+      {"notes.desktop", "/a/notes.desktop", "Productivity"},
+      {"post.desktop", "/a/post.desktop", "Communication"}};
+  const QStringList ids{"mail.desktop", "notes.desktop", "post.desktop"};
+  const QVariant earlier = QVariantMap{{"favorites", QStringList{"x"}}};
+  const FavoritesSort::Writes writes =
+      FavoritesSort::sortWrites(FavoritesSort::planSort(favorites, {}, {}), ids, earlier);
+  EXPECT_EQ(writes.favorites, (QStringList{"mail.desktop", "post.desktop", "notes.desktop"}));
+  EXPECT_EQ(writes.after.then,
+            (QList<Write>{{WritePlan::linesTarget, QStringList{"/a/post.desktop"}}}));
+
+  for (int n = 0; n <= writes.before.steps.size(); ++n) {
+    SCOPED_TRACE(n);
+    Stores s;
+    s.held.insert(undo, earlier);
+    const QHash<QString, QVariant> before = s.held;
+    if (n < writes.before.steps.size()) s.failing = {n};
+    const PlanApplier::Applied applied = PlanApplier::apply(writes.before, s);
+    if (applied.held()) {
+      // The list refused: what went before it is taken back.
+      EXPECT_TRUE(PlanApplier::takeBack(writes.before, writes.before.steps.size(), s).isEmpty());
+    }
+    s.held.remove(FavoritesSort::backupTarget);
+    EXPECT_EQ(s.held, before);
+  }
+}
+
+TEST(FavoritesPlanWritesTest, AnUndoWritesTheStylesOnlyWhenTheyChangeAndRemovesItsSnapshotLast) {
+  const QVariantMap styles{{"/a/mail.desktop", QVariantMap{{"thickness", 2.0}}}};
+  const FavoritesSort::UndoPlan plan{.favorites = {"b", "a"}, .lines = {"/a/b"}, .styles = styles};
+  const QString undo = WritePlan::settingTarget(FavoritesSort::undoKey);
+  const QString stylesTarget = WritePlan::settingTarget(LineStyles::key);
+  const Write lines{WritePlan::linesTarget, QStringList{"/a/b"}};
+  EXPECT_EQ(FavoritesSort::undoWrites(plan, styles).after.then, (QList<Write>{lines, {undo, {}}}));
+  EXPECT_EQ(FavoritesSort::undoWrites(plan, {}).after.then,
+            (QList<Write>{lines, {stylesTarget, styles}, {undo, {}}}));
+  EXPECT_TRUE(FavoritesSort::undoWrites(plan, {}).before.empty())
+      << "a refused list leaves the snapshot for another try";
 }
 
 }  // namespace
