@@ -142,6 +142,15 @@ Writes undoWrites(const UndoPlan& plan, const QVariantMap& stylesNow) {
   return out;
 }
 
+WritePlan::Plan partWay(const QVariant& storedUndo, const QStringList& now) {
+  QVariantMap snapshot =
+      storedUndo.typeId() == QMetaType::QVariantMap ? storedUndo.toMap() : QVariantMap{};
+  snapshot.insert(QString::fromLatin1(sortedFavoritesField),
+                  QVariantList(now.cbegin(), now.cend()));
+  return {.steps = {},
+          .then = {{WritePlan::settingTarget(QString::fromLatin1(undoKey)), snapshot}}};
+}
+
 QList<QStringList> movesTo(const QStringList& from, const QStringList& to) {
   if (from == to) return {};
   QStringList a = from, b = to;

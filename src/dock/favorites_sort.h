@@ -99,6 +99,11 @@ Writes sortWrites(const SortPlan& plan, const QStringList& listBefore, const QVa
 // settings behind that were not there before), and the snapshot removed.
 Writes undoWrites(const UndoPlan& plan, const QVariantMap& stylesNow);
 
+// After a reordering that stopped part way (one move a write, a later one refused): the stored
+// undo snapshot with the list as it is now as the one the sort wrote, so that Undo (again, after
+// an undo) finds the way back exactly. A snapshot that is not a dictionary starts afresh.
+WritePlan::Plan partWay(const QVariant& storedUndo, const QStringList& now);
+
 // The lists from `from` to `to`, each one favourite moved further than the one before, the last
 // `to` itself: Dash-to-Dock (75, with the Trash shown) misplaces icons when several move in one
 // rewrite, and places them right one move at a time. Empty when `from` is `to`; just `to` when

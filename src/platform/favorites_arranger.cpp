@@ -216,11 +216,9 @@ DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {
     // A reordering goes one move a write, and a later one was refused: the list is part way. The
     // snapshot stays, so that Undo (again, after an undo) finds the way back: exactly, as from
     // a list the sort wrote.
-    QVariantMap snapshot = prefs.dictionaryForKey(undoKey()).value_or(QVariantMap{});
-    snapshot.insert(QString::fromLatin1(FavoritesSort::sortedFavoritesField),
-                    QVariantList(now->cbegin(), now->cend()));
     // Should that not be stored, Undo still finds the order from before by merging.
-    prefs.setObject(undoKey(), snapshot);
+    Targets targets;
+    PlanApplier::apply(FavoritesSort::partWay(prefs.objectForKey(undoKey()), *now), targets);
     DockArranger::Outcome partly =
         failed(QCoreApplication::translate("Sort", "Couldn't write GNOME Shell's favourites"),
                QCoreApplication::translate(
