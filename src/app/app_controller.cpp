@@ -39,14 +39,16 @@ constexpr int kRestingPollMs = 5000;
 AppController::AppController(DockHost& host, ControllerServices services, QObject* parent)
     : QObject(parent),
       host_(&host),
+      traits_(host.traits()),
+      access_(host.access()),
       services_(std::move(services)),
       overlaySystem_(std::make_unique<WindowingOverlaySystem>()),
       presenter_(*overlaySystem_,
                  [this] { return dockWatcher_ ? dockWatcher_->dockTopLevel() : 0; }),
       edit_(presenter_, dock_),
       shell_(model_, host, services_) {
-  presenter_.setBackdrop(host_->backdrop());
-  model_.setDock(!host_->isNone(), host_->accessPrompt().welcome, host_->words());
+  presenter_.setBackdrop(traits_.backdrop);
+  model_.setDock(traits_.isDock, traits_.welcome, traits_.words);
   connect(host_, &DockHost::changed, this, &AppController::refresh);
   connect(&presenter_, &OverlayPresenter::zonePressed, &edit_, &EditSession::press);
   connect(&presenter_, &OverlayPresenter::zoneDragged, &edit_, &EditSession::drag);
@@ -134,15 +136,15 @@ void AppController::applicationDidFinishLaunching() {
   timer_.setInterval(pollMs_);
   connect(&timer_, &QTimer::timeout, this, &AppController::refresh);
   launched_ = true;
-  if (!host_->isNone()) timer_.start();
+  if (traits_.isDock) timer_.start();
   refresh();
 
   // Every launch without access greets the user, and the first launch in any case. A launch
   // before any Dock runs (at login, beside the Dock's own start) waits for one to say so.
   const bool shown = Preferences::standard().boolForKey(QStringLiteral("welcomeShown"));
-  if (!shown || (!host_->isNone() && !model_.trusted()))
+  if (!shown || (traits_.isDock && !model_.trusted()))
     showWelcome();
-  else if (host_->isNone())
+  else if (!traits_.isDock)
     greetWhenDockComes_ = true;
 }
 
@@ -223,11 +225,11 @@ void AppController::pace() {
   // went astray. Without global key events it is how a key is seen at all. A rewrite of the Dock
   // under way keeps it too: the first tick after it catches up. Without a Dock there is nothing
   // to look at: the session's watchers tell when one comes.
-  if (host_->isNone() || !launched_) {
+  if (!traits_.isDock || !launched_) {
     timer_.stop();
     return;
   }
-  const bool resting = host_->announcesChanges() && modifierMonitor_ &&
+  const bool resting = traits_.pacing == DockTraits::Pacing::Announced && modifierMonitor_ &&
                        modifierMonitor_->global() && !modifierMayBeHeld_ && !edit_.active() &&
                        !batchUpdating_;
   const int interval = resting ? std::max(pollMs_, kRestingPollMs) : pollMs_;

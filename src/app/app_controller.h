@@ -22,13 +22,13 @@
 #include "overlay/ui/edit_session.h"
 #include "overlay/ui/overlay_presenter.h"
 #include "panel/dock_model.h"
+#include "platform/dock_host.h"
 
 class QFileSystemWatcher;
 class QMenu;
 
 namespace kestrelle {
 
-class DockHost;
 class LineWindow;
 class ZonePanel;
 class ZoneView;
@@ -174,6 +174,9 @@ class AppController : public QObject {
   void followHost();
 
   DockHost* host_;
+  // The host's traits and its grant, read once as it is taken.
+  DockTraits traits_;
+  DockAccess* access_;
   ControllerServices services_;
   bool launched_ = false;
   // A launch that found no Dock greets the user once one comes, where it would have at launch.

@@ -15,7 +15,7 @@ namespace kestrelle {
 void AppController::followHost() {
   zoneHover_.stop();
   zoneButtons_.reset();
-  if (host_->takesPointerOverDock()) {
+  if (traits_.pointer == DockTraits::Pointer::TakenByShell) {
     windowing::ZoneButtonGrab::Handlers zoneButtons;
     // The grabber kept the press from the zones it was last shown; what it starts is decided
     // again from the zones shown now.
@@ -27,7 +27,8 @@ void AppController::followHost() {
     zoneButtons_ = std::make_unique<windowing::ZoneButtonGrab>(std::move(zoneButtons));
   }
   dockWatcher_ = std::make_unique<windowing::DockWatcher>(
-      windowing::DockWindowMatch{host_->window().title, host_->window().windowClass},
+      windowing::DockWindowMatch{traits_.window.title, traits_.window.windowClass,
+                                 traits_.window.accepts},
       [this](bool moved) { dockChanged(moved); });
   dockWatcher_->setOnStateChanged([this] {
     followCover();
@@ -36,7 +37,7 @@ void AppController::followHost() {
   dockWatcher_->setOnRestacked(
       [this](quint64 window, quint64 sibling) { presenter_.followRestack(window, sibling); });
 
-  if (host_->announcesChanges() && !prefsWatcher_) {
+  if (traits_.pacing == DockTraits::Pacing::Announced && !prefsWatcher_) {
     // The poll rests, so another process's write to the settings is heard from the file system:
     // the folder sees the file replaced (every atomic write), the file a write in place. A file
     // replaced is watched again. The folder is made first: only what is there can be watched.
@@ -63,10 +64,12 @@ void AppController::setHost(DockHost& host) {
   applyEditing(Qt::NoModifier, false);
   disconnect(host_, nullptr, this, nullptr);
   host_ = &host;
+  traits_ = host.traits();
+  access_ = host.access();
   connect(host_, &DockHost::changed, this, &AppController::refresh);
   shell_.setHost(host);
-  presenter_.setBackdrop(host_->backdrop());
-  model_.setDock(!host_->isNone(), host_->accessPrompt().welcome, host_->words());
+  presenter_.setBackdrop(traits_.backdrop);
+  model_.setDock(traits_.isDock, traits_.welcome, traits_.words);
   dockSettle_.stop();
   dockFollowReads_ = 0;
   dock_.items.clear();
@@ -76,11 +79,11 @@ void AppController::setHost(DockHost& host) {
     followHost();
     // The status button came back from under a window that covered the old Dock.
     followCover();
-    if (!host_->isNone()) timer_.start();
+    if (traits_.isDock) timer_.start();
   }
   presenter_.forgetLastRender();
   refresh();
-  if (greetWhenDockComes_ && !host_->isNone()) {
+  if (greetWhenDockComes_ && traits_.isDock) {
     greetWhenDockComes_ = false;
     if (!model_.trusted()) showWelcome();
   }

@@ -91,13 +91,13 @@ void AppController::refreshOnce() {
 
   std::optional<std::vector<DockItem>> read;
   if (trusted)
-    read = DockReader::items(host_->accessibility(), host_->showsDockPerMonitor()
+    read = DockReader::items(host_->accessibility(), traits_.dockPerMonitor
                                                          ? DockReader::Lists::All
                                                          : DockReader::Lists::First);
   // The Dock speaks its own space, unless its host reads it in the desktop's; from here on
   // everything is in the desktop's.
   const QRectF screen = primaryScreen();
-  if (read && !host_->readsInDesktopSpace())
+  if (read && traits_.space == DockTraits::Space::PrimaryScreen)
     read = Geometry::toDesktop(std::move(*read), screen.topLeft());
   // Most ticks end here: the Dock, the settings and trust as they were, nothing to redraw.
   if (unchangedSinceLastTick(read, trusted)) return;
@@ -197,13 +197,13 @@ bool AppController::dockAway() const {
   if (!dockWatcher_) return false;
   if (dockWatcher_->dockHidden() || dockWatcher_->dockCovered()) return true;
   // Without a compositor no Dock draws its icons grown.
-  return dockWatcher_->pointerOverDock() && host_->zoomsUnderPointer() &&
+  return dockWatcher_->pointerOverDock() && traits_.zooms && traits_.zooms() &&
          windowing::compositorRunning();
 }
 
 bool AppController::trusted() const {
   // No Dock: nothing to read, and edit mode stays off.
-  return !host_->isNone() && (!host_->needsGrant() || host_->isTrusted());
+  return traits_.isDock && (!access_ || access_->trusted());
 }
 
 void AppController::render() {

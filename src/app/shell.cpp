@@ -25,7 +25,11 @@
 namespace kestrelle {
 
 Shell::Shell(DockModel& model, DockHost& host, const ControllerServices& services, QObject* parent)
-    : QObject(parent), model_(model), host_(&host), services_(services) {}
+    : QObject(parent),
+      model_(model),
+      access_(host.access()),
+      isDock_(host.traits().isDock),
+      services_(services) {}
 
 Shell::~Shell() {
   delete colorDialog_;
@@ -41,13 +45,14 @@ void Shell::install() {
 }
 
 void Shell::setHost(DockHost& host) {
-  host_ = &host;
+  access_ = host.access();
+  isDock_ = host.traits().isDock;
   // The prompt words its own Dock's access.
   trustPrompt_.reset();
 }
 
 bool Shell::isTrusted() const {
-  return !host_->needsGrant() || host_->isTrusted();
+  return !access_ || access_->trusted();
 }
 
 void Shell::togglePanel() {
@@ -89,17 +94,17 @@ void Shell::clickedAnywhere() {
 
 void Shell::openAccessibility() {
   // No Dock, nothing to grant: no prompt and no settings of another system.
-  if (host_->isNone()) return;
+  if (!isDock_) return;
   // A host that can give access itself needs no prompt and no settings window: the user's press
   // was the word.
-  if (!isTrusted() && host_->turnOnAccess()) return;
+  if (!isTrusted() && access_->turnOn()) return;
   if (!isTrusted()) {
     if (services_.promptForTrust) {
       services_.promptForTrust();
     } else {
       if (!trustPrompt_) {
         trustPrompt_ = std::make_unique<TrustPrompt>(
-            host_->accessPrompt(), [this] { openUrl(Workspace::accessibilitySettingsUrl()); });
+            access_->prompt(), [this] { openUrl(Workspace::accessibilitySettingsUrl()); });
       }
       trustPrompt_->show();
     }

@@ -22,6 +22,7 @@ class DockModel;
 class PanelView;
 class Popover;
 class StatusItem;
+class DockAccess;
 class DockHost;
 class TrustPrompt;
 
@@ -106,7 +107,9 @@ class Shell : public QObject {
   void chooseStyle(const QString& key, Edit&& edit);
 
   DockModel& model_;
-  DockHost* host_;
+  // Read from the host when it is taken: its grant, if it asks one, and whether it is a Dock.
+  DockAccess* access_;
+  bool isDock_;
   const ControllerServices& services_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<Popover> popover_;

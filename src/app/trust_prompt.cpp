@@ -5,7 +5,7 @@
 
 namespace kestrelle {
 
-TrustPrompt::TrustPrompt(DockHost::AccessPrompt text, std::function<void()> openSettings)
+TrustPrompt::TrustPrompt(DockAccess::Prompt text, std::function<void()> openSettings)
     : text_(std::move(text)), openSettings_(std::move(openSettings)) {}
 
 TrustPrompt::~TrustPrompt() {

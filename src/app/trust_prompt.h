@@ -13,14 +13,14 @@ namespace kestrelle {
 // a time.
 class TrustPrompt {
  public:
-  TrustPrompt(DockHost::AccessPrompt text, std::function<void()> openSettings);
+  TrustPrompt(DockAccess::Prompt text, std::function<void()> openSettings);
   ~TrustPrompt();
 
   void show();
   QMessageBox* box() const { return box_; }
 
  private:
-  DockHost::AccessPrompt text_;
+  DockAccess::Prompt text_;
   std::function<void()> openSettings_;
   QPointer<QMessageBox> box_;
 };

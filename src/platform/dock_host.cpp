@@ -17,6 +17,12 @@
 namespace kestrelle {
 namespace {
 
+// The simulated Dock's grant: the privacy record's, asked for in the Mac's words.
+class PrivacyRecordAccess : public DockAccess {
+ public:
+  bool trusted() override { return Trust::isProcessTrusted(); }
+};
+
 class SimulatedDockHost : public DockHost {
  public:
   SimulatedDockHost() {
@@ -26,15 +32,16 @@ class SimulatedDockHost : public DockHost {
 
   QString name() const override { return QStringLiteral("simulated"); }
   ax::Client& accessibility() override { return client_; }
-  bool needsGrant() const override { return true; }
-  bool isTrusted() override { return Trust::isProcessTrusted(); }
+  // The Mac's words and the simulated Dock's own plate.
+  DockTraits traits() const override {
+    return {.window = {.title = "Dock"}, .backdrop = 0xff2c2c30};
+  }
+  DockAccess* access() override { return &access_; }
   DockArranger* arranger() override { return &arranger_; }
-  Window window() const override { return {"Dock", {}}; }
-  // The simulated Dock's own plate.
-  quint32 backdrop() const override { return 0xff2c2c30; }
 
  private:
   SocketAxClient client_;
+  PrivacyRecordAccess access_;
   DockListArranger arranger_;
 };
 
@@ -53,17 +60,20 @@ class NoDockHost : public DockHost {
  public:
   QString name() const override { return QStringLiteral("none"); }
   ax::Client& accessibility() override { return client_; }
-  bool needsGrant() const override { return false; }
-  bool isTrusted() override { return true; }
-  // A class no window has: the watcher finds nothing (an empty match would take any panel's).
-  Window window() const override { return {{}, "kestrelle-no-dock"}; }
-  // Nothing to look at until a Dock comes, which the session's watchers tell.
-  bool announcesChanges() const override { return true; }
-  quint32 backdrop() const override { return 0xff2c2c30; }
-  bool isNone() const override { return true; }
+  DockTraits traits() const override {
+    // A class no window has: the watcher finds nothing (an empty match would take any panel's).
+    // Nothing to look at until a Dock comes, which the session's watchers tell.
+    return {.window = {.windowClass = "kestrelle-no-dock"},
+            .backdrop = 0xff2c2c30,
+            .pacing = DockTraits::Pacing::Announced,
+            .words = words(),
+            .isDock = false};
+  }
+
+ private:
   // No Dock runs, so this is a Linux desktop still without one: the words of the Linux docks,
   // not the Mac's.
-  HostWords words() const override {
+  static HostWords words() {
     HostWords w;
     w.keySymbol.clear();
     w.keyName = QCoreApplication::translate("NoDock", "Alt");
@@ -82,7 +92,6 @@ class NoDockHost : public DockHost {
     return w;
   }
 
- private:
   NoDock client_;
 };
 
@@ -133,14 +142,14 @@ class SimulatedDockWatch : public QObject {
 
 }  // namespace
 
-DockHost::AccessPrompt DockHost::accessPrompt() const {
-  return {.title = tr("Accessibility Access"),
-          .text = tr("\u201CKestrelle\u201D would like to control this computer using "
-                     "accessibility features."),
-          .informative =
-              tr("Kestrelle reads the positions of the Dock\u2019s icons to draw its lines between "
-                 "them. Grant access in Privacy & Security, Accessibility, in System Settings."),
-          .button = tr("Open System Settings")};
+DockAccess::Prompt DockAccess::prompt() const {
+  return {.title = DockHost::tr("Accessibility Access"),
+          .text = DockHost::tr("\u201CKestrelle\u201D would like to control this computer using "
+                               "accessibility features."),
+          .informative = DockHost::tr(
+              "Kestrelle reads the positions of the Dock\u2019s icons to draw its lines between "
+              "them. Grant access in Privacy & Security, Accessibility, in System Settings."),
+          .button = DockHost::tr("Open System Settings")};
 }
 
 std::unique_ptr<DockHost> makeSimulatedDockHost() {

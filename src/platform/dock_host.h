@@ -15,81 +15,117 @@ namespace kestrelle {
 
 class DockArranger;
 
-// The Dock Kestrelle draws on, and all that differs from one Dock to another: reading its items
-// and frames, knowing its window, telling when it changed, whether reading it needs the user's
-// grant and how that grant is asked for, what may be done to its own list of items (its
-// arranger), and the colour behind the edit zones. Everything else (gaps, lines, zones, menus,
-// the panel) is the same on every Dock. Hosts are made by name through the registry
-// (dock_host_registry.h).
-class DockHost : public QObject {
-  Q_OBJECT
- public:
-  // How its window is known among the desktop's: by title, by window class, or both.
-  struct Window {
-    QByteArray title;
-    QByteArray windowClass;
+// How a Dock's window is known among the desktop's: a top-level window of the dock type, not
+// ours, with this title or of this window class (an empty field is not checked), and which
+// `accepts` takes where it is set. The last is for docks whose windows share their names (every
+// Plasma panel is plasmashell's): given the window's id, it may read more of it, such as a
+// property of its own or the edge it stands on.
+struct DockWindow {
+  QByteArray title;
+  QByteArray windowClass;
+  std::function<bool(quint64 window)> accepts;
+};
+
+// What a Dock is, as opposed to what it shows: all the controller needs to know of a host, asked
+// once when it takes the host.
+struct DockTraits {
+  // How the pointer reaches the edit zones drawn over the Dock.
+  enum class Pointer {
+    // Windows placed above the Dock hear its clicks.
+    ReachesZones,
+    // The Dock's shell takes the pointer over the Dock's area for itself (GNOME Shell's stage
+    // over its chrome), so that windows above it hear no click there: edit mode holds Alt's
+    // button presses for the zones itself.
+    TakenByShell,
+  };
+  // Where the frames of the items it reads are measured.
+  enum class Space {
+    // The Dock's own, whose origin is the primary screen's top-left.
+    PrimaryScreen,
+    // The desktop's already (root coordinates, as an accessibility bus of the desktop reports
+    // them): taken as they are.
+    Desktop,
+  };
+  // How changes become known.
+  enum class Pacing {
+    // Only by looking: the poll runs at its quick pace.
+    Polled,
+    // The Dock tells of every change itself (changed(), its window's events): the poll rests
+    // while nothing is under way and stands only as a slow safety net.
+    Announced,
   };
 
-  // The prompt for the grant, where reading the Dock needs one.
-  struct AccessPrompt {
+  DockWindow window;
+  // The colour behind the edit zones where no compositor blends them onto the Dock: one that
+  // suits the Dock's own plate, as 0xAARRGGBB.
+  quint32 backdrop = 0xff2c2c30;
+  Pointer pointer = Pointer::ReachesZones;
+  Space space = Space::PrimaryScreen;
+  Pacing pacing = Pacing::Polled;
+  // Whether its tree may hold one item list per monitor, each a dock of its own with the same
+  // lines: every list is then read.
+  bool dockPerMonitor = false;
+  // Whether the Dock's icons grow and move apart under the pointer just now, away from the frames
+  // it reports (a setting the user may change while it runs); unset where they never do.
+  std::function<bool()> zooms;
+  // What the panel and the welcome window say of this Dock: the Mac's words unless a host says
+  // else.
+  HostWords words;
+  // The welcome window's first step and the panel's note on access: the Mac's grant unless a
+  // host says else.
+  Welcome::AccessTexts welcome;
+  // False only for the stand-in used while no supported Dock runs: nothing to read, nothing to
+  // grant, and the panel and the welcome window say how to start a Dock.
+  bool isDock = true;
+};
+
+// The user's grant that reading a Dock needs, where it needs one: whether it is given, how the
+// prompt for it reads, and giving it at the user's word where the host can.
+class DockAccess {
+ public:
+  // The prompt for the grant.
+  struct Prompt {
     QString title;
     QString text;
     QString informative;
     // The button that opens where the grant is given.
     QString button;
-    // The welcome window's step and the panel's note.
-    Welcome::AccessTexts welcome;
   };
 
+  virtual ~DockAccess() = default;
+  virtual bool trusted() = 0;
+  // The Mac's accessibility grant unless a host says else.
+  virtual Prompt prompt() const;
+  // Where the host can give access itself at the user's word (a switch of the desktop's, such as
+  // GNOME's accessibility setting), it does so and says true; otherwise access is granted in the
+  // system's settings, which the shell opens.
+  virtual bool turnOn() { return false; }
+};
+
+// The Dock Kestrelle draws on, and all that differs from one Dock to another: what it shows (read
+// through its accessibility tree), what it is (its traits), the grant reading it needs if any, and
+// what may be done to its own list of items (its arranger). Everything else (gaps, lines, zones,
+// menus, the panel) is the same on every Dock. Hosts are made by name through the registry
+// (dock_host_registry.h).
+class DockHost : public QObject {
+  Q_OBJECT
+ public:
   using QObject::QObject;
 
   virtual QString name() const = 0;
   virtual ax::Client& accessibility() = 0;
-  // Whether reading the Dock needs the user's grant; without one, access always counts as given.
-  virtual bool needsGrant() const = 0;
-  virtual bool isTrusted() = 0;
-  // How the prompt for the grant reads: the Mac's accessibility grant unless a host says else.
-  virtual AccessPrompt accessPrompt() const;
-  // What the panel and the welcome window say of this Dock: the Mac's words unless a host says
-  // else.
-  virtual HostWords words() const { return {}; }
-  // Where the host can give access itself at the user's word (a switch of the desktop's, such as
-  // GNOME's accessibility setting), it does so and says true; otherwise access is granted in the
-  // system's settings, which the shell opens.
-  virtual bool turnOnAccess() { return false; }
+  virtual DockTraits traits() const = 0;
+  // The grant reading the Dock needs; none where nothing is asked, and access counts as given.
+  virtual DockAccess* access() { return nullptr; }
   // What may be done to the Dock's own list (sorting, spacer tiles); none when it may not be
   // rewritten.
   virtual DockArranger* arranger() { return nullptr; }
-  virtual Window window() const = 0;
   // The Dock's window mapped or moved: whatever was read of it may be stale.
   virtual void windowMoved() {}
-  // Whether the Dock's icons grow and move apart under the pointer, away from the frames it
-  // reports.
-  virtual bool zoomsUnderPointer() const { return false; }
-  // Whether the Dock tells of every change itself (changed(), its window's events), so that the
-  // poll may rest while nothing is under way and stand only as a slow safety net.
-  virtual bool announcesChanges() const { return false; }
-  // Whether the frames of the items it reads are in the desktop's space already (root
-  // coordinates, as an accessibility bus of the desktop reports them) rather than the Dock's own,
-  // whose origin is the primary screen's top-left: then they are taken as they are.
-  virtual bool readsInDesktopSpace() const { return false; }
-  // Whether the Dock's shell takes the pointer over the Dock's area for itself, so that windows
-  // placed above the Dock hear no click there (GNOME Shell's stage over its chrome): edit mode
-  // then holds Alt's button presses for the edit zones itself.
-  virtual bool takesPointerOverDock() const { return false; }
-  // Whether its tree may hold one item list per monitor, each a dock of its own with the same
-  // lines: every list is then read.
-  virtual bool showsDockPerMonitor() const { return false; }
-  // The colour behind the edit zones where no compositor blends them onto the Dock: one that
-  // suits the Dock's own plate, as 0xAARRGGBB.
-  virtual quint32 backdrop() const = 0;
   // Why the Dock cannot be read just now, in the user's words, where something the user may not
   // know of stands in the way (a service of the desktop gone); empty otherwise. The panel shows
   // it; changed() tells when it changes.
   virtual QString unreadableReason() const { return {}; }
-  // True for the stand-in that is used while no supported Dock runs: nothing to read, nothing
-  // to grant, and the panel and the welcome window say how to start a Dock.
-  virtual bool isNone() const { return false; }
 
  signals:
   // Something the Dock shows may have changed, as the Dock itself told: refresh now.

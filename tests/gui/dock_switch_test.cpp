@@ -183,7 +183,7 @@ TEST(DockFollower, ChoosesAgainWhenAWatcherTellsAndGivesAGoneDockAMoment) {
   DockFollower follower(hosts, 300ms);
   int changed = 0;
   QObject::connect(&follower, &DockFollower::hostChanged, [&changed] { ++changed; });
-  EXPECT_TRUE(follower.host().isNone());
+  EXPECT_FALSE(follower.host().traits().isDock);
   EXPECT_EQ(follower.entry(), nullptr);
 
   // Nothing told, nothing asked.
@@ -194,7 +194,7 @@ TEST(DockFollower, ChoosesAgainWhenAWatcherTellsAndGivesAGoneDockAMoment) {
   // The second Dock starts; a burst of signs is one look.
   present[1] = true;
   for (int i = 0; i < 5; ++i) tell[1]();
-  QTRY_COMPARE_WITH_TIMEOUT(follower.host().isNone(), false, 1000);
+  QTRY_VERIFY_WITH_TIMEOUT(follower.host().traits().isDock, 1000);
   EXPECT_EQ(asked[1], 2) << "one look for the burst";
   EXPECT_EQ(follower.entry()->name, "dock1");
   EXPECT_EQ(counts[1].made, 1);
@@ -203,7 +203,7 @@ TEST(DockFollower, ChoosesAgainWhenAWatcherTellsAndGivesAGoneDockAMoment) {
   present[1] = false;
   tell[1]();
   QTest::qWait(150);
-  EXPECT_FALSE(follower.host().isNone());
+  EXPECT_TRUE(follower.host().traits().isDock);
   present[1] = true;
   tell[1]();
   QTest::qWait(400);
@@ -213,7 +213,7 @@ TEST(DockFollower, ChoosesAgainWhenAWatcherTellsAndGivesAGoneDockAMoment) {
   // It quits for good: after the grace, none; then the first Dock comes.
   present[1] = false;
   tell[1]();
-  QTRY_VERIFY_WITH_TIMEOUT(follower.host().isNone(), 1000);
+  QTRY_VERIFY_WITH_TIMEOUT(!follower.host().traits().isDock, 1000);
   EXPECT_EQ(counts[1].alive, 0);
   present[0] = true;
   tell[0]();

@@ -21,14 +21,13 @@ class StandInDock : public DockHost {
  public:
   QString name() const override { return QStringLiteral("test-dock"); }
   ax::Client& accessibility() override { return ax; }
-  bool needsGrant() const override { return false; }
-  // Asked of a Dock that needs no grant, this answer must not matter.
-  bool isTrusted() override { return false; }
-  Window window() const override { return {{}, "test-dock"}; }
-  bool announcesChanges() const override { return true; }
-  bool readsInDesktopSpace() const override { return desktopSpace; }
-  bool showsDockPerMonitor() const override { return perMonitor; }
-  quint32 backdrop() const override { return 0xff102030; }
+  DockTraits traits() const override {
+    return {.window = {.windowClass = "test-dock"},
+            .backdrop = 0xff102030,
+            .space = desktopSpace ? DockTraits::Space::Desktop : DockTraits::Space::PrimaryScreen,
+            .pacing = DockTraits::Pacing::Announced,
+            .dockPerMonitor = perMonitor};
+  }
 
   FakeAxClient ax;
   bool desktopSpace = false;

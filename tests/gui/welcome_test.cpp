@@ -300,11 +300,10 @@ TEST_F(WelcomeControllerTest, OneWindowThatClosingHidesAndThatFollowsTheRefresh)
 // The grant is asked for in the host's words: the welcome window's first step, and the prompt
 // that its button opens.
 TEST_F(WelcomeControllerTest, TheAccessStepAndPromptReadAsTheDockHostWordsThem) {
-  host_.prompt = DockHost::AccessPrompt{
-      .title = "Turn On Assistive Technologies",
-      .text = "The desktop's accessibility bus is off.",
-      .informative = "Kestrelle reads the Dock through it.",
-      .welcome = {.stepTitle = "Turn on accessibility", .stepDetail = "Switch the bus on."}};
+  host_.prompt = DockAccess::Prompt{.title = "Turn On Assistive Technologies",
+                                    .text = "The desktop's accessibility bus is off.",
+                                    .informative = "Kestrelle reads the Dock through it."};
+  host_.welcome = {.stepTitle = "Turn on accessibility", .stepDetail = "Switch the bus on."};
   ControllerServices s = services();
   s.promptForTrust = {};
   AppController c(host_, s);

@@ -12,18 +12,18 @@ class TestDockHost : public kestrelle::DockHost {
  public:
   explicit TestDockHost(
       kestrelle::ax::Client& ax, std::function<bool()> trust = [] { return true; })
-      : trusted(std::move(trust)), ax_(ax) {}
+      : trusted(std::move(trust)), ax_(ax), grant_(*this) {}
 
   QString name() const override { return QStringLiteral("test"); }
   kestrelle::ax::Client& accessibility() override { return ax_; }
-  bool needsGrant() const override { return grantNeeded; }
-  bool isTrusted() override { return trusted && trusted(); }
-  AccessPrompt accessPrompt() const override { return prompt ? *prompt : DockHost::accessPrompt(); }
-  bool turnOnAccess() override { return turnOn && turnOn(); }
+  kestrelle::DockTraits traits() const override {
+    return {.window = {.title = "Dock"},
+            .pacing = announces ? kestrelle::DockTraits::Pacing::Announced
+                                : kestrelle::DockTraits::Pacing::Polled,
+            .welcome = welcome};
+  }
+  kestrelle::DockAccess* access() override { return grantNeeded ? &grant_ : nullptr; }
   kestrelle::DockArranger* arranger() override { return arranges; }
-  Window window() const override { return {"Dock", {}}; }
-  bool announcesChanges() const override { return announces; }
-  quint32 backdrop() const override { return 0xff2c2c30; }
   QString unreadableReason() const override { return unreadable; }
 
   std::function<bool()> trusted;
@@ -31,11 +31,24 @@ class TestDockHost : public kestrelle::DockHost {
   // Gives access itself when set (and says whether it could); the system's settings otherwise.
   std::function<bool()> turnOn;
   bool announces = false;
-  QString unreadable;                  // why the Dock cannot be read, as a host would say it
-  std::optional<AccessPrompt> prompt;  // the Mac's grant unless set
+  QString unreadable;  // why the Dock cannot be read, as a host would say it
+  std::optional<kestrelle::DockAccess::Prompt> prompt;  // the Mac's grant unless set
+  kestrelle::Welcome::AccessTexts welcome;              // the Mac's unless set
   kestrelle::DockListArranger dockList;
   kestrelle::DockArranger* arranges = &dockList;
 
  private:
+  class Grant : public kestrelle::DockAccess {
+   public:
+    explicit Grant(TestDockHost& host) : host_(host) {}
+    bool trusted() override { return host_.trusted && host_.trusted(); }
+    Prompt prompt() const override { return host_.prompt ? *host_.prompt : DockAccess::prompt(); }
+    bool turnOn() override { return host_.turnOn && host_.turnOn(); }
+
+   private:
+    TestDockHost& host_;
+  };
+
   kestrelle::ax::Client& ax_;
+  Grant grant_;
 };

@@ -183,6 +183,30 @@ TEST(DockWatcherX11, SentConfigureEventsMoveNothing) {
   }
 }
 
+// Two windows of the dock type with the same name, as every Plasma panel is plasmashell's: the
+// match's own check, asked of each, tells which is the Dock; one it turns down is never taken.
+TEST(DockWatcherX11, TheMatchsOwnCheckTellsDocksOfOneNameApart) {
+  OtherClient lower;
+  OtherClient upper;
+  struct Case {
+    const char* name;
+    xcb_window_t accepted;  // 0: none
+    xcb_window_t found;
+  };
+  const Case cases[] = {
+      {"the lower one", lower.dock(), lower.dock()},
+      {"the upper one", upper.dock(), upper.dock()},
+      {"neither", 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const kestrelle::windowing::DockWatcher watcher(
+        {.accepts = [&k](quint64 window) { return k.accepted && window == k.accepted; }},
+        [](bool) {});
+    EXPECT_EQ(watcher.dockWindow(), k.found);
+  }
+}
+
 // Whether a window mapped by another program covers the Dock (at 0,800 600x60): only one above
 // it, shown, that draws and holds the whole Dock does; the change is told, and told again when
 // the window goes.

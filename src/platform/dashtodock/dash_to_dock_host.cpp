@@ -120,8 +120,16 @@ ax::Client& Host::accessibility() {
   return *tree_;
 }
 
-DockHost::AccessPrompt Host::accessPrompt() const {
-  AccessPrompt prompt;
+bool Host::Grant::trusted() {
+  return host_.settings_.accessibilityOn() || host_.presented_.hasItems();
+}
+
+bool Host::Grant::turnOn() {
+  return host_.access_.turnOn();
+}
+
+DockAccess::Prompt Host::Grant::prompt() const {
+  Prompt prompt;
   prompt.title = tr("Accessibility Is Off");
   prompt.text =
       tr("Kestrelle reads where Dash-to-Dock\u2019s icons are through GNOME\u2019s accessibility "
@@ -131,13 +139,29 @@ DockHost::AccessPrompt Host::accessPrompt() const {
          "accessibility setting (toolkit-accessibility) for you. Log out and back in if the dock "
          "still cannot be read.");
   prompt.button = tr("Turn On Accessibility");
-  prompt.welcome.stepTitle = tr("Turn On Accessibility");
-  prompt.welcome.stepDetail =
+  return prompt;
+}
+
+// The shell draws the dock inside its own stage: there is no window of the dock's own. The
+// shell's class, asked of a window of the dock type, matches none, so that the watcher finds
+// nothing (an empty match would take any panel's window) and frames come from the bus alone. The
+// backdrop is Dash-to-Dock's default plate: dark grey at 80 % over the desktop.
+DockTraits Host::traits() const {
+  Welcome::AccessTexts welcome;
+  welcome.stepTitle = tr("Turn On Accessibility");
+  welcome.stepDetail =
       tr("GNOME\u2019s accessibility bus is off. Kestrelle turns it on to see where your dock "
          "icons are.");
-  prompt.welcome.needed =
+  welcome.needed =
       tr("Kestrelle needs GNOME\u2019s accessibility bus to see where your dock icons are.");
-  return prompt;
+  return {.window = {.windowClass = "gnome-shell"},
+          .backdrop = 0xff2e2e2e,
+          .pointer = DockTraits::Pointer::TakenByShell,
+          .space = DockTraits::Space::Desktop,
+          .pacing = DockTraits::Pacing::Announced,
+          .dockPerMonitor = true,
+          .words = ownWords(),
+          .welcome = welcome};
 }
 
 // GNOME's words: Alt over the dock, Kestrelle's item in the top bar, access as the switch of

@@ -57,27 +57,15 @@ class Host : public DockHost {
 
   QString name() const override { return QStringLiteral("dash-to-dock"); }
   ax::Client& accessibility() override;
-  bool needsGrant() const override { return true; }
-  // The switch, or a dock read all the same (a screen reader turns the bus on by other means).
-  bool isTrusted() override { return settings_.accessibilityOn() || presented_.hasItems(); }
-  AccessPrompt accessPrompt() const override;
-  HostWords words() const override { return ownWords(); }
-  // The same, without a Dock to ask: for the help and for tests of how the words fit.
+  // Read in the desktop's space, a dock on every monitor where its multi-monitor setting says
+  // so, the shell's stage over its chrome taking the pointer; GNOME's words.
+  DockTraits traits() const override;
+  // The desktop's accessibility switch, which the host turns on at the user's word.
+  DockAccess* access() override { return &grant_; }
+  // Its words, without a Dock to ask: for the help and for tests of how the words fit.
   static HostWords ownWords();
-  bool turnOnAccess() override { return access_.turnOn(); }
   // Sorting rewrites the favourites, which the dock follows live; no spacer tiles.
   DockArranger* arranger() override { return &arranger_; }
-  // The shell draws the dock inside its own stage: there is no window of the dock's own. The
-  // shell's class, asked of a window of the dock type, matches none, so that the watcher finds
-  // nothing (an empty match would take any panel's window) and frames come from the bus alone.
-  Window window() const override { return {{}, "gnome-shell"}; }
-  bool announcesChanges() const override { return true; }
-  bool readsInDesktopSpace() const override { return true; }
-  bool takesPointerOverDock() const override { return true; }
-  // Its multi-monitor setting puts a dock on every monitor.
-  bool showsDockPerMonitor() const override { return true; }
-  // Dash-to-Dock's default plate: dark grey at 80 % over the desktop.
-  quint32 backdrop() const override { return 0xff2e2e2e; }
 
   // While the accessibility bus is gone (or back without the shell on it yet): why the dock
   // cannot be read.
@@ -94,6 +82,17 @@ class Host : public DockHost {
 
  private:
   class Tree;
+  // The switch, or a dock read all the same (a screen reader turns the bus on by other means).
+  class Grant : public DockAccess {
+   public:
+    explicit Grant(Host& host) : host_(host) {}
+    bool trusted() override;
+    Prompt prompt() const override;
+    bool turnOn() override;
+
+   private:
+    Host& host_;
+  };
   void connectBus();
   // The bus went away (its launcher left the session bus, or our connection to it broke): the
   // dock counts as unreadable, its lines leave, and the bus is waited for without asking again
@@ -118,6 +117,7 @@ class Host : public DockHost {
   std::function<std::vector<ScreenScale>()> screens_;
   GnomeSettings settings_;
   GnomeAccess access_;
+  Grant grant_{*this};
   FavoritesStore favorites_;
   FavoritesArranger arranger_{favorites_};
   std::optional<QDBusConnection> bus_;

@@ -141,10 +141,17 @@ void Host::windowMoved() {
   cached_->invalidate();
 }
 
-DockHost::AccessPrompt Host::accessPrompt() const {
-  AccessPrompt prompt = DockHost::accessPrompt();
-  prompt.welcome.stepTitle = tr("Find Plank");
-  return prompt;
+DockTraits Host::traits() const {
+  Welcome::AccessTexts welcome;
+  welcome.stepTitle = tr("Find Plank");
+  // The backdrop is the middle of the Default theme's plate, whose fill runs from 41,41,41 to
+  // 80,80,80.
+  return {.window = {.windowClass = "plank"},
+          .backdrop = 0xff3c3c3c,
+          .pacing = DockTraits::Pacing::Announced,
+          .zooms = [this] { return settings_.read().zoomEnabled; },
+          .words = ownWords(),
+          .welcome = welcome};
 }
 
 // Plank's words: Alt over the dock, Kestrelle's item in the tray (Plank runs beside a panel),

@@ -31,21 +31,14 @@ class Host : public DockHost {
 
   QString name() const override { return QStringLiteral("plank"); }
   ax::Client& accessibility() override;
-  bool needsGrant() const override { return false; }
-  bool isTrusted() override { return true; }
-  HostWords words() const override { return ownWords(); }
-  // No grant to ask for: the welcome window's first step only says the dock is found.
-  AccessPrompt accessPrompt() const override;
-  // The same, without a Dock to ask: for the help and for tests of how the words fit.
+  // Known by its window's class, telling of its changes, zooming as set (Plank zooms only with a
+  // compositor, which the caller knows of). No grant to ask for: the welcome window's first step
+  // only says the dock is found.
+  DockTraits traits() const override;
+  // Its words, without a Dock to ask: for the help and for tests of how the words fit.
   static HostWords ownWords();
   DockArranger* arranger() override { return &arranger_; }
-  Window window() const override { return {{}, "plank"}; }
   void windowMoved() override;
-  // As set; Plank zooms only with a compositor, which the caller knows of.
-  bool zoomsUnderPointer() const override { return settings_.read().zoomEnabled; }
-  bool announcesChanges() const override { return true; }
-  // The middle of the Default theme's plate, whose fill runs from 41,41,41 to 80,80,80.
-  quint32 backdrop() const override { return 0xff3c3c3c; }
 
   // True when Plank owns its name on the bus now.
   static bool running(const QDBusConnection& bus);

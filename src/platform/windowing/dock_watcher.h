@@ -14,6 +14,9 @@ namespace kestrelle::windowing {
 struct DockWindowMatch {
   QByteArray title = "Dock";
   QByteArray windowClass;
+  // Where set, a further word on a window the names match, given its id: for docks whose windows
+  // share their names (every Plasma panel is plasmashell's).
+  std::function<bool(quint64 window)> accepts;
 };
 
 // Follows the Dock's window, as the match tells it, wherever the window manager put it: the root's

@@ -248,7 +248,7 @@ bool DockWatcher::isDock(quint32 window) {
   if (!docked) return false;
   if (!match_.title.isEmpty() && (name.isEmpty() ? legacy : name) != match_.title) return false;
   if (!match_.windowClass.isEmpty() && !classes.contains(match_.windowClass)) return false;
-  return true;
+  return !match_.accepts || match_.accepts(window);
 }
 
 void DockWatcher::watchDock() {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/dock_host_registry.h"
+
+namespace kestrelle::DashToDock {
+
+// Dash-to-Dock's line in the registry: how it is named, told to run and made. Built with the
+// registry, since it asks Qt for the screens and the window system for the shell's input region.
+DockHostEntry entry();
+
+}  // namespace kestrelle::DashToDock

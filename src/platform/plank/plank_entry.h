@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/dock_host_registry.h"
+
+namespace kestrelle::Plank {
+
+// Plank's line in the registry: how it is named, told to run and made. Built with the registry,
+// since it asks Qt for the screens.
+DockHostEntry entry();
+
+}  // namespace kestrelle::Plank
