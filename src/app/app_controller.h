@@ -187,6 +187,7 @@ class AppController : public QObject {
   // A sort or undo waits for the Dock's store to answer; past this long, an alert says so.
   static constexpr int kSlowAnswerMs = 2000;
   bool rearrangeWaiting_ = false;
+  quint64 rearrangeGeneration_ = 0;
   bool editing_ = false;
   EditMode::Hold hold_;
   QTimer holdEnd_;

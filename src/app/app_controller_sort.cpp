@@ -56,10 +56,14 @@ void AppController::rearrange(bool undo) {
     return;
   }
   // Nothing is changed yet and the refresh cycle goes on meanwhile. Only an answer that is slow
-  // to come is worth an alert; the end is told by the settled handler.
+  // to come is worth an alert, counted from when the store could answer (past the pauses it
+  // takes on purpose), and only for this rearrangement: an earlier one's timer that fires while
+  // a later one waits says nothing. The end is told by the settled handler.
   rearrangeWaiting_ = true;
-  QTimer::singleShot(kSlowAnswerMs, this, [this, outcome] {
-    if (rearrangeWaiting_) shell_.alert(outcome.refusal, outcome.detail);
+  const quint64 generation = ++rearrangeGeneration_;
+  QTimer::singleShot(kSlowAnswerMs + outcome.spacingMs, this, [this, outcome, generation] {
+    if (rearrangeWaiting_ && generation == rearrangeGeneration_)
+      shell_.alert(outcome.refusal, outcome.detail);
   });
 }
 

@@ -28,6 +28,9 @@ class DockArranger {
     // `detail` say so for an alert should the answer be slow, and the end comes once through the
     // settled handler.
     bool pending = false;
+    // While pending: how long the store holds back on purpose before its answer can come, which
+    // the alert of a slow answer waits out first.
+    int spacingMs = 0;
   };
   using Settled = std::function<void(const Outcome&)>;
 

@@ -42,6 +42,9 @@ class Store {
   // Stores the list, or sends it and calls `settled` later, from the event loop, with whether it
   // was stored. Never waits for another process.
   virtual Write setFavorites(const QStringList& ids, std::function<void(bool stored)> settled) = 0;
+  // How long the store holds back on purpose while it writes `ids` (a reordering written a move
+  // at a time, each once the dock has rebuilt): time that is no sign of a store slow to answer.
+  virtual int spacingFor(const QStringList& ids) { return 0; }
 };
 
 // One favourite as the plans take it.

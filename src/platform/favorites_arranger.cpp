@@ -174,6 +174,8 @@ DockArranger::Outcome FavoritesArranger::undo() {
 }
 
 DockArranger::Outcome FavoritesArranger::send(Pending pending) {
+  // Asked before the list is sent, while the store still holds the list the moves start from.
+  const int spacingMs = store_.spacingFor(pending.writes.favorites);
   const FavoritesSort::Store::Write sent = store_.setFavorites(
       pending.writes.favorites, [this, generation = ++generation_](bool stored) {
         // An answer to a write this arranger no longer waits for changes nothing.
@@ -206,7 +208,8 @@ DockArranger::Outcome FavoritesArranger::send(Pending pending) {
                                          "the lines between the groups and Undo becomes "
                                          "available; if they refuse it, nothing changes."),
           .spacersInPlace = {},
-          .pending = true};
+          .pending = true,
+          .spacingMs = spacingMs};
 }
 
 DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {

@@ -5,13 +5,13 @@
 #include "app/app_controller.h"
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
-#include "platform/favorites_arranger.h"
 #include "dock/item_key.h"
-#include "platform/launcher_arranger.h"
 #include "dock/launcher_sort.h"
 #include "dock_tiles.h"
 #include "fake_ax.h"
 #include "fifo.h"
+#include "platform/favorites_arranger.h"
+#include "platform/launcher_arranger.h"
 #include "settings/line_settings.h"
 #include "settings/paths.h"
 #include "settings/plist.h"
@@ -328,12 +328,14 @@ class SlowFavorites : public FavoritesSort::Store {
     answer = std::move(settled);
     return Write::Underway;
   }
+  int spacingFor(const QStringList&) override { return spacing; }
   void settle(bool stored) {
     if (stored) list = sent;
     std::exchange(answer, {})(stored);
   }
   QStringList list, sent;
   std::function<void(bool)> answer;
+  int spacing = 0;
 };
 
 }  // namespace
@@ -374,4 +376,33 @@ TEST_F(ControllerDockTest, ASortWaitingForItsStoreSaysSoWhenSlowAndEndsWithTheAn
     EXPECT_EQ(store.list, stored ? QStringList({"web.desktop", "term.desktop"})
                                  : QStringList({"term.desktop", "web.desktop"}));
   }
+}
+
+// A store that writes a reordering a move at a time pauses on purpose between the moves: that
+// time is no slow answer. The alert waits it out, and still comes when the answer stays away.
+TEST_F(ControllerDockTest, TheSlowAnswerAlertWaitsOutTheStoresOwnPauses) {
+  const QString apps = env_.root() + "/applications";
+  env_.writeRawFile(apps + "/web.desktop",
+                    "[Desktop Entry]\nName=w\nCategories=Network;WebBrowser;\n");
+  env_.writeRawFile(apps + "/term.desktop",
+                    "[Desktop Entry]\nName=t\nCategories=System;TerminalEmulator;\n");
+  SlowFavorites store;
+  store.list = {"term.desktop", "web.desktop"};
+  store.spacing = 1500;
+  FavoritesArranger arranger(store, [apps] { return QStringList{apps}; });
+  host_.arranges = &arranger;
+  QStringList alerts;
+  ControllerServices s = services();
+  s.showAlert = [&](const QString& message, const QString&) { alerts.append(message); };
+  AppController c(host_, s);
+  c.refresh();
+
+  c.sortByCategory();
+  QTest::qWait(2500);
+  EXPECT_TRUE(alerts.isEmpty()) << "the store's own pauses were taken for a slow answer";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 3000))
+      << "no alert for an answer that stays away past the pauses";
+  EXPECT_TRUE(alerts.first().contains("slow")) << alerts.first().toStdString();
+  store.settle(true);
+  EXPECT_TRUE(c.model().canUndoSort());
 }

@@ -46,6 +46,13 @@ FavoritesSort::Store::Write FavoritesStore::setFavorites(const QStringList& ids,
   return writeMoves(std::move(moves), std::move(settled));
 }
 
+int FavoritesStore::spacingFor(const QStringList& ids) {
+  const std::optional<QStringList> now = favorites();
+  if (!now) return 0;
+  const qsizetype moves = FavoritesSort::movesTo(*now, ids).size();
+  return moves > 1 ? int(moves - 1) * kMoveSpacingMs : 0;
+}
+
 FavoritesSort::Store::Write FavoritesStore::writeMoves(QList<QStringList> moves,
                                                        std::function<void(bool)> settled) {
   while (!moves.isEmpty()) {

@@ -26,6 +26,7 @@ class FavoritesStore : public FavoritesSort::Store {
   // later, however late (platform/gsettings_write.h). A reordering goes one move a write, each
   // once the one before was answered and the dock had time to rebuild (FavoritesSort::movesTo).
   Write setFavorites(const QStringList& ids, std::function<void(bool stored)> settled) override;
+  int spacingFor(const QStringList& ids) override;
   // For a watcher that connects to its "changed::favorite-apps" signal; null when not available.
   GSettings* handle() const { return settings_; }
 
