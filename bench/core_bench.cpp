@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Sorting and spacer reconciliation on a Dock of 100 kept apps.
 
 #include <benchmark/benchmark.h>

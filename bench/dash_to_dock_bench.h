@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 
 // What the Dash-to-Dock benchmarks share: their figures, the machine's load beside them, and the

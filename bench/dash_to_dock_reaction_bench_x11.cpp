@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Reaction time on GNOME Shell's Dash-to-Dock: how long after a change to the dock's settings the
 // line windows stand at their new frames. On the end-to-end tests' GNOME session (a private Xvfb,
 // session and system bus), with a dock of 12 favourites at the bottom and 4 lines, the rounds take

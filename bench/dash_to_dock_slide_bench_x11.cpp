@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Reaction time on Dash-to-Dock's slides: how long after the focused window is moved over the
 // dock's place (auto-hide and intellihide on, so the dock slides away) the line windows are gone,
 // and after it is moved off (the dock slides back) how long until they stand on their gaps again.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The floor for idle cost: a Qt Widgets program with one hidden native window, linked against
 // the same libraries as kestrelle, doing nothing. scripts/idle-cost.sh measures it beside the
 // real agent so that memory is judged against what Qt itself costs on the same display.

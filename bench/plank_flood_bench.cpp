@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // What a flood of Plank's Changed signal costs this process: a private dbus-daemon, a stand-in
 // that owns Plank's name, and a flooder process sending Changed on Plank's path and interface
 // about 9,400 times a second, either from a connection of its own or as the owner itself. Each

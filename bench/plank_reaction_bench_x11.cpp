@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Reaction time on the real Plank: how long after Plank announces a change (its `Changed` signal,
 // here for a launcher added or removed over D-Bus) the line windows stand at their new frames. On
 // a private Xvfb and session bus, with a centred Plank of 20 launchers and 6 lines, a 21st

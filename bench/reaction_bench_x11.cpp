@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Reaction time, end to end with the real programs: how long after the Dock's window settles at a
 // new size the line windows stand at their new frames. On a private Xvfb, with a Dock of 20 apps
 // and 6 lines, the Dock is restarted at another tile size again and again; every map, unmap and

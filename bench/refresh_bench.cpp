@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // An unchanged refresh tick against a running kestrelle-dock with 20 items, next to the same
 // number of bare socket round trips. The Dock and the controller both run on the offscreen
 // platform, so no display is needed.

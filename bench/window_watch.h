@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 // Follows, as an X client, every map, unmap and frame change of the Dock's window and of
 // kestrelle's line windows, each with the time this client received it.

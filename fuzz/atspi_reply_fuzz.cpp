@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // What the Dash-to-Dock host makes of whatever arrives on the accessibility bus: the bytes build
 // reply arguments in the shapes AT-SPI sends (object refs, state words, extents, names inside
 // variants) and others in their place (wrong types, absurd numbers, deep nesting, lists of tens of

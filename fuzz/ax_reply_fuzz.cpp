@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The client's side of the Dock's socket: whatever bytes a Dock (or anything that took its socket)
 // sends are split into lines as the client splits them, and each line goes through the reply
 // decoder and the value decoder of every kind of request. Nothing may crash, and whatever decodes

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The Dock's side of its socket: a client's bytes are split into lines as the Dock splits them,
 // and each line is read as a hello and answered as a request from a small Dock's tree, for a
 // trusted and for an untrusted client. Nothing may crash, every request gets exactly one

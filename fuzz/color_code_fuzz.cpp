@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A colour code that reads writes back to a code that reads as the same colour, and writing
 // that colour again gives the same code.
 #include <QString>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A Dock domain through spacer reconciliation, the category sort and its undo. The first byte
 // picks the lines that want room; the rest is the Dock's preference file. Tiles the system only
 // moves come back identical, a second reconciliation changes nothing, and the undo restores the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // An app's Info.plist through the category rules: whatever the file holds, the app lands in one
 // of the ten categories, and its bundle identifier is the file's string or nothing.
 #include <QVariantMap>

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 """Writes the seed corpus of every fuzz target: the ordinary files each one reads and every
 reproduction of a fault fixed in the readers. The small seeds are committed under
 fuzz/corpus/<target>/; run with --large DIR to write the big ones (megabytes of nesting) into

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // What Plank's client makes of whatever arrives on the bus in Plank's name: the bytes are read as
 // a list of reply arguments of any type QtDBus can deliver (the types Plank sends, others in their
 // place, absurd numbers, huge lists), and every decoder takes them. Nothing may crash, and what

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A preference file, XML or binary, read through the store and rewritten by it: every value
 // read comes back identical, a file that cannot be written back exactly stays byte for byte, and
 // a damaged file is moved aside whole.

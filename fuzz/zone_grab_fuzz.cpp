@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A line from the owner or from the grabber of the zones' buttons, whatever its bytes: one that
 // reads writes back to a line that reads the same, and every press decided from a snapshot that
 // read stays within the rules (no crash, no press kept beside every zone).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Installs what is missing, then configures and builds one preset (default: dev).
 #
 #   scripts/build.sh [preset]   # everything the preset holds: programs, tests, benchmarks

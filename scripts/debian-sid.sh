@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # The newest GNOME: the same build and tests as scripts/debian13.sh, in a root of Debian's
 # unstable suite (sid), kept apart from the Debian 13 one. GNOME Shell there (49 and later) has no
 # X11 session any more, so only the Dash-to-Dock suite on the headless Wayland session runs.

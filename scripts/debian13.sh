@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Builds and tests Kestrelle on Debian 13 (trixie) in a root of its own, made with debootstrap
 # from the mirror the machine's own apt sources name.
 #

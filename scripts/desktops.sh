@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Kestrelle on Plank in every real session the end-to-end rig can start: xfwm4 with and without
 # its compositor (xfce4-panel), openbox with tint2, mutter and marco, each on a display and
 # session bus of its own; then two monitors on Xorg's dummy driver. CI runs only the sessions that

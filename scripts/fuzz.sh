@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Builds the fuzz preset and runs every fuzz target declared in fuzz/CMakeLists.txt (or only the
 # targets named after SECONDS) for SECONDS seconds each (default 60), one after the other: first
 # every seed once, whole (the committed seeds and the big generated ones), then libFuzzer over

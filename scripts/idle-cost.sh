@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # What kestrelle costs while nothing happens. On a private Xvfb, with a simulated Dock of 20 apps
 # and 6 lines, it waits for the lines to settle, then follows kestrelle and a bare Qt Widgets
 # program of ours (bench/idle_floor: one hidden window, the same libraries) for the same 30 s.

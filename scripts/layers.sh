@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Checks every #include in src/ and simdock/ against the layers of docs/architecture.md: no file
 # includes one of a layer it does not build on (an arrow that runs up or sideways), and no chain of
 # includes between folders comes back to where it started. Plain bash, awk and tsort: cheap enough

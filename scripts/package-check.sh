@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Builds the Debian packages in a clean root of each Debian release given (default: bookworm and
 # trixie, Debian 12 and 13), installs them there and runs the programs: what a distribution's
 # builder does. Each root is a minimal debootstrap of its own (made once, under

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Builds the Debian packages (kestrelle, and kestrelle-demo with the simulated Dock) and checks
 # them as a distribution would: lintian (no error, and no warning its overrides do not explain),
 # appstreamcli on the AppStream file and desktop-file-validate on the desktop entry. Prints each

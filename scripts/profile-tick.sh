@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Where an unchanged refresh tick spends its instructions: runs refresh_bench's unchanged tick
 # under callgrind (release build, a live kestrelle-dock with 20 items) and prints the heaviest
 # functions, inclusive, with their instructions per tick.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Sets up, builds and runs Kestrelle with the simulated Dock, as a demo. It installs and builds only
 # what the two programs need; scripts/test.sh adds the test, benchmark and fuzzing packages and
 # targets.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Installs the Debian packages Kestrelle needs. Safe to run again: only what is missing is asked
 # for.
 #

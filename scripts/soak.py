@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 """Soak test: the real kestrelle and kestrelle-dock on a private X display, shaken at random.
 
 Usage: KESTRELLE_SOAK_DISPLAY=:N soak.py MINUTES BUILD_DIR (scripts/soak.sh starts the display)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Soak test: runs the real kestrelle and kestrelle-dock on their own Xvfb for MINUTES minutes of
 # random Dock restarts, stops, kills, preference rewrites, trust changes and idle socket clients,
 # checking after each step that the line windows follow the Dock. Prints one summary line and

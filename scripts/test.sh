@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Sets up, builds and runs every test: unit, gui and end-to-end in the developer build, a one-minute
 # soak of the real programs, the package and the tour; then the unit and integration tests again
 # under AddressSanitizer and UBSan, and every fuzz target for 10 seconds. Both come from the one
@@ -11,6 +13,8 @@ unset QT_QPA_PLATFORMTHEME
 
 # No include runs up a layer or closes a loop (docs/architecture.md); it takes a second, so first.
 bash scripts/layers.sh
+# Every source file says its licence in one machine-readable line.
+bash scripts/spdx.sh
 
 bash scripts/build.sh dev
 ctest --preset dev -L 'unit|gui|integration' -j "$(nproc)"

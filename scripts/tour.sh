@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # A tour of Kestrelle in pictures: builds the developer build, then starts a private Xvfb with
 # xcompmgr and the real kestrelle-dock and kestrelle in a temporary folder, drives them with
 # xdotool through every feature a user meets, then does the same with kestrelle on the real Plank

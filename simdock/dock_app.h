@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 
 // The Dock proper (kestrelle-dock --dock-process): reads its preferences once, shows its window,

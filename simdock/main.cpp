@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // kestrelle-dock: the simulated Dock of the simulated Mac.
 //
 //   kestrelle-dock                              supervisor: keeps the Dock running

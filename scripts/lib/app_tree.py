@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 """An application's windows as the accessibility bus tells them, for the tests and by hand.
 
 usage: app_tree.py NAME          every node of the application NAME (as its accessible name

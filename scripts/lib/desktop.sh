@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # shellcheck shell=bash disable=SC2034
 # A private desktop for the scripts, sourced: a temporary set of folders, an Xvfb display, a
 # compositor, a session bus of its own and Plank on it. Every program it starts is remembered by

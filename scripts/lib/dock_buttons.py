@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 """Dash-to-Dock's buttons as GNOME Shell tells them on the accessibility bus.
 
 One line per showing button, in the dock's order: name, x, y, width, height in screen pixels,

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 """GNOME Shell's own services that a private session uses when no user session runs around it.
 
   gnome_shell.py screenshot PATH       the screen as the shell draws it, as a PNG at PATH

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The Dock the controller draws on: what follows its host, and another host taking its place.
 #include <QDir>
 #include <QFileInfo>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The refresh and render cycle: follow the Dock and the settings, and hand the presenter what to
 // show.
 #include <QGuiApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Room for thick lines, and sorting the Dock by category with one undo.
 #include <QPointer>
 #include <QTimer>

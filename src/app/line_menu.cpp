@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The line menu: "Remove Line", the three swatch rows and "Open Kestrelle…", and the shared
 // colour dialog behind "Other color…".
 #include <QColorDialog>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // kestrelle: the menu-bar agent that draws separator lines over the Dock. It never starts the
 // Dock; it follows whichever Dock runs.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The shell's windows: the status item and its popover, the welcome window, the accessibility
 // prompt and open at login.
 #include "app/shell.h"

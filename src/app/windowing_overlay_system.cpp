@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #include "app/windowing_overlay_system.h"
 
 #include "platform/windowing/window_system.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 
 // Sorting the Dock by category, and its undo, as plans. SortTransaction (sort_transaction.h) turns

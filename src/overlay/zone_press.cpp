@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #include "overlay/zone_press.h"
 
 namespace kestrelle::ZonePress {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The program's Dock hosts: one line each, in the order they are detected. A new host
 // adds its own files and one line here.
 #include "platform/dock_hosts.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 
 // GIO for Qt code, and the one safe way to find a GSettings schema and read a key. Header only:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 
 // For the end-to-end tests only: with KESTRELLE_TEST_STALL_MS set to a number of milliseconds,

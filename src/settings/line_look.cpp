@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #include "settings/line_look.h"
 
 #include "settings/prefs_store.h"

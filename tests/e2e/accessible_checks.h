@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 
 // Kestrelle's windows as a screen reader and a keyboard user meet them, shared by the end-to-end

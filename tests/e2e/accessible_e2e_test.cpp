@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Kestrelle's windows on Plank as a screen reader and a keyboard user meet them: the panel's and
 // the welcome window's trees on the accessibility bus, every control named and none in the Mac's
 // words; Tab and the arrow keys choose a colour and a thickness and the line follows; the line

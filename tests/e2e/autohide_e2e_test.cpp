@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A Dock that hides itself, with the real programs: the lines leave with it and come back centred
 // on their gaps as it slides in, moved by the Dock's own window events (the poll is slowed to a
 // minute, so it cannot be what moves them, however long a loaded machine makes the waits).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Both programs on the command line: help, version, and a mistake.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 
 // Checks the Dash-to-Dock suites share, on GNOME's X11 session and on its Wayland one.

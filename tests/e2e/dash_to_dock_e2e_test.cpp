@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Kestrelle on the real GNOME Shell with Dash-to-Dock, on a private Xvfb and private buses: lines
 // centred on the dock's boundaries at every edge and size, following a rewrite of the favourites,
 // added with Alt and a click, leaving with the dock as it slides away and back with it, back after

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Sorting GNOME Shell's favourites on the real shell with Dash-to-Dock and its Trash shown: the
 // order the dock shows (its buttons on the accessibility bus) is the one written, after the sort
 // and after its undo. Dash-to-Dock 75 misplaces icons when several move in one rewrite.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Kestrelle on GNOME's Wayland session, through XWayland: the shell headless with a virtual
 // monitor, Kestrelle an X client of the XWayland server the shell starts, its lines above the
 // dock at the root coordinates the accessibility bus tells. One shell for the suite; the scale

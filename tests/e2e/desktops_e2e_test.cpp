@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Kestrelle on Plank in the sessions users run: a window manager that frames Plank (xfwm4,
 // openbox) or stacks a fullscreen window right above it (mutter), with or without a compositor.
 // The lines must stay with Plank in the stacking order (a fullscreen window covers them as it

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A Dock that comes after Kestrelle: started on a desktop with none, Kestrelle asks for nothing
 // and draws once Plank (or GNOME Shell with Dash-to-Dock) starts, and again after the Dock quits
 // and comes back, soon or long after. Real programs on a private display and buses, driven with

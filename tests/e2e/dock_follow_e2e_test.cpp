@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The lines follow the Dock's window as it happens, not at the next poll: a Dock that comes back at
 // a new size moves them at once, and a Dock that is raised or restarted finds them directly above
 // it again, below whatever opened later.

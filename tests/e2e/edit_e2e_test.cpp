@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Editing lines with the mouse on the real kestrelle-dock and kestrelle: Alt held alone shows the
 // edit zones, a click adds a line, a drag moves it, a drag off the Dock removes it. Driven with
 // xdotool as a user would, checked through the preference file and the window list.

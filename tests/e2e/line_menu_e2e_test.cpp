@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The line menu on the real kestrelle-dock and kestrelle: a right-click on a line or, in edit
 // mode, on its zone opens it; its swatches style that one line, "Other color…" opens the colour
 // dialog, "Remove Line" removes it. Driven with xdotool, checked through the preference file, the

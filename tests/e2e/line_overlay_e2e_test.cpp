@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The real kestrelle-dock and kestrelle on a private X display, checked through the preference
 // files, the window list and screenshots.
 #include <gtest/gtest.h>

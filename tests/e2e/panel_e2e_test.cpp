@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The status item and the settings panel on the real kestrelle-dock and kestrelle: opening and
 // closing from the item, the global colour, sorting the Dock and undoing it, removing every line,
 // a second launch, and the item in a real tray. Driven with xdotool, checked through the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The real Plank on a display and a session bus of the test's own, read through Plank's client
 // and the Dock reader: every frame must sit on the icon Plank drew (a solid red square, found on a
 // screenshot) and inside Plank's window, at the bottom and the left edge and at two icon sizes.

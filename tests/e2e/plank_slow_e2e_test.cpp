@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Kestrelle beside a Plank that answers slowly: a stand-in owning Plank's name on the test's own
 // bus answers every call 200 ms after it came, with 60 launchers (as a Plank that swaps does).
 // Kestrelle must go on answering its user: a second launch is answered within a second, while the

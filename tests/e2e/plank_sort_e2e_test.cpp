@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Sorting the real Plank from Kestrelle's panel and undoing it: six launchers of four kinds in
 // mixed order, grouped as Plank itself reports them, a line after each group but the last, the
 // exact order back after Undo, every launcher file unchanged, and the backup written once.

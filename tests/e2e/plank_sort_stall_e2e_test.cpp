@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Sorting Plank while dconf's service is stopped: Plank is started again to read its list, so the
 // sort waits for dconf a moment at most. Kestrelle keeps answering, the alert says nothing was
 // changed, and once dconf runs again Plank's list is as it was, as the alert said.

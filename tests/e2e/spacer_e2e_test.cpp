@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Managed spacers with the real programs: a crowded line gets a spacer tile in the Dock's own
 // list, the Dock restarts once, and the line moves into the spacer's room.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A Kestrelle that stops answering while edit mode holds the buttons over GNOME Shell's dock (X11
 // session) keeps nobody's pointer: stopped with SIGSTOP, or with its GUI thread busy for half a
 // minute, a click on another window reaches that window at once and the pointer moves for every

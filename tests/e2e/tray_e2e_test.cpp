@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The status item in a real desktop's tray: Xfce's panel, whose tray speaks StatusNotifierItem
 // over D-Bus and does not tell the icon's place, under Xfce's window manager. A click on the icon
 // opens the panel under it; the keyboard goes back to the window that had it when it closes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Ubuntu's arrangement of GNOME: its dock is Dash-to-Dock under Ubuntu's own uuid, turned on by
 // the session mode (gnome-shell --mode=ubuntu) while the user's enabled-extensions stays empty, on
 // the left at full height, fixed, with the Trash. Kestrelle with no --dock finds it and draws the

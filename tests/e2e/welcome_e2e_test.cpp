@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The welcome window with the real kestrelle-dock and kestrelle: shown on a first launch without
 // access, brought back over the privacy window once access is granted there, closed by Return;
 // and pictures of the option-click demonstration at three moments, at 1x and 2x, for a person to

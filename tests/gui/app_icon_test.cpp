@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The one picture of an app, as the panel's preview and the simulated Dock load it.
 #include <gtest/gtest.h>
 

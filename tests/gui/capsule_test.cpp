@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Where a line's edge lands on the device's pixels.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Edit mode, the edit zones and their gestures, the panel model and the shell's switches, through
 // the controller on the offscreen platform with the Dock's accessibility tree held in memory.
 #include <gtest/gtest.h>

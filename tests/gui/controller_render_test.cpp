@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The controller's refresh and render on the offscreen platform, with the Dock's accessibility
 // tree held in memory.
 #include <gtest/gtest.h>

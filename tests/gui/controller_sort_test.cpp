@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Spacer reconciliation from the refresh cycle, and sorting the Dock with its undo, through the
 // controller with real preference files and an in-memory accessibility tree.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Docks that come and go while Kestrelle runs: the follower's choice as its hosts' watchers tell
 // of changes, and the controller handed another Dock, or none, with everything that depends on
 // the Dock following it.

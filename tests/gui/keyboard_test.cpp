@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The panel and the line menu from the keyboard and through a screen reader's eyes: Tab reaches
 // every control, the arrow keys move along a swatch row and Space or Return chooses, and every
 // swatch is named, with the current choice selected.

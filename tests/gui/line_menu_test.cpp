@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The line menu, its swatch rows and the shared colour dialog, through the controller on the
 // offscreen platform with the Dock's accessibility tree held in memory.
 #include <gtest/gtest.h>

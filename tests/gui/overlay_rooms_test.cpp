@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The overlay's rooms on their own, with no controller: the presenter places what a plan says and
 // skips what it showed already; the edit session turns a zone's press and release into a stored
 // line, and a lost press into nothing.

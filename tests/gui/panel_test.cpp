@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The settings panel and its popover: what it shows of the model and the stored settings, what its
 // controls write and call, and how the status item opens and closes it.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 
 // A fourth Dock for the tests, "shelf": a row of apps along the bottom of the desktop that hands

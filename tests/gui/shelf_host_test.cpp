@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A fourth Dock made through the registry, as a new host would be: its lines are drawn where its
 // own items are, in the desktop's space, and its own arranger's sort and undo move them.
 #include <gtest/gtest.h>

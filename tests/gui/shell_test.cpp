@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The shell on its own, without a controller: the windows a user opens, each answering for what it
 // writes and what it asks of the Dock's host.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A Dock host defined here and registered under its own name: picked by that name, it carries a
 // controller that draws lines on its Dock. Nothing outside this file knows of it.
 #include <gtest/gtest.h>

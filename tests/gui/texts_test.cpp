@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The texts a person meets: the German catalogue is complete and keeps every placeholder, its
 // texts fit the panel's and the welcome window's controls on every Dock's words, and each Dock
 // host's words leave the Mac's behind.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The welcome window: its steps following the panel model, its buttons, Return and Done, the
 // controller's showWelcome at launch and on request, and the demonstration's pictures and its
 // repaints, which stop while the window is hidden.

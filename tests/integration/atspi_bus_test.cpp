@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The Dash-to-Dock reader against a stand-in shell on a private bus that answers as GNOME Shell
 // does on the accessibility bus (a registry naming it, a top bar with a nameless toggle, a dock
 // whose grandparent holds the buttons) or as a broken one might: ten thousand buttons, a button

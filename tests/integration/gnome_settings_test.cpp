@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // GNOME's settings as GIO keeps them: the favourites the sort rewrites and the accessibility
 // switch, through GIO's keyfile backend in a private config folder, with schemas of the test's
 // own. Another process (gsettings) stands for GNOME Shell and GNOME's Settings: what it reads is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Plank's client and watcher against a stand-in that owns Plank's name on a private bus and
 // answers as a broken or hostile Plank might: wrong types, ten thousand items, coordinates off any
 // screen, or no answer at all. Nothing may crash or hang, and a reply that does not decode is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // What the status item hears of the D-Bus tray, against a stand-in watcher on a private session
 // bus: a watcher without a host offers nothing until its host registers, however late; a watcher
 // that leaves is noticed; GNOME Shell's own watcher is told apart; and a watcher that flaps fifty

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # scripts/run.sh as a user on their own desktop would run it: with DISPLAY on a running X server
 # (an Xvfb stands in for theirs) and a HOME of theirs (an empty folder, the XDG variables unset so
 # that every default points into it). The demo must show as one window there and put no window

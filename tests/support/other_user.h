@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 
 // Another local user, played by a child process that drops to the unprivileged uid when the tests

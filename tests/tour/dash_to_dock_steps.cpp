@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The tour on GNOME Shell with Dash-to-Dock, on a display and private buses of their own once
 // Plank has gone: one shell start for every step. Kestrelle finds the dock by itself and reads it
 // through the accessibility bus; its status item stands under the top bar; the panel sorts the

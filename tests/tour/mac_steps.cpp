@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The tour on the simulated Mac: the real kestrelle-dock and kestrelle on a private X display
 // with a compositor, from the first launch and the access grant through editing, the menus,
 // the panel, sorting and a Dock on the left.

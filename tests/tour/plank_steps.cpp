@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The tour on the real Plank, on a display and session bus of its own once the simulated Mac
 // has gone: lines centred in its gaps, Alt's zones, the line menu, sorting and Undo.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A guided tour of Kestrelle: the real kestrelle-dock and kestrelle on a private X display with a
 // compositor, driven with xdotool through everything a user meets, then kestrelle on the real
 // Plank and on GNOME Shell with Dash-to-Dock, each on a display and buses of its own; one cropped

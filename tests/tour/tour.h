@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The tour's shared machinery: the Tour class with its pictures (cropped to what a step shows),
 // captions and expectations; each Dock's steps live in a file of their own (mac_steps.cpp,
 // plank_steps.cpp, dash_to_dock_steps.cpp) and tour.cpp runs them in order.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // One data folder, <data home>/Kestrelle: the backups and the simulated root live there, and the
 // simulated root that earlier versions kept in <data home>/kestrelle is moved in without a byte
 // lost.

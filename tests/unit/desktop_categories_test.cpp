@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A launcher's category from its desktop entry: the entries as applications ship them, and the
 // shapes that must not move an app out of "Other" or into the wrong group.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Which Dock to draw on as Docks come and go.
 #include <gtest/gtest.h>
 

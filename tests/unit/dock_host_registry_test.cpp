@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Which Dock runs: the registry's hosts asked in order.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #include "dock/dock_input_region.h"
 
 #include <gtest/gtest.h>

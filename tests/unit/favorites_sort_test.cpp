@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Sorting GNOME Shell's favourites by category and undoing it: desktop ids to files, the plans as
 // tables, and the arranger with desktop files on disk, Kestrelle's settings in their real files
 // and a stand-in for the "favorite-apps" setting.

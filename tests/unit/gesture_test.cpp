@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The rules of a gesture on an edit zone: what a drag shows and what a release commits.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Sorting Plank's launchers and undoing it, with launcher and desktop files on disk, Kestrelle's
 // settings in their real files and a stand-in for Plank's list and process.
 #include <gtest/gtest.h>

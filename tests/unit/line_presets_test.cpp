@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The presets the menus offer, and the rows of swatches built from them.
 #include <gtest/gtest.h>
 

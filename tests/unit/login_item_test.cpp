@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Open at login through the autostart entry, and the deep link that opens the privacy settings.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Where the status item's panel opens: under the item wherever the bar that holds it is, on the
 // screen of the item, whether the tray tells the item's place (XEmbed) or not (a D-Bus tray: the
 // click stands for it).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Restarting Plank ends exactly the process found before the rewrite: stand-in processes for
 // Plank (programs copied under the name `plank`) that quit in the meantime, were replaced by
 // another program under the same pid, are not Plank, ignore the request to quit, are stopped, are

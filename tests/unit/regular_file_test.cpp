@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The one read of files that others name: whatever stands at the path, it returns at once, and
 // says what stood in the way so that the user hears "a FIFO" or "a folder", not "missing".
 #include <gtest/gtest.h>

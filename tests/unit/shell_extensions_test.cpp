@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // What GNOME Shell's account of an extension says about whether it runs.
 #include <gtest/gtest.h>
 

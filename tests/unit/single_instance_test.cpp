@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // One running kestrelle per session: the rendezvous that makes a launch the first or a later one,
 // which no other user can take or reach and no cleaner can take away, the hand-over, and a server
 // that silent or numerous peers cannot stop.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Sorting the Dock and undoing it, through the Dock's domain file and the program's own, so that
 // every tile is written and read back as a property list.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The welcome window's steps as the panel model changes, and the option-click demonstration's
 // frames over one cycle.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Sort and undo plans: the applier's order, checks and way back when a write fails, and the
 // simulated Dock's, Plank's and GNOME's favourites' rules, which read and write nothing, on small
 // snapshots.

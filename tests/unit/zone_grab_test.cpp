@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The grabber that holds the buttons for the edit zones decides every press from the owner's last
 // snapshot, lets the buttons go when the owner stops beating or a hold runs out, and reads only
 // lines the owner could have written.

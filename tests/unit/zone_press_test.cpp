@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // What becomes of an Alt-press that edit mode holds for itself: on a zone it is a gesture, a
 // line's menu or nothing at all; anywhere else it goes on untouched.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The process that holds the edit zones' buttons, against a real X server (the private Xvfb of
 // this suite's main): the real program started with its hidden argument, fed as its owner feeds
 // it, with a window of another client under the pointer that counts the presses it hears; then

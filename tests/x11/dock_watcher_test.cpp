@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The Dock watcher against a real X server: a private Xvfb that the test starts and ends itself,
 // and a stand-in Dock window made by a second X client, as another program would.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #include "overlay/ui/edit_session.h"
 
 #include "overlay/ui/overlay_presenter.h"

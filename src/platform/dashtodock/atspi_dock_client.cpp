@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #include "platform/dashtodock/atspi_dock_client.h"
 
 #include "platform/dashtodock/dash_items.h"

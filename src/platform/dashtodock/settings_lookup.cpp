@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #include "platform/dashtodock/settings_lookup.h"
 
 #include "platform/gsettings_value.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #include "platform/plank/plank_reply.h"
 
 #include <QDBusArgument>

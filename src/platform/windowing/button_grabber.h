@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #pragma once
 
 // The process that holds the edit zones' buttons on the X server for Kestrelle (ZoneGrab): the

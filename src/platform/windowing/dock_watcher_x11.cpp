@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // Following the Dock's window through the X server: found under any frame, its input shape, its
 // map state and the stacking of its top-level window.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The system tray protocol over Qt's X connection: the tray selection's owner followed with
 // XFixes, an icon window docked with the manager's opcode message.
 #include <QGuiApplication>

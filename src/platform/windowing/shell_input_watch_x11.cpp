@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The chrome's input shape through the X server: the composite overlay window found at a point of
 // the chrome, its ShapeNotify and DestroyNotify heard through Qt's connection.
 #include <QGuiApplication>

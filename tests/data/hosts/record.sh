@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Records what the Dock hosts answer, for tests/unit/recorded_docks_test.cpp: the simulated
 # Dock's `kestrelle-dock --list` and Plank's D-Bus replies, each on a private 1440x900 Xvfb, in
 # private folders and (for Plank) on a private session bus. Every process is ended by its pid.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2027 The Kestrelle developers
 # Records what GNOME Shell's Dash-to-Dock shows on the accessibility bus, for
 # tests/unit/recorded_docks_test.cpp. Run it with the system's python3 (python3-pyatspi) inside a
 # running GNOME Shell session (the environment of its session bus, toolkit-accessibility on):
