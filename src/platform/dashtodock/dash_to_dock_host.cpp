@@ -19,18 +19,20 @@ using Atspi::DockClient;
 // With nothing heard from the shell, it is looked at again no more often than this, in case a
 // change went unannounced (the controller's resting poll, slower than this, sets the pace): one
 // call that asks where the first button stands, which any move or resize of the dock shifts
-// (buttons come and go with an event); a whole read only when it moved, or once in a while.
+// (buttons come and go with an event); a whole read only when it moved, or once a minute.
 constexpr qint64 kSafetyNetMs = 3000;
-constexpr qint64 kWholeReadNetMs = 60000;
 // Rereads after a change, until two agree; failing reads (a shell starting, a dock not yet
-// built) keep trying that long too, then the safety net takes over.
-constexpr int kSettleMs = 120;
-constexpr int kMaxSettleRounds = 40;
-// A whole read gets this long at first, twice as long after each read that ran past it.
-constexpr int kBudgetMs = 1000;
-constexpr int kMaxBudgetMs = 32000;
-// A read that took longer than this is followed by a pause as long.
-constexpr qint64 kSlowMs = 100;
+// built) keep trying that long too, then the safety net takes over. The first waits a pause as
+// well: a burst of events (a pin sends over a hundred) costs one read.
+ReadScheduler::Pacing pacing() {
+  ReadScheduler::Pacing pacing;
+  pacing.safetyNetMs = 60000;
+  pacing.settleMs = 120;
+  pacing.minSettleReads = 0;
+  pacing.maxSettleReads = 40;
+  pacing.firstReadSettles = true;
+  return pacing;
+}
 constexpr int kAddressTimeoutMs = 500;
 // A dock that may slide away is asked where its first button is this often: the shell sends no
 // event when it slides, and a line must not stay behind. One call each time, and only while
@@ -80,14 +82,7 @@ Host::Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> sc
     : session_(std::move(session)),
       screens_(std::move(screens)),
       tree_(std::make_unique<Tree>(*this)),
-      budgetMs_(kBudgetMs) {
-  backOff_.setSingleShot(true);
-  connect(&backOff_, &QTimer::timeout, this, [this] {
-    if (stale_) startRead();
-  });
-  settle_.setSingleShot(true);
-  settle_.setInterval(kSettleMs);
-  connect(&settle_, &QTimer::timeout, this, [this] { startRead(); });
+      scheduler_(pacing(), [this](int budgetMs) { return startRead(budgetMs); }) {
   connect(&settings_, &GnomeSettings::changed, this, &Host::heard);
   slide_.setInterval(kSlideProbeMs);
   connect(&slide_, &QTimer::timeout, this, [this] {
@@ -235,14 +230,10 @@ void Host::loseBus() {
     bus_.reset();
   }
   followed_.clear();
-  settle_.stop();
-  backOff_.stop();
+  scheduler_.reset();
   slide_.stop();
   slideLook_.stop();
-  settling_ = false;
-  stale_ = true;
   firstButton_.reset();
-  lastRead_.reset();
   waitingForBus_ = true;
   if (!had) return;
   qCWarning(Atspi::lcAtspi) << "the accessibility bus is gone: waiting for it";
@@ -317,13 +308,7 @@ void Host::onEvent(const QDBusMessage& message) {
 }
 
 void Host::heard() {
-  stale_ = true;
-  settling_ = true;
-  settleRounds_ = 0;
-  lastRead_.reset();
-  backOff_.stop();
-  // A burst of events (a pin sends over a hundred) costs one read.
-  if (!settle_.isActive()) settle_.start();
+  scheduler_.heard();
 }
 
 void Host::slid() {
@@ -353,8 +338,10 @@ void Host::followSlides() {
 }
 
 void Host::readIfDue() {
-  if (stale_ || !readAt_.isValid() || !firstButton_ || readAt_.elapsed() >= kWholeReadNetMs) {
-    startRead();
+  checkBus();
+  if (!firstButton_) scheduler_.invalidate();
+  if (scheduler_.due()) {
+    scheduler_.readNow();
     return;
   }
   if (checkedAt_.elapsed() < kSafetyNetMs || !client_ || slide_.isActive()) return;
@@ -364,67 +351,54 @@ void Host::readIfDue() {
   });
 }
 
-void Host::startRead() {
+void Host::checkBus() {
   // Our connection broke (the bus's daemon went): the launcher is asked once more, since it may
   // have a new bus already; after that only its name changing owner asks again.
   if (bus_ && !bus_->isConnected()) {
     loseBus();
     waitingForBus_ = false;
   }
+}
+
+bool Host::startRead(int budgetMs) {
+  checkBus();
   if (!client_ || !bus_) {
     if (!waitingForBus_) connectBus();
-    return;
+    return false;
   }
-  if (client_->reading() || backOff_.isActive()) return;
-  stale_ = false;
-  readAt_.start();
   checkedAt_.start();
-  took_.start();
-  client_->startRead(budgetMs_,
-                     [this](DockClient::ReadResult result) { finished(std::move(result)); });
+  // A client dropped with the bus may still answer once: that answer is of no dock.
+  const DockClient* client = client_.get();
+  client_->startRead(budgetMs, [this, client](DockClient::ReadResult result) {
+    if (client == client_.get()) finished(std::move(result));
+  });
+  return true;
 }
 
 void Host::finished(DockClient::ReadResult result) {
-  const qint64 took = took_.elapsed();
+  using Outcome = ReadScheduler::Outcome;
   if (result.kind == DockClient::ReadResult::Kind::OverBudget) {
-    budgetMs_ = std::min(budgetMs_ * 2, kMaxBudgetMs);
-    stale_ = true;
-    backOff_.start(budgetMs_);
+    scheduler_.finished(Outcome::OverBudget);
     return;
   }
-  budgetMs_ = kBudgetMs;
   std::optional<std::vector<PresentedDock::Item>> now;
   if (result.kind == DockClient::ReadResult::Kind::Buttons) now = itemsOf(result.buttons);
   bool differs = now.has_value() != presented_.hasItems() || (now && *now != presented_.items());
+  const Outcome outcome = !now ? Outcome::Failed : differs ? Outcome::Changed : Outcome::Same;
   // The dock read on the new bus: the panel has nothing more to say about it.
   if (busLost_ && now) {
     busLost_ = false;
     differs = true;
   }
-  if (differs) {
-    presented_.present(now);
-    emit changed();
-  }
+  if (differs) presented_.present(now);
   std::vector<std::optional<QRect>> firsts;
   for (std::size_t i = 0; i < result.buttons.size(); ++i)
     if (i == 0 || result.buttons[i].dock != result.buttons[i - 1].dock)
       firsts.emplace_back(result.buttons[i].extents);
   firstButton_ = Atspi::unitedFirstButtons(firsts);
   followSlides();
-  if (settling_) {
-    if (now && lastRead_ && *lastRead_ == *now) {
-      settling_ = false;
-    } else if (++settleRounds_ >= kMaxSettleRounds) {
-      settling_ = false;
-    } else {
-      lastRead_ = now;
-      settle_.start();
-    }
-  }
-  // The shell slow to answer is read at most half the time.
-  if (took > kSlowMs) backOff_.start(int(took));
-  // A change heard while the read was under way may not show in it.
-  if (stale_ && !settle_.isActive() && !backOff_.isActive()) startRead();
+  scheduler_.finished(outcome);
+  if (differs) emit changed();
 }
 
 std::vector<PresentedDock::Item> Host::itemsOf(const std::vector<DockClient::Button>& buttons) {

@@ -19,6 +19,7 @@
 #include "platform/dashtodock/gnome_settings.h"
 #include "platform/dock_host.h"
 #include "platform/presented_dock.h"
+#include "platform/read_scheduler.h"
 
 class QDBusMessage;
 
@@ -102,7 +103,8 @@ class Host : public DockHost {
   void busNameChanged(const QString& owner);
   // A whole read when one is due, the safety net's one-call look when that is.
   void readIfDue();
-  void startRead();
+  void checkBus();
+  bool startRead(int budgetMs);
   void finished(Atspi::DockClient::ReadResult result);
   std::vector<PresentedDock::Item> itemsOf(const std::vector<Atspi::DockClient::Button>& buttons);
   void heard();
@@ -130,22 +132,14 @@ class Host : public DockHost {
   bool waitingForBus_ = false;
   // The bus was lost, and no read has found the dock on the one after it yet.
   bool busLost_ = false;
-  bool stale_ = true;
-  QElapsedTimer readAt_;     // the last whole read
   QElapsedTimer checkedAt_;  // the last whole read or look at the first button
-  QElapsedTimer took_;
-  int budgetMs_;
-  QTimer backOff_;
-  QTimer settle_;
+  ReadScheduler scheduler_;
   // While the dock may slide away: its first button's extents, asked often.
   QTimer slide_;
   std::optional<QRect> firstButton_;
   std::unique_ptr<SlideSignal> slideSignal_;
   QTimer slideLook_;
   int slideLooks_ = 0;  // left to take after the last sign
-  int settleRounds_ = 0;
-  std::optional<std::vector<PresentedDock::Item>> lastRead_;  // while settling
-  bool settling_ = false;
   std::vector<DesktopAppKeys::Entry> entries_;
   QStringList unmapped_;  // names the last scan of desktop entries did not find
 };
