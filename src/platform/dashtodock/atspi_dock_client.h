@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/cancellable_read.h"
-#include "platform/dashtodock/atspi_reply.h"
+#include "platform/atspi/atspi_reply.h"
 
 class QDBusMessage;
 

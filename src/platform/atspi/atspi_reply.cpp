@@ -1,4 +1,4 @@
-#include "platform/dashtodock/atspi_reply.h"
+#include "platform/atspi/atspi_reply.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
