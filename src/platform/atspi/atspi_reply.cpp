@@ -136,6 +136,15 @@ std::optional<ObjectRef> decodeParent(const QVariantList& arguments) {
   return value ? refOf(*value) : std::nullopt;
 }
 
+std::optional<int> decodeRole(const QVariantList& arguments) {
+  constexpr uint kMaxRole = 1024;
+  if (arguments.size() != 1 || !holds(arguments.front(), QMetaType::fromType<uint>()))
+    return std::nullopt;
+  const uint role = arguments.front().toUInt();
+  if (role >= kMaxRole) return std::nullopt;
+  return int(role);
+}
+
 std::optional<bool> decodeShowing(const QVariantList& arguments) {
   if (arguments.size() != 1) return std::nullopt;
   const QVariantList* words = listIn(arguments.front());

@@ -1,5 +1,6 @@
 #include "platform/dashtodock/atspi_dock_client.h"
 
+#include "platform/atspi/atspi_read.h"
 #include "platform/dashtodock/dash_items.h"
 
 #include <QDBusArgument>
@@ -20,25 +21,6 @@ constexpr int kCallSlackMs = 50;
 constexpr std::size_t kMaxInsideButton = 32;
 // Button sizes whose icons are remembered: two a layout (the app buttons and the toggle).
 constexpr std::size_t kMaxInsets = 16;
-
-// Collection.GetMatches over everything below `scope` that is SHOWING and has one of the roles,
-// in the tree's order (canonical sort, traversing).
-QVariantList matchArguments(const QList<int>& roles) {
-  QList<int> roleBits(4, 0);
-  for (int role : roles) roleBits[role / 32] |= int(1u << (role % 32));
-  const QList<int> stateBits{int(1u << kStateShowing), 0};
-  constexpr int kAll = 1;
-  constexpr int kAny = 2;
-  QDBusArgument rule;
-  rule.beginStructure();
-  rule << stateBits << kAll;
-  rule.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
-  rule.endMap();
-  rule << kAll << roleBits << kAny << QStringList{} << kAll << false;
-  rule.endStructure();
-  constexpr uint kCanonical = 1;
-  return {QVariant::fromValue(rule), kCanonical, 0, true};
-}
 
 bool shellGone(const QString& error) {
   return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
