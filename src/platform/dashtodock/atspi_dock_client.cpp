@@ -1,5 +1,6 @@
 #include "platform/dashtodock/atspi_dock_client.h"
 
+#include "platform/atspi/atspi_bus.h"
 #include "platform/atspi/atspi_read.h"
 #include "platform/dashtodock/dash_items.h"
 
@@ -40,8 +41,7 @@ DockClient::DockClient(QDBusConnection bus, QObject* parent)
 DockClient::~DockClient() = default;
 
 QDBusConnection DockClient::connectTo(const QString& address) {
-  static int serial = 0;
-  return QDBusConnection::connectToBus(address, QStringLiteral("kestrelle-a11y-%1").arg(++serial));
+  return BusLink::connectTo(address);
 }
 
 void DockClient::setShell(const QString& shell) {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cancellable_read.h"
 #include "platform/atspi/atspi_reply.h"
+#include "platform/cancellable_read.h"
 
 class QDBusMessage;
 

@@ -12,6 +12,7 @@
 
 #include "dock/desktop_app_keys.h"
 #include "dock/favorites_arranger.h"
+#include "platform/atspi/atspi_bus.h"
 #include "platform/dashtodock/atspi_dock_client.h"
 #include "platform/dashtodock/dash_items.h"
 #include "platform/dashtodock/favorites_store.h"
@@ -90,20 +91,17 @@ class Host : public DockHost {
   static bool present(const QDBusConnection& session);
 
  private slots:
-  void onEvent(const QDBusMessage& message);
-  void onRegistryEvent();
+  void onEvent(const QString& member, const QVariantList& arguments);
 
  private:
   class Tree;
-  void connectBus();
+  void busConnected();
   // The bus went away (its launcher left the session bus, or our connection to it broke): the
   // dock counts as unreadable, its lines leave, and the bus is waited for without asking again
   // until its name changes owner.
   void loseBus();
-  void busNameChanged(const QString& owner);
   // A whole read when one is due, the safety net's one-call look when that is.
   void readIfDue();
-  void checkBus();
   bool startRead(int budgetMs);
   void finished(Atspi::DockClient::ReadResult result);
   std::vector<PresentedDock::Item> itemsOf(const std::vector<Atspi::DockClient::Button>& buttons);
@@ -114,7 +112,6 @@ class Host : public DockHost {
   // The half-second probe, where the dock may hide and no signal tells when it slides.
   void followSlides();
   void follow(const QString& shell);
-  void registerEvents(bool on);
 
   QDBusConnection session_;
   std::function<std::vector<ScreenScale>()> screens_;
@@ -122,14 +119,11 @@ class Host : public DockHost {
   GnomeAccess access_;
   FavoritesStore favorites_;
   FavoritesArranger arranger_{favorites_};
-  std::optional<QDBusConnection> bus_;
+  Atspi::BusLink link_{session_};
   std::unique_ptr<Atspi::DockClient> client_;
+  std::unique_ptr<Atspi::EventWatch> events_;
   std::unique_ptr<Tree> tree_;
   PresentedDock presented_;
-  QString followed_;
-  bool asking_ = false;  // the accessibility bus's address asked for
-  // No bus to ask for now: nothing is asked until org.a11y.Bus changes owner.
-  bool waitingForBus_ = false;
   // The bus was lost, and no read has found the dock on the one after it yet.
   bool busLost_ = false;
   QElapsedTimer checkedAt_;  // the last whole read or look at the first button
