@@ -107,8 +107,10 @@ void BM_ReconcileThroughDomain(benchmark::State& state) {
   const QSet<QString> wanted[2] = {everyNth(10, 2), everyNth(10, 5)};
   int round = 0;
   for (auto _ : state) {
-    const bool changed = DockSpacers::reconcile(wanted[round++ % 2], /*restart=*/false) ==
-                         DockSpacers::Reconciled::Rewritten;
+    // Not const: Benchmark 1.9 deprecates its const overload, which lets the compiler drop the
+    // work that made the value.
+    bool changed = DockSpacers::reconcile(wanted[round++ % 2], /*restart=*/false) ==
+                   DockSpacers::Reconciled::Rewritten;
     benchmark::DoNotOptimize(changed);
   }
 }

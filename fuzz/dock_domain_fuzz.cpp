@@ -13,7 +13,7 @@
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
 #include "dock/item_key.h"
-#include "dock/sort_transaction.h"
+#include "platform/dock_list_sort.h"
 #include "exact_variant.h"
 #include "fuzz_env.h"
 #include "settings/line_settings.h"

@@ -56,10 +56,11 @@ test_packages=(
   clang-format
   # tests and benchmarks; valgrind for scripts/profile-tick.sh
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
-  # fuzz targets: clang with its sanitizer and libFuzzer runtimes
-  clang libclang-rt-14-dev
+  # fuzz targets: clang; its sanitizer and libFuzzer runtimes come in a package named by clang's
+  # major version (libclang-rt-14-dev on Debian 12, -19- on 13), added below once clang is there
+  clang
   # an XEmbed system tray for the end-to-end tests (xfce4-panel's, below, speaks
-  # StatusNotifierItem over D-Bus)
+  # StatusNotifierItem over D-Bus); Debian's unstable suite no longer has it (see below)
   trayer
   # the soak test's driver
   python3
@@ -82,11 +83,28 @@ case "$set_name" in
   *) echo "usage: $0 [run|run-plank|run-gnome|package|test]" >&2; exit 2 ;;
 esac
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -gt 0 ] || exit 0
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+
+# The runtimes of the clang that is (or is about to be) installed: the version the release's
+# `clang` package depends on.
+clang_runtimes() {
+  local major
+  if command -v clang >/dev/null; then
+    major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+  else
+    major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -n 1)
+  fi
+  [ -n "$major" ] && echo "libclang-rt-$major-dev"
+}
+needs_clang_runtimes=0
+case "$set_name" in test | all) needs_clang_runtimes=1 ;; esac
+if [ "$needs_clang_runtimes" = 1 ] && [ ${#missing[@]} -eq 0 ]; then
+  runtimes=$(clang_runtimes) && installed "$runtimes" && exit 0
+elif [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
@@ -147,4 +165,21 @@ apt_get() {
 }
 
 apt_get update -qq
-apt_get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "$needs_clang_runtimes" = 1 ]; then
+  runtimes=$(clang_runtimes) || { echo "setup: the release's clang package names no clang-N" >&2; exit 1; }
+  installed "$runtimes" || missing+=("$runtimes")
+fi
+# Packages a newer release may have dropped: asked for only where the archive still has them, so
+# that the unstable suite (scripts/debian-sid.sh) gets everything else; the tests that need them
+# are not run there.
+may_be_dropped=(trayer)
+wanted=()
+for p in "${missing[@]}"; do
+  if [[ " ${may_be_dropped[*]} " == *" $p "* ]] &&
+    ! apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [^(]'; then
+    echo "setup: this release has no $p; left out" >&2
+    continue
+  fi
+  wanted+=("$p")
+done
+[ ${#wanted[@]} -eq 0 ] || apt_get install -y -qq --no-install-recommends "${wanted[@]}"

@@ -3,7 +3,8 @@
 # soak of the real programs, the package and the tour; then the unit and integration tests again
 # under AddressSanitizer and UBSan, and every fuzz target for 10 seconds. Both come from the one
 # clang build of the fuzz preset, which instruments every library with the sanitizers: a second
-# sanitizer build (the asan preset, gcc) would cost CI minutes and find the same.
+# sanitizer build (the asan preset, gcc) would cost CI minutes and find the same. Last, the build
+# and the tests that tell Debian 13 apart, in a Debian 13 root (scripts/debian13.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORMTHEME
@@ -32,3 +33,8 @@ bash scripts/build.sh fuzz
 ctest --preset fuzz -j "$(nproc)"
 
 bash scripts/fuzz.sh 10
+
+# The same source on Debian 13 (gcc 14, Qt 6.8, libplist 2.6, Benchmark 1.9, GNOME 48) in a root
+# of its own, kept on the machine and made on a new one: the dev build with warnings as errors,
+# the unit, gui and integration tests, and the Dash-to-Dock end-to-end suites on X11 and Wayland.
+bash scripts/debian13.sh test

@@ -24,12 +24,22 @@ STATES = {
 }
 
 
+# Role names the bus has renamed between releases (at-spi2-core 2.56 reads "button" for what
+# 2.46 calls "push button"): told by the role's number, under the older name, so the tests
+# compare one name on every release.
+RENAMED = {pyatspi.ROLE_PUSH_BUTTON: "push button"}
+
+
+def role_name(node):
+    return RENAMED.get(node.getRole(), node.getRoleName())
+
+
 def describe(node, window, depth):
     states = node.getState()
     return {
         "window": window,
         "depth": depth,
-        "role": node.getRoleName(),
+        "role": role_name(node),
         "name": node.name or "",
         "description": node.description or "",
         **{key: states.contains(state) for key, state in STATES.items()},

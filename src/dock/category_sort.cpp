@@ -147,14 +147,16 @@ std::optional<UndoPlan> planUndo(const QVariant& snapshot) {
   std::optional<QVariantList> apps = DockPrefs::appsFrom(map.value(appsField));
   if (!apps) return std::nullopt;
 
-  UndoPlan plan;
-  plan.apps = std::move(*apps);
-  plan.lines = stringSet(map.value(linesField)).value_or(QSet<QString>{});
   const QVariant styles = map.value(stylesField);
-  if (styles.typeId() == QMetaType::QVariantMap) plan.styles = styles.toMap();
-  plan.managed = stringSet(map.value(managedField)).value_or(QSet<QString>{});
-  plan.sortedLines = stringSet(map.value(sortedLinesField));
-  return plan;
+  // Made whole in one go: gcc 14 at -O1 takes the move into a default-made optional member for a
+  // read of an uninitialised one (-Wmaybe-uninitialized).
+  return UndoPlan{
+      .apps = std::move(*apps),
+      .lines = stringSet(map.value(linesField)).value_or(QSet<QString>{}),
+      .styles = styles.typeId() == QMetaType::QVariantMap ? styles.toMap() : QVariantMap{},
+      .managed = stringSet(map.value(managedField)).value_or(QSet<QString>{}),
+      .sortedLines = stringSet(map.value(sortedLinesField)),
+  };
 }
 
 UndoPlan mergeUndo(const UndoPlan& snapshot, const std::optional<QVariantList>& appsNow,

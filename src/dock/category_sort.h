@@ -1,8 +1,8 @@
 #pragma once
 
-// Sorting the Dock by category, and its undo, as plans. SortTransaction (sort_transaction.h) reads
-// the stores, applies a plan and rolls it back when a write fails; the controller only restarts
-// the Dock and refreshes.
+// Sorting the Dock by category, and its undo, as plans. SortTransaction (sort_transaction.h) turns
+// them into writes with their way back; the platform applies those (plan_applier.h) and the
+// controller only restarts the Dock and refreshes.
 
 #include <QSet>
 #include <QString>

@@ -6,6 +6,8 @@
 #include "dock/category_sort.h"
 #include "dock/dock_prefs.h"
 #include "dock/launcher_sort.h"
+#include "settings/line_settings.h"
+#include "settings/string_order.h"
 
 namespace kestrelle::FavoritesSort {
 namespace {
@@ -108,6 +110,45 @@ std::optional<UndoPlan> planUndo(const QVariant& snapshot, const QList<Favorite>
   }
   out.favorites = LauncherSort::placeInto(idsNow, movable, order);
   return out;
+}
+
+Writes sortWrites(const SortPlan& plan, const QStringList& listBefore,
+                  const QVariant& earlierUndo) {
+  const QString undo = WritePlan::settingTarget(QString::fromLatin1(undoKey));
+  const WritePlan::Write backup{
+      .target = QString::fromLatin1(backupTarget),
+      .value = QVariantMap{
+          {QStringLiteral("favorite-apps"), QVariantList(listBefore.cbegin(), listBefore.cend())}}};
+  // Stored before the list is sent: whenever the list is taken, Undo finds its way back.
+  return {
+      .before = {.steps = {{backup, std::nullopt},
+                           {{undo, plan.snapshot}, WritePlan::Write{undo, earlierUndo}}},
+                 .then = {}},
+      .favorites = plan.favorites,
+      .after = {.steps = {},
+                .then = {{QString::fromLatin1(WritePlan::linesTarget), sortedKeys(plan.lines)}}}};
+}
+
+Writes undoWrites(const UndoPlan& plan, const QVariantMap& stylesNow) {
+  Writes out{
+      .before = {},
+      .favorites = plan.favorites,
+      .after = {.steps = {},
+                .then = {{QString::fromLatin1(WritePlan::linesTarget), sortedKeys(plan.lines)}}}};
+  if (plan.styles != stylesNow)
+    out.after.then.append(
+        {WritePlan::settingTarget(QString::fromLatin1(LineStyles::key)), plan.styles});
+  out.after.then.append({WritePlan::settingTarget(QString::fromLatin1(undoKey)), QVariant()});
+  return out;
+}
+
+WritePlan::Plan partWay(const QVariant& storedUndo, const QStringList& now) {
+  QVariantMap snapshot =
+      storedUndo.typeId() == QMetaType::QVariantMap ? storedUndo.toMap() : QVariantMap{};
+  snapshot.insert(QString::fromLatin1(sortedFavoritesField),
+                  QVariantList(now.cbegin(), now.cend()));
+  return {.steps = {},
+          .then = {{WritePlan::settingTarget(QString::fromLatin1(undoKey)), snapshot}}};
 }
 
 QList<QStringList> movesTo(const QStringList& from, const QStringList& to) {

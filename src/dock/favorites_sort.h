@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "dock/write_plan.h"
+
 // Sorting GNOME Shell's favourites (org.gnome.shell "favorite-apps", the order Dash-to-Dock shows)
 // by category, and undoing it, as plans over the list of desktop ids: the same grouping and lines
 // as Plank's launchers (category_sort.h, desktop_categories.h). A favourite whose desktop file is
@@ -75,6 +77,32 @@ struct UndoPlan {
 // damaged.
 std::optional<UndoPlan> planUndo(const QVariant& snapshot, const QList<Favorite>& now,
                                  const QSet<QString>& linesNow, const QVariantMap& stylesNow);
+
+// The backup of the list (written only where there is none: an existing one, whatever it holds,
+// is the user's first state and stays), beside the lines and Kestrelle's own settings
+// (write_plan.h).
+inline constexpr char backupTarget[] = "gnome:favorites-backup";
+
+// A sort or an undo as writes around the one write of the favourites, which the store may answer
+// later: `before` is applied first and then the list is sent; `after` follows once it is stored,
+// and a list that is refused takes `before` back.
+struct Writes {
+  WritePlan::Plan before;
+  QStringList favorites;
+  WritePlan::Plan after;
+};
+
+// The backup of the list as it was and the undo snapshot before the sorted list (the snapshot's
+// way back is `earlierUndo`, invalid when there was none); the lines after it.
+Writes sortWrites(const SortPlan& plan, const QStringList& listBefore, const QVariant& earlierUndo);
+// The list, then the lines, the styles only when they differ from `stylesNow` (an undo leaves no
+// settings behind that were not there before), and the snapshot removed.
+Writes undoWrites(const UndoPlan& plan, const QVariantMap& stylesNow);
+
+// After a reordering that stopped part way (one move a write, a later one refused): the stored
+// undo snapshot with the list as it is now as the one the sort wrote, so that Undo (again, after
+// an undo) finds the way back exactly. A snapshot that is not a dictionary starts afresh.
+WritePlan::Plan partWay(const QVariant& storedUndo, const QStringList& now);
 
 // The lists from `from` to `to`, each one favourite moved further than the one before, the last
 // `to` itself: Dash-to-Dock (75, with the Trash shown) misplaces icons when several move in one

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
+#include <vector>
+
+#include "dock/category_sort.h"
+#include "dock/write_plan.h"
 
 // Sorting a dock whose order is a list of launcher files (Plank) by category, and undoing it, with
 // the same plans as the simulated Dock (category_sort.h). The dock keeps its order as a list of
@@ -87,17 +91,48 @@ struct Outcome {
   QString detail;
 };
 
-// Regroups the launchers by category with a line after each group but the last, after keeping
-// the backup and storing the snapshot for undo; then restarts the dock when it was running. A
-// launcher file that does not parse, a listed file that is missing, a read-only folder, a backup
-// that cannot be written or a dock that quit or would not quit during the sort: the list, the
-// lines and the snapshot stay as they were, and the outcome says why.
-Outcome sort(Store& store);
+// The stores a plan writes beside the lines and Kestrelle's own settings (write_plan.h): the
+// dock's list of file names, and the backup (backupPath()), which is written only where there is
+// none: an existing one, whatever it holds, is the user's first state and stays.
+inline constexpr char dockItemsTarget[] = "plank:dock-items";
+inline constexpr char backupTarget[] = "plank:backup";
 
-// Puts back the order and lines of the snapshot, keeping launchers and lines added since the sort
-// (a launcher whose file has gone since stays gone), and removes the snapshot. The same faults as
-// the sort leave everything as it was, the snapshot included.
-Outcome undo(Store& store);
+// What the rules decide on, as read before the plan.
+struct Snapshot {
+  QStringList listed;  // the list as the dock keeps it
+  // The list, then launcher files it does not name, in the order the dock shows them; each one
+  // read into `entries`, in the same order.
+  QStringList names;
+  std::vector<Entry> entries;
+  QSet<QString> lines;
+  std::optional<QVariantMap> styles;
+  QVariant undo;                         // the stored undo snapshot, invalid when there is none
+  CategorySort::Categorizer categoryOf;  // a launcher's category from its tile
+};
+
+struct Planned {
+  enum class Kind {
+    nothing,   // the list and the lines are as the plan would leave them, or nothing to undo
+    oneGroup,  // a sort that would only take away the lines: refused before anything is written
+    writes,
+  };
+  Kind kind = Kind::nothing;
+  // Up to the dock's restart, which shows the new list.
+  WritePlan::Plan plan;
+  // When the dock quit or would not quit after its list was written: the list first, and
+  // Kestrelle's settings only once it is back (they must follow a list that stays new).
+  WritePlan::Plan putBack;
+  // Once the dock shows the list, or keeps it: an undo's snapshot removed.
+  WritePlan::Plan finish;
+};
+
+// Regroups the launchers by category with a line after each group but the last: the backup
+// first, then the snapshot for undo, then the list; the lines follow.
+Planned planSort(const Snapshot& now);
+
+// Puts back the order and lines of the undo snapshot, keeping launchers and lines added since the
+// sort (a launcher whose file has gone since stays gone); the snapshot is removed last.
+Planned planUndo(const Snapshot& now);
 
 // <Application Support>/Kestrelle/plank-launchers-before-sort.plist: the list and every listed
 // file's bytes, written before the first change and never again.

@@ -2,12 +2,34 @@
 
 #include <QSet>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 #include <optional>
 
-// Sorting the Dock by category and undoing it, as transactions over the Dock's list and the
-// program's own settings: each either completes or leaves both stores as they were. The caller
-// keeps the refresh cycle off the Dock while one runs (batchUpdating), then applies the outcome.
+#include "dock/category_sort.h"
+#include "dock/write_plan.h"
+
+// Sorting the Dock by category and undoing it, as plans over the Dock's list and the program's own
+// settings: each either completes or leaves both stores as they were. The rules here read and
+// write nothing; the platform reads the snapshot, performs the plan (dock_list_sort.h) and keeps
+// the refresh cycle off the Dock while it runs (batchUpdating).
 namespace kestrelle::SortTransaction {
+
+// The stores a plan writes beside the lines and Kestrelle's own settings (write_plan.h): the
+// Dock's persistent-apps and the managed spacers, each a list.
+inline constexpr char dockAppsTarget[] = "dock:persistent-apps";
+inline constexpr char managedTarget[] = "managed-spacers";
+
+// What the rules decide on, as read before the plan.
+struct Snapshot {
+  std::optional<QVariantList> apps;  // absent when the Dock's list does not read
+  QSet<QString> lines;
+  std::optional<QVariantMap> styles;
+  QSet<QString> managed;
+  QVariant undo;                         // the stored undo snapshot, invalid when there is none
+  CategorySort::Categorizer categoryOf;  // by default the simulated root's bundles
+};
 
 struct Outcome {
   // The Dock's list and the settings were rewritten; when false, nothing was.
@@ -22,16 +44,21 @@ struct Outcome {
   bool rollbackFailed = false;
 };
 
-// Regroups the Dock's kept apps by category, stores the snapshot for undo first, puts the lines
-// between the groups and the managed spacers where lines at this icon size need room. A sort
-// that would leave the list and the lines as they are does nothing, so the snapshot of the
-// user's own order survives a second press. Nothing happens when the Dock's list does not read
-// or the snapshot cannot be stored; a list that cannot be written puts back what was changed.
-Outcome sort(double iconSize);
+struct Planned {
+  WritePlan::Plan plan;  // empty when there is nothing to do
+  // The spacer set the sort reconciles, once the plan held.
+  std::optional<QSet<QString>> reconciledSpacers;
+};
 
-// Puts back the order, lines, styles and managed spacers of the snapshot, keeping the apps and
-// lines added since the sort, and removes the snapshot. A missing or damaged snapshot, or a list
-// that cannot be written, changes nothing and keeps the snapshot.
-Outcome undo();
+// Regroups the Dock's kept apps by category: the snapshot for undo is stored first, then the list
+// with the lines' spacers where lines at this icon size need room, then the lines. A sort that
+// would leave the list and the lines as they are, or a Dock whose list does not read, plans
+// nothing, so the snapshot of the user's own order survives a second press.
+Planned planSort(const Snapshot& now, double iconSize);
+
+// Puts back the order, lines, styles and managed spacers of the undo snapshot, keeping the apps
+// and lines added since the sort, and removes it. A missing or damaged snapshot plans nothing;
+// the list goes first, so a list that is not written keeps everything, the snapshot included.
+Planned planUndo(const Snapshot& now);
 
 }  // namespace kestrelle::SortTransaction

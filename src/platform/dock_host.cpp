@@ -7,7 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "dock/dock_list_arranger.h"
+#include "platform/dock_list_arranger.h"
 #include "dock/dock_prefs.h"
 #include "platform/dock_process.h"
 #include "platform/socket_ax_client.h"

@@ -17,11 +17,56 @@
 
 #include "settings/regular_file.h"
 
+#if !defined(KESTRELLE_PLIST_SIGNED_INTEGERS) || !defined(KESTRELLE_PLIST_UNIX_DATES)
+#error "the build names which integer and date API the installed libplist has"
+#endif
+
 namespace kestrelle::plist {
 namespace {
 
 // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
 constexpr qint64 kMacEpochOffset = 978307200;
+
+// ---- The library's releases ----------------------------------------------------------------
+//
+// libplist 2.2 (Debian 12) keeps every integer as 64 unsigned bits and tells a negative one only
+// in the text it writes; what it allocates for the caller is freed with free(). From 2.3 on (Debian
+// 13 has 2.6) an integer node knows its sign, plist_new_int and plist_new_uint make the two kinds,
+// and plist_mem_free frees everything the library allocates; plist_to_xml_free is gone in 2.6.
+// 2.7 adds dates counted from 1970 (plist_new_unix_date). The build tells what the installed
+// library has (KESTRELLE_PLIST_SIGNED_INTEGERS, KESTRELLE_PLIST_UNIX_DATES); no other part of this
+// file asks.
+namespace lib {
+
+// Frees what the library allocated for the caller: text, keys, iterators.
+void release(void* memory) {
+#if KESTRELLE_PLIST_SIGNED_INTEGERS
+  plist_mem_free(memory);
+#else
+  // 2.2's own free functions (plist_to_xml_free and the rest) are plain free().
+  std::free(memory);
+#endif
+}
+
+// 2.7 deprecates the date getter for plist_get_unix_date_val, which gives whole seconds only: the
+// fraction of a second, which the reader must see to flag a date it cannot write back, comes from
+// the old getter alone. It stays in use until the library drops it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+void dateValue(plist_t node, int32_t* secondsFrom2001, int32_t* microseconds) {
+  plist_get_date_val(node, secondsFrom2001, microseconds);
+}
+#pragma GCC diagnostic pop
+
+plist_t dateNode(int32_t secondsFrom2001) {
+#if KESTRELLE_PLIST_UNIX_DATES
+  return plist_new_unix_date(int64_t(secondsFrom2001) + kMacEpochOffset);
+#else
+  return plist_new_date(secondsFrom2001, 0);
+#endif
+}
+
+}  // namespace lib
 
 struct NodeDeleter {
   void operator()(plist_t node) const {
@@ -34,7 +79,7 @@ struct XmlText {
   char* text = nullptr;
   uint32_t length = 0;
   ~XmlText() {
-    if (text) plist_to_xml_free(text);
+    if (text) lib::release(text);
   }
   QByteArray bytes() const { return text ? QByteArray(text, qsizetype(length)) : QByteArray(); }
 };
@@ -45,6 +90,58 @@ QByteArray xmlOf(plist_t node) {
   plist_to_xml(node, &xml.text, &xml.length);
   return xml.bytes();
 }
+
+namespace lib {
+
+// An integer node as the file wrote it: signed where it fits, unsigned only above the signed
+// range.
+QVariant integerValue(plist_t node) {
+#if KESTRELLE_PLIST_SIGNED_INTEGERS
+  if (plist_int_val_is_negative(node)) {
+    int64_t v = 0;
+    plist_get_int_val(node, &v);
+    return QVariant(qlonglong(v));
+  }
+  uint64_t v = 0;
+  plist_get_uint_val(node, &v);
+  if (v <= uint64_t(std::numeric_limits<qint64>::max())) return QVariant(qlonglong(v));
+  return QVariant(qulonglong(v));
+#else
+  uint64_t v = 0;
+  plist_get_uint_val(node, &v);
+  if (v <= uint64_t(std::numeric_limits<qint64>::max())) return QVariant(qlonglong(v));
+  // The node keeps whether the file wrote a negative number or a large unsigned one, but says so
+  // only in the text it writes.
+  if (xmlOf(node).contains("<integer>-")) return QVariant(static_cast<qlonglong>(v));
+  return QVariant(qulonglong(v));
+#endif
+}
+
+plist_t signedNode(qint64 value) {
+#if KESTRELLE_PLIST_SIGNED_INTEGERS
+  return plist_new_int(value);
+#else
+  // 2.2 writes every node it was given as a signed number.
+  return plist_new_uint(static_cast<uint64_t>(value));
+#endif
+}
+
+plist_t unsignedNode(uint64_t value) {
+#if KESTRELLE_PLIST_SIGNED_INTEGERS
+  return plist_new_uint(value);
+#else
+  if (value <= uint64_t(std::numeric_limits<qint64>::max())) return plist_new_uint(value);
+  // 2.2 writes a number it was given as negative; one it parsed itself as unsigned stays
+  // unsigned.
+  const QByteArray xml =
+      "<plist version=\"1.0\"><integer>" + QByteArray::number(value) + "</integer></plist>";
+  plist_t node = nullptr;
+  plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
+  return node;
+#endif
+}
+
+}  // namespace lib
 
 // ---- Screening the bytes before the library sees them --------------------------------------
 
@@ -216,20 +313,10 @@ struct Reader {
     return QVariant::fromValue(RawString{raw});
   }
 
-  QVariant integer(plist_t node) {
-    uint64_t v = 0;
-    plist_get_uint_val(node, &v);
-    if (v <= uint64_t(std::numeric_limits<qint64>::max())) return QVariant(qlonglong(v));
-    // The library keeps whether the file wrote a negative number or a large unsigned one, but
-    // says so only in the text it writes.
-    if (xmlOf(node).contains("<integer>-")) return QVariant(static_cast<qlonglong>(v));
-    return QVariant(qulonglong(v));
-  }
-
   QVariant date(plist_t node) {
     int32_t sec = 0;
     int32_t usec = 0;
-    plist_get_date_val(node, &sec, &usec);
+    lib::dateValue(node, &sec, &usec);
     if (sec == std::numeric_limits<int32_t>::min()) {
       // Out of the range the getter can return: take the library's own text of the date.
       cannotWriteBack("a date before 1933 or after 2069");
@@ -257,7 +344,7 @@ struct Reader {
         return QVariant(v != 0);
       }
       case PLIST_UINT:
-        return integer(node);
+        return lib::integerValue(node);
       case PLIST_REAL: {
         double v = 0;
         plist_get_real_val(node, &v);
@@ -288,12 +375,12 @@ struct Reader {
           if (!item) break;
           QVariant v = fromNode(item, depth + 1);
           if (!v.isValid()) {
-            std::free(it);
+            lib::release(it);
             return {};
           }
           list.append(std::move(v));
         }
-        std::free(it);
+        lib::release(it);
         return QVariant(list);
       }
       case PLIST_DICT: {
@@ -308,18 +395,18 @@ struct Reader {
           plist_dict_next_item(node, it, &key, &value);
           if (!key) break;
           const QByteArray raw(key);
-          std::free(key);
+          lib::release(key);
           const QString k = QString::fromUtf8(raw);
           if (k.toUtf8() != raw) cannotWriteBack("a key that is not UTF-8");
           if (map.contains(k)) cannotWriteBack("a key that appears twice in one dictionary");
           QVariant v = fromNode(value, depth + 1);
           if (!v.isValid()) {
-            std::free(it);
+            lib::release(it);
             return {};
           }
           map.insert(k, std::move(v));
         }
-        std::free(it);
+        lib::release(it);
         return QVariant(map);
       }
       default:
@@ -336,17 +423,6 @@ plist_t stringNode(const QByteArray& bytes) {
   return plist_new_string(bytes.constData());
 }
 
-plist_t unsignedNode(uint64_t value) {
-  if (value <= uint64_t(std::numeric_limits<qint64>::max())) return plist_new_uint(value);
-  // The library writes a number it was given as negative; one it parsed itself as unsigned
-  // stays unsigned.
-  const QByteArray xml =
-      "<plist version=\"1.0\"><integer>" + QByteArray::number(value) + "</integer></plist>";
-  plist_t node = nullptr;
-  plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
-  return node;
-}
-
 plist_t toNode(const QVariant& value, int depth) {
   if (depth > kMaxDepth) return nullptr;
   if (value.metaType() == QMetaType::fromType<RawString>())
@@ -358,12 +434,12 @@ plist_t toNode(const QVariant& value, int depth) {
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::Long:
-      return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
+      return lib::signedNode(value.toLongLong());
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
     case QMetaType::ULong:
-      return unsignedNode(value.toULongLong());
+      return lib::unsignedNode(value.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
       return plist_new_real(value.toDouble());
@@ -382,7 +458,7 @@ plist_t toNode(const QVariant& value, int depth) {
       const qint64 secs = msecs / 1000 - kMacEpochOffset;
       if (secs <= std::numeric_limits<int32_t>::min() || secs > std::numeric_limits<int32_t>::max())
         return nullptr;
-      return plist_new_date(static_cast<int32_t>(secs), 0);
+      return lib::dateNode(static_cast<int32_t>(secs));
     }
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {

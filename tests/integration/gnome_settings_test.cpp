@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dock/favorites_arranger.h"
+#include "platform/favorites_arranger.h"
 #include "platform/dashtodock/favorites_store.h"
 #include "platform/dashtodock/gnome_access.h"
 #include "settings/line_settings.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "dock/dock_list_arranger.h"
+#include "platform/dock_list_arranger.h"
 #include "platform/dock_host.h"
 
 // A Dock host for controller tests: reads the given accessibility stand-in, trusted as the test

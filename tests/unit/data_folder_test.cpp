@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "dock/dock_prefs.h"
-#include "dock/favorites_arranger.h"
+#include "platform/favorites_arranger.h"
 #include "dock/launcher_sort.h"
 #include "settings/paths.h"
 #include "temp_env.h"

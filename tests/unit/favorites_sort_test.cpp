@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "dock/desktop_id.h"
-#include "dock/favorites_arranger.h"
+#include "platform/favorites_arranger.h"
 #include "dock/favorites_sort.h"
 #include "fifo.h"
 #include "settings/line_settings.h"

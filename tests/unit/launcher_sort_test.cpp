@@ -9,6 +9,7 @@
 
 #include "dock/launcher_sort.h"
 #include "fifo.h"
+#include "platform/launcher_sort_apply.h"
 #include "settings/line_settings.h"
 #include "settings/plist.h"
 #include "settings/prefs_store.h"

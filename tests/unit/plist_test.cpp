@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimeZone>
 #include <future>
+#include <limits>
 #include <thread>
 
 #include <fcntl.h>
@@ -256,6 +257,41 @@ TEST(PropertyList, EveryValueReadIsWrittenBackIdentically) {
     EXPECT_TRUE(identical(*back, *v)) << xml->toStdString();
   }
   EXPECT_EQ(plist::parse(cases[0].bytes)->toMap()["k"].toULongLong(), 18446744073709551615ULL);
+}
+
+// What other programs read is the text: a negative number must be written with its sign and a
+// large unsigned one without, whichever way the library keeps integers.
+TEST(PropertyList, IntegersAreWrittenAsTheirDecimalText) {
+  constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+  const struct {
+    QVariant value;
+    const char* text;
+  } cases[] = {
+      {qlonglong(kMin), "<integer>-9223372036854775808</integer>"},
+      {qlonglong(-1), "<integer>-1</integer>"},
+      {int(-7), "<integer>-7</integer>"},
+      {qlonglong(0), "<integer>0</integer>"},
+      {qlonglong(kMax), "<integer>9223372036854775807</integer>"},
+      {qulonglong(quint64(kMax) + 1), "<integer>9223372036854775808</integer>"},
+      {qulonglong(std::numeric_limits<quint64>::max()), "<integer>18446744073709551615</integer>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto xml = plist::toXml(QVariantMap{{"k", c.value}});
+    ASSERT_TRUE(xml);
+    EXPECT_TRUE(xml->contains(c.text)) << xml->toStdString();
+    const auto back = plist::parse(*xml);
+    ASSERT_TRUE(back);
+    const QVariant read = back->toMap()["k"];
+    if (c.value.typeId() == QMetaType::ULongLong) {
+      EXPECT_EQ(read.typeId(), QMetaType::ULongLong);
+      EXPECT_EQ(read.toULongLong(), c.value.toULongLong());
+    } else {
+      EXPECT_EQ(read.typeId(), QMetaType::LongLong);
+      EXPECT_EQ(read.toLongLong(), c.value.toLongLong());
+    }
+  }
 }
 
 TEST(PropertyList, ValuesTheWriterCannotReproduceAreReadAndFlagged) {

@@ -210,7 +210,7 @@ TEST(PrefsStore, UnreadableFileIsTreatedAsDamaged) {
   // A folder where the file should be: it cannot be read, whoever runs the test.
   const QString file = env.prefsFile(kOwn);
   ASSERT_TRUE(QDir().mkpath(file));
-  QFile(file + "/inside").open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile(file + "/inside").open(QIODevice::WriteOnly));
   PrefsDomain& d = Preferences::standard();
   EXPECT_FALSE(d.persistentDomain());
   EXPECT_TRUE(QFileInfo(file).isDir());

@@ -8,7 +8,7 @@
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
 #include "dock/item_key.h"
-#include "dock/sort_transaction.h"
+#include "platform/dock_list_sort.h"
 #include "dock_tiles.h"
 #include "file_size_limit.h"
 #include "settings/line_settings.h"

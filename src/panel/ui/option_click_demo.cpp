@@ -11,7 +11,7 @@ namespace kestrelle {
 
 namespace {
 
-namespace L = OptionClick::Layout;
+namespace DemoLayout = OptionClick::Layout;
 
 // 30 frames a second: the cursor and the key cap move slowly enough that the display's own rate
 // (1.9 % of a core while shown) buys nothing the eye sees.
@@ -28,13 +28,6 @@ std::function<double()> defaultClock() {
   const double at = qEnvironmentVariable("KESTRELLE_DEMO_TIME").toDouble(&frozen);
   if (frozen) return [at] { return at; };
   return systemSeconds;
-}
-
-QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight) {
-  QFont f = base;
-  f.setPixelSize(pixels);
-  f.setWeight(weight);
-  return f;
 }
 
 // Everything that decides the picture, so equal keys draw equal pictures.
@@ -54,7 +47,7 @@ OptionClickDemo::OptionClickDemo(QWidget* parent) : QWidget(parent), clock_(defa
 }
 
 QSize OptionClickDemo::sizeHint() const {
-  return QSize(int(L::width), int(L::height));
+  return QSize(int(DemoLayout::width), int(DemoLayout::height));
 }
 
 void OptionClickDemo::setClock(std::function<double()> clock) {
@@ -121,22 +114,23 @@ void OptionClickDemo::paintPicture(QPainter& p, double seconds) const {
   p.setRenderHint(QPainter::Antialiasing);
 
   // The key cap. Outlines sit on half pixels so that a 1-point line covers one row of pixels.
-  const QRectF cap = L::keyCap(f.holding);
+  const QRectF cap = DemoLayout::keyCap(f.holding);
   QColor capOutline = WelcomePaint::secondary(pal);
   capOutline.setAlphaF(capOutline.alphaF() * 0.4f);
   p.setPen(QPen(capOutline, 1));
   p.setBrush(f.holding ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-  p.drawRoundedRect(cap.adjusted(0.5, 0.5, -0.5, -0.5), L::keyRadius, L::keyRadius);
+  p.drawRoundedRect(cap.adjusted(0.5, 0.5, -0.5, -0.5), DemoLayout::keyRadius,
+                    DemoLayout::keyRadius);
 
-  const QFont glyphFont = pixelFont(font(), 17, QFont::Medium);
-  const QFont labelFont = pixelFont(font(), 8, QFont::Normal);
+  const QFont glyphFont = WelcomePaint::pixelFont(font(), 17, QFont::Medium);
+  const QFont labelFont = WelcomePaint::pixelFont(font(), 8, QFont::Normal);
   const QFontMetricsF glyphMetrics(glyphFont);
   const QFontMetricsF labelMetrics(labelFont);
   const double column = glyphMetrics.height() + 1 + labelMetrics.height();
   const double top = cap.top() + (cap.height() - column) / 2;
   p.setPen(f.holding ? QColor(Qt::white) : pal.color(QPalette::WindowText));
   if (keySymbol_.isEmpty()) {
-    p.setFont(pixelFont(font(), 13, QFont::Medium));
+    p.setFont(WelcomePaint::pixelFont(font(), 13, QFont::Medium));
     p.drawText(cap, Qt::AlignCenter, keyName_);
   } else {
     p.setFont(glyphFont);
@@ -149,33 +143,34 @@ void OptionClickDemo::paintPicture(QPainter& p, double seconds) const {
   }
 
   // The piece of Dock.
-  const QRectF strip = L::strip();
+  const QRectF strip = DemoLayout::strip();
   QColor stripOutline = WelcomePaint::secondary(pal);
   stripOutline.setAlphaF(stripOutline.alphaF() * 0.3f);
   p.setPen(QPen(stripOutline, 1));
   p.setBrush(QColor::fromRgbF(0.09f, 0.09f, 0.09f));
-  p.drawRoundedRect(strip.adjusted(0.5, 0.5, -0.5, -0.5), L::stripRadius, L::stripRadius);
-  AppIcon::paint(p, L::firstIcon(), QStringLiteral("/System/Applications/Mail.app"));
-  AppIcon::paint(p, L::secondIcon(), QStringLiteral("/System/Applications/Calendar.app"));
+  p.drawRoundedRect(strip.adjusted(0.5, 0.5, -0.5, -0.5), DemoLayout::stripRadius,
+                    DemoLayout::stripRadius);
+  AppIcon::paint(p, DemoLayout::firstIcon(), QStringLiteral("/System/Applications/Mail.app"));
+  AppIcon::paint(p, DemoLayout::secondIcon(), QStringLiteral("/System/Applications/Calendar.app"));
 
   p.setPen(Qt::NoPen);
   if (f.lineShown) {
     p.setOpacity(f.fade);
     p.setBrush(Qt::white);
-    const QRectF line = L::line();
+    const QRectF line = DemoLayout::line();
     p.drawRoundedRect(line, line.width() / 2, line.width() / 2);
   } else if (f.holding) {
     p.setOpacity(0.85);
     p.setBrush(Qt::white);
-    p.drawEllipse(L::dot());
+    p.drawEllipse(DemoLayout::dot());
   }
 
   // The pointer, pressed smaller about its top-left corner while it clicks.
   p.save();
   p.setOpacity(f.fade);
-  p.translate(L::cursor(f));
-  if (f.clicking) p.scale(L::clickScale, L::clickScale);
-  WelcomePaint::cursorArrow(p, L::cursorTip, 17);
+  p.translate(DemoLayout::cursor(f));
+  if (f.clicking) p.scale(DemoLayout::clickScale, DemoLayout::clickScale);
+  WelcomePaint::cursorArrow(p, DemoLayout::cursorTip, 17);
   p.restore();
 }
 

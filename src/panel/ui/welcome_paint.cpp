@@ -9,6 +9,13 @@
 
 namespace kestrelle::WelcomePaint {
 
+QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight) {
+  QFont f = base;
+  f.setPixelSize(pixels);
+  f.setWeight(weight);
+  return f;
+}
+
 QColor green() {
   return QColor(52, 199, 89);
 }

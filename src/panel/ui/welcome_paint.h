@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QRectF>
 
@@ -11,6 +12,8 @@ class QPalette;
 // vector drawings, so they stay sharp at every device pixel ratio.
 namespace kestrelle::WelcomePaint {
 
+// `base` at a size in pixels and a weight: the welcome window's pictures are laid out in pixels.
+QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight);
 // The system's green of a completed step.
 QColor green();
 // Secondary text: the window's text colour at half strength.

@@ -20,13 +20,6 @@ namespace {
 constexpr int kSymbolFormat = QTextFormat::UserObject + 1;
 constexpr int kSymbolColour = QTextFormat::UserProperty + 1;
 
-QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight) {
-  QFont f = base;
-  f.setPixelSize(pixels);
-  f.setWeight(weight);
-  return f;
-}
-
 // The menu-bar icon as a character of the text: as wide as a letter, standing on the baseline
 // and as tall as a capital, so it reads as part of the sentence at every size.
 class SymbolObject : public QObject, public QTextObjectInterface {
@@ -108,7 +101,7 @@ void StepBadge::paintFace(QPainter& p, State state, double opacity) const {
     WelcomePaint::checkmark(p, box, Qt::white, 2.2);
   } else {
     p.setPen(Qt::white);
-    p.setFont(pixelFont(font(), 13, QFont::DemiBold));
+    p.setFont(WelcomePaint::pixelFont(font(), 13, QFont::DemiBold));
     p.drawText(QRectF(rect()), Qt::AlignCenter, QString::number(number_));
   }
 }
@@ -208,7 +201,7 @@ WelcomeStep::WelcomeStep(int number, QWidget* content, std::function<void(double
 
   auto* column = new QVBoxLayout;
   column->setSpacing(int(Welcome::textSpacing));
-  title_->setFont(pixelFont(font(), 13, QFont::DemiBold));
+  title_->setFont(WelcomePaint::pixelFont(font(), 13, QFont::DemiBold));
   column->addWidget(title_);
   column->addWidget(detail_);
   if (content_) column->addWidget(content_, 0, Qt::AlignLeft);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dock/desktop_app_keys.h"
-#include "dock/favorites_arranger.h"
 #include "platform/atspi/atspi_bus.h"
+#include "platform/favorites_arranger.h"
 #include "platform/dashtodock/atspi_dock_client.h"
 #include "platform/dashtodock/dash_items.h"
 #include "platform/dashtodock/favorites_store.h"

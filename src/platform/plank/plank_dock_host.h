@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "dock/launcher_arranger.h"
+#include "platform/launcher_arranger.h"
 #include "platform/dock_host.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_launcher_store.h"

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include <xcb/xcb.h>
@@ -13,6 +12,7 @@
 
 #include "platform/windowing/embedded_tray.h"
 #include "platform/windowing/x11_connection.h"
+#include "platform/windowing/x11_reply.h"
 
 namespace kestrelle::windowing {
 namespace {
@@ -22,23 +22,20 @@ constexpr char kSelection[] = "_NET_SYSTEM_TRAY_S0";
 constexpr uint32_t kRequestDock = 0;
 
 xcb_window_t ownerOf(xcb_connection_t* c, xcb_atom_t selection) {
-  xcb_get_selection_owner_reply_t* reply =
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
-  const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
-  std::free(reply);
-  return owner;
+  const XReply<xcb_get_selection_owner_reply_t> reply(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+  return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 // Whether the tray asks for icons with an alpha channel (_NET_SYSTEM_TRAY_VISUAL names a visual
 // of depth 32), as GNOME Shell's and most composited trays do.
 bool wantsAlpha(xcb_connection_t* c, xcb_window_t manager) {
   const xcb_atom_t property = atom(c, "_NET_SYSTEM_TRAY_VISUAL");
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, manager, property, XCB_ATOM_VISUALID, 0, 1), nullptr);
+  const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, manager, property, XCB_ATOM_VISUALID, 0, 1), nullptr));
   xcb_visualid_t visual = 0;
-  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-    std::memcpy(&visual, xcb_get_property_value(reply), sizeof visual);
-  std::free(reply);
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4)
+    std::memcpy(&visual, xcb_get_property_value(reply.get()), sizeof visual);
   xcb_screen_t* screen = firstScreen(c);
   if (!visual || !screen) return false;
   for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem;
@@ -149,11 +146,10 @@ QRect EmbeddedTrayIcon::globalGeometry() const {
   xcb_connection_t* c = x11Connection();
   xcb_screen_t* screen = c ? firstScreen(c) : nullptr;
   if (!screen || !docked_ || !isVisible()) return {};
-  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-      c, xcb_translate_coordinates(c, xcb_window_t(winId()), screen->root, 0, 0), nullptr);
+  const XReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, xcb_window_t(winId()), screen->root, 0, 0), nullptr));
   if (!at) return {};
   const QPoint pixels(at->dst_x, at->dst_y);
-  std::free(at);
   // The server's pixels in Qt's points, as Qt places its own windows.
   const qreal ratio = devicePixelRatioF();
   return QRect(QPoint(qRound(pixels.x() / ratio), qRound(pixels.y() / ratio)), size());

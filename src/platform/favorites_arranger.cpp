@@ -1,4 +1,4 @@
-#include "dock/favorites_arranger.h"
+#include "platform/favorites_arranger.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,6 +9,7 @@
 #include "dock/desktop_categories.h"
 #include "dock/desktop_id.h"
 #include "dock/dock_prefs.h"
+#include "platform/own_settings_write.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
 #include "settings/paths.h"
@@ -25,7 +26,6 @@ using FavoritesSort::Favorite;
 
 // A desktop entry is a few kilobytes; anything this large is not one.
 constexpr qint64 kMaxEntryBytes = 1 << 20;
-constexpr char kListField[] = "favorite-apps";
 
 DockArranger::Outcome failed(const QString& message, const QString& detail) {
   qCWarning(lcFavorites).noquote() << message << "-" << detail;
@@ -104,14 +104,6 @@ Read readFavorites(const QStringList& ids, const QStringList& dirs, bool refuseN
   return out;
 }
 
-bool backUpOnce(const QStringList& ids) {
-  const QString path = FavoritesArranger::backupPath();
-  // An existing backup, whatever it holds, is the user's first state and stays.
-  if (QFileInfo::exists(path)) return true;
-  return plist::writeFileAtomically(
-      path, QVariantMap{{QString::fromLatin1(kListField), QVariantList(ids.cbegin(), ids.cend())}});
-}
-
 }  // namespace
 
 FavoritesArranger::FavoritesArranger(FavoritesSort::Store& store, Dirs applicationDirs)
@@ -143,22 +135,22 @@ DockArranger::Outcome FavoritesArranger::sort(double) {
   if (plan.favorites == *ids && plan.lines == linesBefore) return {};
   if (const std::optional<DockArranger::Outcome> one = oneGroup(plan)) return *one;
 
-  if (!backUpOnce(*ids))
-    return failed(
-        QCoreApplication::translate("Sort", "Couldn't keep a backup of GNOME Shell's favourites"),
-        QCoreApplication::translate("Sort", "%1 could not be written; nothing was changed.")
-            .arg(backupPath()));
-  // Stored before the list is sent: whenever the list is taken, Undo finds its way back.
-  const QVariant earlierUndo = prefs.objectForKey(undoKey());
-  if (!prefs.setObject(undoKey(), plan.snapshot))
+  const FavoritesSort::Writes writes =
+      FavoritesSort::sortWrites(plan, *ids, prefs.objectForKey(undoKey()));
+  Targets targets;
+  const PlanApplier::Applied applied = PlanApplier::apply(writes.before, targets);
+  if (!applied.held()) {
+    if (writes.before.steps.at(applied.failedStep).write.target ==
+        QLatin1String(FavoritesSort::backupTarget))
+      return failed(
+          QCoreApplication::translate("Sort", "Couldn't keep a backup of GNOME Shell's favourites"),
+          QCoreApplication::translate("Sort", "%1 could not be written; nothing was changed.")
+              .arg(backupPath()));
     return failed(QCoreApplication::translate("Sort", "Couldn't store the undo for the sort"),
                   QCoreApplication::translate(
                       "Sort", "Kestrelle's settings could not be written; nothing was changed."));
-  return send(plan.favorites, Pending{.undo = false,
-                                      .before = *ids,
-                                      .lines = plan.lines,
-                                      .styles = {},
-                                      .earlierUndo = earlierUndo});
+  }
+  return send(Pending{.undo = false, .before = *ids, .writes = writes});
 }
 
 DockArranger::Outcome FavoritesArranger::undo() {
@@ -177,18 +169,13 @@ DockArranger::Outcome FavoritesArranger::undo() {
     qCWarning(lcFavorites) << "The undo snapshot of the favourites is damaged; nothing to undo";
     return {};
   }
-  // Only when they differ: an undo leaves no settings behind that were not there before.
-  std::optional<QVariantMap> styles;
-  if (plan->styles != stylesNow) styles = plan->styles;
   return send(
-      plan->favorites,
-      Pending{
-          .undo = true, .before = *ids, .lines = plan->lines, .styles = styles, .earlierUndo = {}});
+      Pending{.undo = true, .before = *ids, .writes = FavoritesSort::undoWrites(*plan, stylesNow)});
 }
 
-DockArranger::Outcome FavoritesArranger::send(const QStringList& favorites, Pending pending) {
-  const FavoritesSort::Store::Write sent =
-      store_.setFavorites(favorites, [this, generation = ++generation_](bool stored) {
+DockArranger::Outcome FavoritesArranger::send(Pending pending) {
+  const FavoritesSort::Store::Write sent = store_.setFavorites(
+      pending.writes.favorites, [this, generation = ++generation_](bool stored) {
         // An answer to a write this arranger no longer waits for changes nothing.
         if (!pending_ || generation != generation_) return;
         const Pending p = *std::exchange(pending_, std::nullopt);
@@ -229,11 +216,9 @@ DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {
     // A reordering goes one move a write, and a later one was refused: the list is part way. The
     // snapshot stays, so that Undo (again, after an undo) finds the way back: exactly, as from
     // a list the sort wrote.
-    QVariantMap snapshot = prefs.dictionaryForKey(undoKey()).value_or(QVariantMap{});
-    snapshot.insert(QString::fromLatin1(FavoritesSort::sortedFavoritesField),
-                    QVariantList(now->cbegin(), now->cend()));
     // Should that not be stored, Undo still finds the order from before by merging.
-    prefs.setObject(undoKey(), snapshot);
+    Targets targets;
+    PlanApplier::apply(FavoritesSort::partWay(prefs.objectForKey(undoKey()), *now), targets);
     DockArranger::Outcome partly =
         failed(QCoreApplication::translate("Sort", "Couldn't write GNOME Shell's favourites"),
                QCoreApplication::translate(
@@ -243,12 +228,12 @@ DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {
     partly.changed = true;
     return partly;
   }
+  Targets targets;
   if (!stored) {
     if (p.undo) return unwritten();
     // The list stayed as it was: so must the way back from an earlier sort.
-    const bool putBack = p.earlierUndo.isValid() ? prefs.setObject(undoKey(), p.earlierUndo)
-                                                 : prefs.removeObject(undoKey());
-    if (putBack) return unwritten();
+    if (PlanApplier::takeBack(p.writes.before, p.writes.before.steps.size(), targets).isEmpty())
+      return unwritten();
     return failed(
         QCoreApplication::translate("Sort", "Couldn't write GNOME Shell's favourites"),
         QCoreApplication::translate("Sort",
@@ -258,11 +243,7 @@ DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {
                                     "Undo may now offer to put back an order that was never "
                                     "changed."));
   }
-  bool settings = LineSet::write(p.lines);
-  if (p.undo) {
-    if (p.styles) settings = prefs.setObject(LineStyles::key, *p.styles) && settings;
-    settings = prefs.removeObject(undoKey()) && settings;
-  }
+  const bool settings = PlanApplier::apply(p.writes.after, targets).failedThen.isEmpty();
   if (!settings)
     return {.changed = true,
             .refusal = QCoreApplication::translate("Sort", "Couldn't store the lines"),
@@ -278,6 +259,16 @@ DockArranger::Outcome FavoritesArranger::finish(const Pending& p, bool stored) {
                                    "groups are missing."),
             .spacersInPlace = {}};
   return {.changed = true, .refusal = {}, .detail = {}, .spacersInPlace = {}};
+}
+
+bool FavoritesArranger::Targets::write(const WritePlan::Write& write) {
+  if (write.target == QLatin1String(FavoritesSort::backupTarget)) {
+    const QString path = backupPath();
+    return QFileInfo::exists(path) || plist::writeFileAtomically(path, write.value.toMap());
+  }
+  if (const std::optional<bool> own = writeOwnSetting(write)) return *own;
+  qCWarning(lcFavorites).noquote() << "No such store:" << write.target;
+  return false;
 }
 
 DockArranger::Outcome FavoritesArranger::stillWaiting() {

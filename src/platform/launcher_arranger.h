@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dock/dock_arranger.h"
-#include "dock/launcher_sort.h"
+#include "platform/launcher_sort_apply.h"
 
 namespace kestrelle {
 

@@ -5,7 +5,7 @@
 namespace kestrelle {
 
 // The simulated Dock's arranger: its persistent-apps list in com.apple.dock, with spacer tiles,
-// sorted and undone as transactions with Kestrelle's settings (sort_transaction.h). The Dock is
+// sorted and undone as transactions with Kestrelle's settings (dock_list_sort.h). The Dock is
 // restarted through DockPrefs' restarter to show a rewritten list.
 class DockListArranger : public DockArranger {
  public:

@@ -1,4 +1,4 @@
-#include "dock/launcher_arranger.h"
+#include "platform/launcher_arranger.h"
 
 namespace kestrelle {
 namespace {

@@ -1,11 +1,11 @@
-#include "dock/dock_list_arranger.h"
+#include "platform/dock_list_arranger.h"
 
 #include <QCoreApplication>
 
 #include "dock/category_sort.h"
 #include "dock/dock_prefs.h"
 #include "dock/dock_spacers.h"
-#include "dock/sort_transaction.h"
+#include "platform/dock_list_sort.h"
 
 namespace kestrelle {
 namespace {

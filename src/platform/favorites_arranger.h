@@ -9,15 +9,17 @@
 
 #include "dock/dock_arranger.h"
 #include "dock/favorites_sort.h"
+#include "platform/plan_applier.h"
 
 namespace kestrelle {
 
 // The arranger of GNOME Shell's favourites, the order Dash-to-Dock shows and follows live: a sort
-// and its undo rewrite "favorite-apps" through the store, and nothing else of GNOME's. The first
-// sort keeps a backup of the list before anything is written; it takes no spacer tiles. The undo
-// snapshot is stored before the list is sent; the lines follow once the store has said the list
-// is stored, however late that is (the sort or undo then ends through the settled handler), and
-// a list the store refused leaves the lines and the way back as they were.
+// and its undo rewrite "favorite-apps" through the store, and nothing else of GNOME's. The plans'
+// writes (favorites_sort.h) go around that one write, which may be answered late: the backup and
+// the undo snapshot are applied before the list is sent; the lines follow once the store has said
+// the list is stored, however late that is (the sort or undo then ends through the settled
+// handler), and a list the store refused takes the writes before it back. It takes no spacer
+// tiles.
 class FavoritesArranger : public DockArranger {
  public:
   using Dirs = std::function<QStringList()>;
@@ -38,13 +40,17 @@ class FavoritesArranger : public DockArranger {
   struct Pending {
     bool undo = false;
     QStringList before;  // the list as it was read
-    QSet<QString> lines;
-    std::optional<QVariantMap> styles;  // written with an undo's lines, when they differ
-    QVariant earlierUndo;               // put back when a sort's list is refused
+    FavoritesSort::Writes writes;
   };
-  Outcome send(const QStringList& favorites, Pending pending);
+  Outcome send(Pending pending);
   Outcome finish(const Pending& pending, bool stored);
   static Outcome stillWaiting();
+
+  // The backup, the lines and Kestrelle's own settings; the list goes through the store.
+  class Targets : public PlanApplier::Targets {
+   public:
+    bool write(const WritePlan::Write& write) override;
+  };
 
   FavoritesSort::Store& store_;
   Dirs dirs_;
