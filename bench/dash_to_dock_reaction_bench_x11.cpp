@@ -31,8 +31,8 @@
 
 #include "dash_to_dock_bench.h"
 #include "gnome_rig.h"
+#include "platform/atspi/atspi_reply.h"
 #include "platform/dashtodock/atspi_dock_client.h"
-#include "platform/dashtodock/atspi_reply.h"
 #include "window_watch.h"
 
 using bench::Clock;

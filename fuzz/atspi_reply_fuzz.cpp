@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "fuzz_env.h"
-#include "platform/dashtodock/atspi_reply.h"
+#include "platform/atspi/atspi_reply.h"
 
 using namespace kestrelle::Atspi;
 

@@ -17,6 +17,7 @@ src/panel                 core
 src/axwire                wire
 src/platform              os
 src/platform/windowing    windowing
+src/platform/atspi        os
 src/icons                 icons
 src/gui                   icons
 src/overlay/ui            views

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "platform/atspi/atspi_read.h"
 #include "platform/dashtodock/atspi_dock_client.h"
 #include "private_bus.h"
 
@@ -258,6 +259,134 @@ TEST_F(AtspiBus, AShellThatHangsCostsOneBudgetAndNeverTheEventLoop) {
   EXPECT_GT(ticks, 5);  // the loop ran all along
   shell_.mode = Mode::Good;
   EXPECT_EQ(read().buttons.size(), 4u);
+}
+
+// A toolkit without Collection, as Qt's bridge answers: GetChildren, GetRole and GetState only.
+// /root holds a window /win, whose panel /panel holds /b0, a box /box (/b1, /b2 inside) and /b3,
+// and lists /win again (a tree that loops); a hidden panel /hidden holds /b9. With `deep`, the
+// panel also holds a chain of boxes /d0, /d1, ... deeper than any dock.
+class FakeQtApp : public QDBusVirtualObject {
+ public:
+  enum class Mode { Good, LastButtonGone, Deep, Silent } mode = Mode::Good;
+  QString self;
+  QStringList childrenAsked;
+
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& m, const QDBusConnection& bus) override {
+    if (mode == Mode::Silent) return true;
+    const QString path = m.path().section(QLatin1Char('/'), -1);
+    QDBusMessage reply = m.createReply();
+    if (m.member() == QLatin1String("GetChildren")) {
+      childrenAsked << path;
+      QList<Ref> refs;
+      for (const QString& child : childrenOf(path)) refs << ref(child);
+      reply << QVariant::fromValue(refs);
+    } else if (m.member() == QLatin1String("GetRole")) {
+      if (mode == Mode::LastButtonGone && path == "b3")
+        reply = m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"), {});
+      else
+        reply << uint(path.size() == 2 && path[0] == 'b' ? Atspi::kRolePushButton : 39);
+    } else if (m.member() == QLatin1String("GetState")) {
+      const uint showing = path == "hidden" ? 0u : 1u << Atspi::kStateShowing;
+      reply << QVariant::fromValue(QList<uint>{showing, 0u});
+    } else {
+      return false;
+    }
+    bus.send(reply);
+    return true;
+  }
+
+ private:
+  Ref ref(const QString& name) const {
+    return {self, QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/") + name)};
+  }
+  QStringList childrenOf(const QString& path) const {
+    if (path == "root") return {"win"};
+    if (path == "win") return {"panel", "hidden"};
+    if (path == "panel")
+      return mode == Mode::Deep ? QStringList{"b0", "box", "b3", "win", "d0"}
+                                : QStringList{"b0", "box", "b3", "win"};
+    if (path == "box") return {"b1", "b2"};
+    if (path == "hidden") return {"b9"};
+    if (path.startsWith('d')) return {QStringLiteral("d%1").arg(path.mid(1).toInt() + 1)};
+    return {};
+  }
+};
+
+class AtspiWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qDBusRegisterMetaType<Ref>();
+    qDBusRegisterMetaType<QList<Ref>>();
+    ASSERT_FALSE(bus_.address().isEmpty()) << "dbus-daemon did not start";
+    appBus_.emplace(QDBusConnection::connectToBus(bus_.address(), QStringLiteral("fake-qt")));
+    app_.self = appBus_->baseService();
+    ASSERT_TRUE(appBus_->registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &app_,
+                                               QDBusConnection::SubPath));
+    walk_.emplace(DockClient::connectTo(bus_.address()));
+  }
+  void TearDown() override {
+    walk_.reset();
+    appBus_.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-qt"));
+  }
+  Atspi::ChildrenWalk::Result walk(int budgetMs = 2000) {
+    std::optional<Atspi::ChildrenWalk::Result> result;
+    walk_->start({app_.self, QStringLiteral("/org/a11y/atspi/accessible/root")},
+                 {Atspi::kRolePushButton}, budgetMs,
+                 [&result](Atspi::ChildrenWalk::Result r) { result = std::move(r); });
+    EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 10000));
+    return result.value_or(Atspi::ChildrenWalk::Result{});
+  }
+  static QStringList names(const Atspi::ChildrenWalk::Result& r) {
+    QStringList out;
+    for (const Atspi::ObjectRef& ref : r.found) out << ref.path.section(QLatin1Char('/'), -1);
+    return out;
+  }
+
+  PrivateBus bus_;
+  std::optional<QDBusConnection> appBus_;
+  FakeQtApp app_;
+  std::optional<Atspi::ChildrenWalk> walk_;
+};
+
+using WalkKind = Atspi::ChildrenWalk::Result::Kind;
+
+TEST_F(AtspiWalk, FindsTheShowingButtonsInTheTreesOrderAndNeverEntersAHiddenPanel) {
+  const Atspi::ChildrenWalk::Result r = walk();
+  ASSERT_EQ(r.kind, WalkKind::Found);
+  // Depth first, as GetMatches orders them: the box's buttons before the one after the box.
+  EXPECT_EQ(names(r), (QStringList{"b0", "b1", "b2", "b3"}));
+  EXPECT_FALSE(app_.childrenAsked.contains("hidden"));
+  // The window listed again below its panel is not walked twice.
+  EXPECT_EQ(app_.childrenAsked.count("win"), 1);
+}
+
+TEST_F(AtspiWalk, AnObjectGoneIsLeftOutWhileTreesTooDeepOrSilentEndTheWalk) {
+  struct Case {
+    FakeQtApp::Mode mode;
+    WalkKind kind;
+    QStringList found;
+  };
+  const Case cases[] = {
+      {FakeQtApp::Mode::LastButtonGone, WalkKind::Found, {"b0", "b1", "b2"}},
+      {FakeQtApp::Mode::Deep, WalkKind::Failed, {}},
+      {FakeQtApp::Mode::Silent, WalkKind::OverBudget, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    app_.mode = c.mode;
+    QElapsedTimer took;
+    took.start();
+    // A short budget for the one that hangs; the deep one must fail by its depth, not its time.
+    const Atspi::ChildrenWalk::Result r = walk(c.kind == WalkKind::OverBudget ? 300 : 5000);
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(names(r), c.found);
+    EXPECT_LT(took.elapsed(), 5000);
+  }
+  // The next walk of a sane tree finds it all again.
+  app_.mode = FakeQtApp::Mode::Good;
+  EXPECT_EQ(names(walk()), (QStringList{"b0", "b1", "b2", "b3"}));
 }
 
 }  // namespace

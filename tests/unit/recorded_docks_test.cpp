@@ -15,7 +15,7 @@
 #include "dock/dock_reader.h"
 #include "fake_ax.h"
 #include "overlay/geometry.h"
-#include "platform/dashtodock/atspi_reply.h"
+#include "platform/atspi/atspi_reply.h"
 #include "platform/dashtodock/dash_items.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_layout.h"

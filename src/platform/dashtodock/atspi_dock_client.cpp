@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2027 The Kestrelle developers
 #include "platform/dashtodock/atspi_dock_client.h"
 
+#include "platform/atspi/atspi_bus.h"
+#include "platform/atspi/atspi_read.h"
 #include "platform/dashtodock/dash_items.h"
 
 #include <QDBusArgument>
@@ -13,10 +15,6 @@
 
 namespace kestrelle::Atspi {
 
-struct DockClient::Current {
-  DockClient* client;
-};
-
 namespace {
 
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
@@ -26,25 +24,6 @@ constexpr int kCallSlackMs = 50;
 constexpr std::size_t kMaxInsideButton = 32;
 // Button sizes whose icons are remembered: two a layout (the app buttons and the toggle).
 constexpr std::size_t kMaxInsets = 16;
-
-// Collection.GetMatches over everything below `scope` that is SHOWING and has one of the roles,
-// in the tree's order (canonical sort, traversing).
-QVariantList matchArguments(const QList<int>& roles) {
-  QList<int> roleBits(4, 0);
-  for (int role : roles) roleBits[role / 32] |= int(1u << (role % 32));
-  const QList<int> stateBits{int(1u << kStateShowing), 0};
-  constexpr int kAll = 1;
-  constexpr int kAny = 2;
-  QDBusArgument rule;
-  rule.beginStructure();
-  rule << stateBits << kAll;
-  rule.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
-  rule.endMap();
-  rule << kAll << roleBits << kAny << QStringList{} << kAll << false;
-  rule.endStructure();
-  constexpr uint kCanonical = 1;
-  return {QVariant::fromValue(rule), kCanonical, 0, true};
-}
 
 bool shellGone(const QString& error) {
   return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
@@ -61,17 +40,10 @@ DockClient::DockClient(QDBusConnection bus, QObject* parent)
           [this] { setShell({}); });
 }
 
-DockClient::~DockClient() {
-  if (current_) current_->client = nullptr;
-}
+DockClient::~DockClient() = default;
 
 QDBusConnection DockClient::connectTo(const QString& address) {
-  static int serial = 0;
-  return QDBusConnection::connectToBus(address, QStringLiteral("kestrelle-a11y-%1").arg(++serial));
-}
-
-int DockClient::left() const {
-  return int(std::max<qint64>(1, budgetMs_ - started_.elapsed()));
+  return BusLink::connectTo(address);
 }
 
 void DockClient::setShell(const QString& shell) {
@@ -98,21 +70,19 @@ void DockClient::call(const QString& service, const QString& path, const char* i
   ++calls_;
   // A little past the read's end: a shell that does not answer runs the read over its budget
   // (the tree kept, the shell read less often) rather than failing it.
-  auto* watcher =
-      new QDBusPendingCallWatcher(bus_.asyncCall(message, left() + kCallSlackMs), reading_.get());
-  const std::shared_ptr<Current> current = current_;
-  connect(watcher, &QDBusPendingCallWatcher::finished, reading_.get(),
-          [current, method, tolerant, reply = std::move(reply)](QDBusPendingCallWatcher* w) {
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, read_.left() + kCallSlackMs),
+                                              read_.context());
+  const Read::Ticket ticket = read_.ticket();
+  connect(watcher, &QDBusPendingCallWatcher::finished, read_.context(),
+          [this, ticket, method, tolerant, reply = std::move(reply)](QDBusPendingCallWatcher* w) {
             w->deleteLater();
-            DockClient* self = current->client;
-            if (!self) return;
+            if (!ticket.live()) return;
             const QDBusMessage answer = w->reply();
             if (answer.type() != QDBusMessage::ReplyMessage) {
               // An object gone between the list and now answers nothing, which a tolerant
               // caller takes as a reply that does not decode; a shell gone fails the read.
               if (tolerant && !shellGone(answer.errorName())) return reply({});
-              self->fail(method + QLatin1String(" failed: ") + answer.errorName(),
-                         answer.errorName());
+              fail(method + QLatin1String(" failed: ") + answer.errorName(), answer.errorName());
               return;
             }
             reply(valuesOf(answer).value_or(QVariantList{}));
@@ -120,25 +90,12 @@ void DockClient::call(const QString& service, const QString& path, const char* i
 }
 
 void DockClient::startRead(int budgetMs, std::function<void(ReadResult)> done) {
-  dropRead();
   probed_.clear();
-  reading_ = std::make_unique<QObject>();
-  current_ = std::make_shared<Current>(Current{this});
-  done_ = std::move(done);
-  budgetMs_ = std::max(1, budgetMs);
-  started_.start();
   collected_.clear();
   containerIndex_ = 0;
-  const std::shared_ptr<Current> current = current_;
-  if (!bus_.isConnected()) {
-    QTimer::singleShot(0, reading_.get(), [current] {
-      if (current->client) current->client->finishRead({});
-    });
+  if (!read_.start(budgetMs, bus_.isConnected(), std::move(done),
+                   {.kind = ReadResult::Kind::OverBudget}))
     return;
-  }
-  QTimer::singleShot(budgetMs_, reading_.get(), [current] {
-    if (current->client) current->client->finishRead({.kind = ReadResult::Kind::OverBudget});
-  });
   if (shell_.isEmpty())
     findShell();
   else if (containers_.empty())
@@ -404,17 +361,8 @@ void DockClient::fail(const QString& why, const QString& error) {
   finishRead({});
 }
 
-void DockClient::dropRead() {
-  if (current_) current_->client = nullptr;
-  current_.reset();
-  if (reading_) reading_.release()->deleteLater();
-}
-
 void DockClient::finishRead(ReadResult result) {
-  dropRead();
-  std::function<void(ReadResult)> done = std::move(done_);
-  done_ = nullptr;
-  if (done) done(std::move(result));
+  read_.finish(std::move(result));
 }
 
 }  // namespace kestrelle::Atspi

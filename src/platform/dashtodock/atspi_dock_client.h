@@ -4,7 +4,6 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -14,7 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dashtodock/atspi_reply.h"
+#include "platform/atspi/atspi_reply.h"
+#include "platform/cancellable_read.h"
 
 class QDBusMessage;
 
@@ -51,7 +51,7 @@ class DockClient : public QObject {
   ~DockClient() override;
 
   void startRead(int budgetMs, std::function<void(ReadResult)> done);
-  bool reading() const { return current_ != nullptr; }
+  bool reading() const { return read_.active(); }
   // The first button of each dock of the last read asked for its extents alone: one call a dock,
   // for telling that a dock slid away or back, which the shell announces with no event. `done`
   // gets them united (absent when a call fails); nothing is asked while a read or another probe
@@ -70,7 +70,7 @@ class DockClient : public QObject {
   void shellChanged(const QString& shell);
 
  private:
-  struct Current;
+  using Read = CancellableRead<ReadResult>;
   using Reply = std::function<void(const QVariantList&)>;
   void call(const QString& service, const QString& path, const char* interface,
             const QString& method, const QVariantList& arguments, Reply reply,
@@ -86,9 +86,7 @@ class DockClient : public QObject {
   void fail(const QString& why, const QString& error = {});
   void logOnce(const QString& problem);
   void finishRead(ReadResult result);
-  void dropRead();
   void setShell(const QString& shell);
-  int left() const;
 
   QDBusConnection bus_;
   quint64 calls_ = 0;
@@ -98,13 +96,9 @@ class DockClient : public QObject {
   std::vector<std::pair<QSize, QRect>> insets_;
   std::vector<Button> collected_;
   std::size_t containerIndex_ = 0;
-  std::unique_ptr<QObject> reading_;
-  std::shared_ptr<Current> current_;
-  std::function<void(ReadResult)> done_;
+  Read read_;
   std::vector<ObjectRef> probed_;  // each dock's first button
   bool probing_ = false;
-  QElapsedTimer started_;
-  int budgetMs_ = 0;
   QDBusServiceWatcher shellWatcher_;
   QString lastProblem_;
 };

@@ -21,19 +21,20 @@ using Atspi::DockClient;
 // With nothing heard from the shell, it is looked at again no more often than this, in case a
 // change went unannounced (the controller's resting poll, slower than this, sets the pace): one
 // call that asks where the first button stands, which any move or resize of the dock shifts
-// (buttons come and go with an event); a whole read only when it moved, or once in a while.
+// (buttons come and go with an event); a whole read only when it moved, or once a minute.
 constexpr qint64 kSafetyNetMs = 3000;
-constexpr qint64 kWholeReadNetMs = 60000;
 // Rereads after a change, until two agree; failing reads (a shell starting, a dock not yet
-// built) keep trying that long too, then the safety net takes over.
-constexpr int kSettleMs = 120;
-constexpr int kMaxSettleRounds = 40;
-// A whole read gets this long at first, twice as long after each read that ran past it.
-constexpr int kBudgetMs = 1000;
-constexpr int kMaxBudgetMs = 32000;
-// A read that took longer than this is followed by a pause as long.
-constexpr qint64 kSlowMs = 100;
-constexpr int kAddressTimeoutMs = 500;
+// built) keep trying that long too, then the safety net takes over. The first waits a pause as
+// well: a burst of events (a pin sends over a hundred) costs one read.
+ReadScheduler::Pacing pacing() {
+  ReadScheduler::Pacing pacing;
+  pacing.safetyNetMs = 60000;
+  pacing.settleMs = 120;
+  pacing.minSettleReads = 0;
+  pacing.maxSettleReads = 40;
+  pacing.firstReadSettles = true;
+  return pacing;
+}
 // A dock that may slide away is asked where its first button is this often: the shell sends no
 // event when it slides, and a line must not stay behind. One call each time, and only while
 // auto-hide or intellihide is on, and where no signal tells when it slides.
@@ -44,12 +45,13 @@ constexpr int kSlideProbeMs = 500;
 constexpr int kSlideLookAgainMs = 150;
 constexpr int kSlideLooks = 2;
 
-constexpr char kA11yService[] = "org.a11y.Bus";
 constexpr char kShellService[] = "org.gnome.Shell";
-constexpr char kEvents[] = "org.a11y.atspi.Event.Object";
 // The shell sends no bounds-changed: a button added or removed, and a dock shown or hidden, are
 // what move the others.
-const char* const kEventNames[] = {"object:children-changed", "object:state-changed:showing"};
+const QStringList kEventNames = {QStringLiteral("object:children-changed"),
+                                 QStringLiteral("object:state-changed:showing")};
+const QStringList kEventMembers = {QStringLiteral("ChildrenChanged"),
+                                   QStringLiteral("StateChanged")};
 
 }  // namespace
 
@@ -82,14 +84,7 @@ Host::Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> sc
     : session_(std::move(session)),
       screens_(std::move(screens)),
       tree_(std::make_unique<Tree>(*this)),
-      budgetMs_(kBudgetMs) {
-  backOff_.setSingleShot(true);
-  connect(&backOff_, &QTimer::timeout, this, [this] {
-    if (stale_) startRead();
-  });
-  settle_.setSingleShot(true);
-  settle_.setInterval(kSettleMs);
-  connect(&settle_, &QTimer::timeout, this, [this] { startRead(); });
+      scheduler_(pacing(), [this](int budgetMs) { return startRead(budgetMs); }) {
   connect(&settings_, &GnomeSettings::changed, this, &Host::heard);
   slide_.setInterval(kSlideProbeMs);
   connect(&slide_, &QTimer::timeout, this, [this] {
@@ -106,17 +101,12 @@ Host::Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> sc
   auto* shellWatcher = new QDBusServiceWatcher(QString::fromLatin1(kShellService), session_,
                                                QDBusServiceWatcher::WatchForOwnerChange, this);
   connect(shellWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &Host::heard);
-  // The accessibility bus's launcher: its leaving is the bus gone, its coming a new bus.
-  auto* busWatcher = new QDBusServiceWatcher(QString::fromLatin1(kA11yService), session_,
-                                             QDBusServiceWatcher::WatchForOwnerChange, this);
-  connect(busWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-          [this](const QString&, const QString&, const QString& owner) { busNameChanged(owner); });
-  connectBus();
+  connect(&link_, &Atspi::BusLink::connected, this, &Host::busConnected);
+  connect(&link_, &Atspi::BusLink::lost, this, &Host::loseBus);
+  link_.ask();
 }
 
-Host::~Host() {
-  registerEvents(false);
-}
+Host::~Host() = default;
 
 ax::Client& Host::accessibility() {
   return *tree_;
@@ -196,80 +186,39 @@ bool Host::present(const QDBusConnection& session) {
   const QDBusConnectionInterface* names = session.interface();
   if (!session.isConnected() || !names) return false;
   if (!names->isServiceRegistered(QString::fromLatin1(kShellService)).value() ||
-      !names->isServiceRegistered(QString::fromLatin1(kA11yService)).value())
+      !names->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value())
     return false;
   // The shell knows what runs, whichever mode enabled it; its settings stand in where it does not
   // answer.
   return dockExtensionRuns(session).value_or(GnomeSettings().dashToDockEnabled());
 }
 
-// The accessibility bus's address, asked without waiting; a connection of our own to it then.
-void Host::connectBus() {
-  if (asking_ || !session_.isConnected()) return;
-  asking_ = true;
-  const QDBusMessage message = QDBusMessage::createMethodCall(
-      QString::fromLatin1(kA11yService), QStringLiteral("/org/a11y/bus"),
-      QString::fromLatin1(kA11yService), QStringLiteral("GetAddress"));
-  // No activation: a session without the bus's launcher is one without accessibility.
-  QDBusMessage noStart = message;
-  noStart.setAutoStartService(false);
-  auto* watcher = new QDBusPendingCallWatcher(session_.asyncCall(noStart, kAddressTimeoutMs), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-    w->deleteLater();
-    asking_ = false;
-    const std::optional<QString> address = Atspi::decodeAddress(w->reply());
-    if (!address) {
-      const QString error = w->reply().errorName();
-      qCDebug(Atspi::lcAtspi) << "no accessibility bus:" << error;
-      // No launcher: asking again before its name has an owner would get the same answer. A
-      // launcher slow to answer (a loaded machine at login) is asked again at the next read.
-      waitingForBus_ = error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-                       error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-                       w->reply().type() == QDBusMessage::ReplyMessage;
-      return;
-    }
-    QDBusConnection bus = DockClient::connectTo(*address);
-    if (!bus.isConnected()) {
-      qCWarning(Atspi::lcAtspi).noquote() << "the accessibility bus does not answer at" << *address;
-      QDBusConnection::disconnectFromBus(bus.name());
-      waitingForBus_ = true;
-      return;
-    }
-    waitingForBus_ = false;
-    bus_ = bus;
-    client_ = std::make_unique<DockClient>(bus);
-    connect(client_.get(), &DockClient::shellChanged, this, &Host::follow);
-    registerEvents(true);
-    // The registry tells when an application joins or leaves the bus: a shell that restarts
-    // shows up there before it has a dock.
-    bus_->connect(QString::fromLatin1(Atspi::kRegistryService),
-                  QString::fromLatin1(Atspi::kRootPath), QString::fromLatin1(kEvents),
-                  QStringLiteral("ChildrenChanged"), this, SLOT(onRegistryEvent()));
-    heard();
-  });
+void Host::busConnected() {
+  const QDBusConnection bus = *link_.bus();
+  client_ = std::make_unique<DockClient>(bus);
+  connect(client_.get(), &DockClient::shellChanged, this, &Host::follow);
+  events_ = std::make_unique<Atspi::EventWatch>(bus, kEventNames, kEventMembers);
+  connect(events_.get(), &Atspi::EventWatch::event, this, &Host::onEvent);
+  // A shell that restarts shows up on the bus before it has a dock.
+  connect(events_.get(), &Atspi::EventWatch::applicationsChanged, this, &Host::heard);
+  heard();
 }
 
 void Host::loseBus() {
-  const bool had = bus_.has_value() || client_ || presented_.hasItems();
+  const bool had = client_ || presented_.hasItems();
   // From the event loop: this may run inside one of the client's own answers.
   if (client_) {
     client_->disconnect(this);
     client_.release()->deleteLater();
   }
-  if (bus_) {
-    QDBusConnection::disconnectFromBus(bus_->name());
-    bus_.reset();
+  if (events_) {
+    events_->disconnect(this);
+    events_.release()->deleteLater();
   }
-  followed_.clear();
-  settle_.stop();
-  backOff_.stop();
+  scheduler_.reset();
   slide_.stop();
   slideLook_.stop();
-  settling_ = false;
-  stale_ = true;
   firstButton_.reset();
-  lastRead_.reset();
-  waitingForBus_ = true;
   if (!had) return;
   qCWarning(Atspi::lcAtspi) << "the accessibility bus is gone: waiting for it";
   busLost_ = true;
@@ -278,78 +227,25 @@ void Host::loseBus() {
   emit changed();
 }
 
-void Host::busNameChanged(const QString& owner) {
-  if (owner.isEmpty()) {
-    loseBus();
-    return;
-  }
-  // A launcher of its own: a new bus, whatever the old connection still says.
-  if (bus_ || client_) loseBus();
-  waitingForBus_ = false;
-  connectBus();
-}
-
 QString Host::unreadableReason() const {
   return busLost_ ? PanelTexts::text(PanelTexts::accessibilityBusLost) : QString();
 }
 
-void Host::registerEvents(bool on) {
-  if (!bus_ || !bus_->isConnected()) return;
-  const QString registry = QString::fromLatin1(Atspi::kRegistryService);
-  const QString path = QString::fromLatin1(Atspi::kRegistryPath);
-  const QString interface = QStringLiteral("org.a11y.atspi.Registry");
-  for (const char* event : kEventNames) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        registry, path, interface,
-        on ? QStringLiteral("RegisterEvent") : QStringLiteral("DeregisterEvent"));
-    // at-spi2-core 2.46 takes the event, properties and a bus name; older ones the event alone,
-    // and answer the longer form with an error, which is harmless.
-    message.setArguments(on ? QVariantList{QString::fromLatin1(event), QStringList{}, QString()}
-                            : QVariantList{QString::fromLatin1(event)});
-    bus_->call(message, QDBus::NoBlock);
-    if (on) {
-      message.setArguments({QString::fromLatin1(event)});
-      bus_->call(message, QDBus::NoBlock);
-    }
-  }
-}
-
 void Host::follow(const QString& shell) {
-  if (shell == followed_ || !bus_) return;
-  const QString interface = QString::fromLatin1(kEvents);
-  for (const char* member : {"ChildrenChanged", "StateChanged"}) {
-    if (!followed_.isEmpty())
-      bus_->disconnect(followed_, {}, interface, QString::fromLatin1(member), this,
-                       SLOT(onEvent(QDBusMessage)));
-    if (!shell.isEmpty())
-      bus_->connect(shell, {}, interface, QString::fromLatin1(member), this,
-                    SLOT(onEvent(QDBusMessage)));
-  }
-  followed_ = shell;
+  if (!events_ || shell == events_->followed()) return;
+  events_->follow(shell);
   heard();
 }
 
-void Host::onRegistryEvent() {
-  if (followed_.isEmpty()) heard();
-}
-
-void Host::onEvent(const QDBusMessage& message) {
-  if (message.service() != followed_) return;
-  if (message.member() == QLatin1String("StateChanged")) {
-    const QVariantList arguments = message.arguments();
-    if (arguments.isEmpty() || arguments.front().toString() != QLatin1String("showing")) return;
-  }
+void Host::onEvent(const QString& member, const QVariantList& arguments) {
+  if (member == QLatin1String("StateChanged") &&
+      (arguments.isEmpty() || arguments.front().toString() != QLatin1String("showing")))
+    return;
   heard();
 }
 
 void Host::heard() {
-  stale_ = true;
-  settling_ = true;
-  settleRounds_ = 0;
-  lastRead_.reset();
-  backOff_.stop();
-  // A burst of events (a pin sends over a hundred) costs one read.
-  if (!settle_.isActive()) settle_.start();
+  scheduler_.heard();
 }
 
 void Host::slid() {
@@ -379,8 +275,10 @@ void Host::followSlides() {
 }
 
 void Host::readIfDue() {
-  if (stale_ || !readAt_.isValid() || !firstButton_ || readAt_.elapsed() >= kWholeReadNetMs) {
-    startRead();
+  link_.check();
+  if (!firstButton_) scheduler_.invalidate();
+  if (scheduler_.due()) {
+    scheduler_.readNow();
     return;
   }
   if (checkedAt_.elapsed() < kSafetyNetMs || !client_ || slide_.isActive()) return;
@@ -390,67 +288,45 @@ void Host::readIfDue() {
   });
 }
 
-void Host::startRead() {
-  // Our connection broke (the bus's daemon went): the launcher is asked once more, since it may
-  // have a new bus already; after that only its name changing owner asks again.
-  if (bus_ && !bus_->isConnected()) {
-    loseBus();
-    waitingForBus_ = false;
+bool Host::startRead(int budgetMs) {
+  link_.check();
+  if (!client_ || !link_.bus()) {
+    link_.ask();
+    return false;
   }
-  if (!client_ || !bus_) {
-    if (!waitingForBus_) connectBus();
-    return;
-  }
-  if (client_->reading() || backOff_.isActive()) return;
-  stale_ = false;
-  readAt_.start();
   checkedAt_.start();
-  took_.start();
-  client_->startRead(budgetMs_,
-                     [this](DockClient::ReadResult result) { finished(std::move(result)); });
+  // A client dropped with the bus may still answer once: that answer is of no dock.
+  const DockClient* client = client_.get();
+  client_->startRead(budgetMs, [this, client](DockClient::ReadResult result) {
+    if (client == client_.get()) finished(std::move(result));
+  });
+  return true;
 }
 
 void Host::finished(DockClient::ReadResult result) {
-  const qint64 took = took_.elapsed();
+  using Outcome = ReadScheduler::Outcome;
   if (result.kind == DockClient::ReadResult::Kind::OverBudget) {
-    budgetMs_ = std::min(budgetMs_ * 2, kMaxBudgetMs);
-    stale_ = true;
-    backOff_.start(budgetMs_);
+    scheduler_.finished(Outcome::OverBudget);
     return;
   }
-  budgetMs_ = kBudgetMs;
   std::optional<std::vector<PresentedDock::Item>> now;
   if (result.kind == DockClient::ReadResult::Kind::Buttons) now = itemsOf(result.buttons);
   bool differs = now.has_value() != presented_.hasItems() || (now && *now != presented_.items());
+  const Outcome outcome = !now ? Outcome::Failed : differs ? Outcome::Changed : Outcome::Same;
   // The dock read on the new bus: the panel has nothing more to say about it.
   if (busLost_ && now) {
     busLost_ = false;
     differs = true;
   }
-  if (differs) {
-    presented_.present(now);
-    emit changed();
-  }
+  if (differs) presented_.present(now);
   std::vector<std::optional<QRect>> firsts;
   for (std::size_t i = 0; i < result.buttons.size(); ++i)
     if (i == 0 || result.buttons[i].dock != result.buttons[i - 1].dock)
       firsts.emplace_back(result.buttons[i].extents);
   firstButton_ = Atspi::unitedFirstButtons(firsts);
   followSlides();
-  if (settling_) {
-    if (now && lastRead_ && *lastRead_ == *now) {
-      settling_ = false;
-    } else if (++settleRounds_ >= kMaxSettleRounds) {
-      settling_ = false;
-    } else {
-      lastRead_ = now;
-      settle_.start();
-    }
-  }
-  // The shell slow to answer is read at most half the time.
-  if (took > kSlowMs) backOff_.start(int(took));
-  // A change heard while the read was under way may not show in it.
-  if (stale_ && !settle_.isActive() && !backOff_.isActive()) startRead();
+  scheduler_.finished(outcome);
+  if (differs) emit changed();
 }
 
 std::vector<PresentedDock::Item> Host::itemsOf(const std::vector<DockClient::Button>& buttons) {

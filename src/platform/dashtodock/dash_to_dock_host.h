@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dock/desktop_app_keys.h"
+#include "platform/atspi/atspi_bus.h"
 #include "platform/favorites_arranger.h"
 #include "platform/dashtodock/atspi_dock_client.h"
 #include "platform/dashtodock/dash_items.h"
@@ -21,6 +22,7 @@
 #include "platform/dashtodock/gnome_settings.h"
 #include "platform/dock_host.h"
 #include "platform/presented_dock.h"
+#include "platform/read_scheduler.h"
 
 class QDBusMessage;
 
@@ -79,8 +81,7 @@ class Host : public DockHost {
   static bool present(const QDBusConnection& session);
 
  private slots:
-  void onEvent(const QDBusMessage& message);
-  void onRegistryEvent();
+  void onEvent(const QString& member, const QVariantList& arguments);
 
  private:
   class Tree;
@@ -95,15 +96,14 @@ class Host : public DockHost {
    private:
     Host& host_;
   };
-  void connectBus();
+  void busConnected();
   // The bus went away (its launcher left the session bus, or our connection to it broke): the
   // dock counts as unreadable, its lines leave, and the bus is waited for without asking again
   // until its name changes owner.
   void loseBus();
-  void busNameChanged(const QString& owner);
   // A whole read when one is due, the safety net's one-call look when that is.
   void readIfDue();
-  void startRead();
+  bool startRead(int budgetMs);
   void finished(Atspi::DockClient::ReadResult result);
   std::vector<PresentedDock::Item> itemsOf(const std::vector<Atspi::DockClient::Button>& buttons);
   void heard();
@@ -113,7 +113,6 @@ class Host : public DockHost {
   // The half-second probe, where the dock may hide and no signal tells when it slides.
   void followSlides();
   void follow(const QString& shell);
-  void registerEvents(bool on);
 
   QDBusConnection session_;
   std::function<std::vector<ScreenScale>()> screens_;
@@ -122,32 +121,21 @@ class Host : public DockHost {
   Grant grant_{*this};
   FavoritesStore favorites_;
   FavoritesArranger arranger_{favorites_};
-  std::optional<QDBusConnection> bus_;
+  Atspi::BusLink link_{session_};
   std::unique_ptr<Atspi::DockClient> client_;
+  std::unique_ptr<Atspi::EventWatch> events_;
   std::unique_ptr<Tree> tree_;
   PresentedDock presented_;
-  QString followed_;
-  bool asking_ = false;  // the accessibility bus's address asked for
-  // No bus to ask for now: nothing is asked until org.a11y.Bus changes owner.
-  bool waitingForBus_ = false;
   // The bus was lost, and no read has found the dock on the one after it yet.
   bool busLost_ = false;
-  bool stale_ = true;
-  QElapsedTimer readAt_;     // the last whole read
   QElapsedTimer checkedAt_;  // the last whole read or look at the first button
-  QElapsedTimer took_;
-  int budgetMs_;
-  QTimer backOff_;
-  QTimer settle_;
+  ReadScheduler scheduler_;
   // While the dock may slide away: its first button's extents, asked often.
   QTimer slide_;
   std::optional<QRect> firstButton_;
   std::unique_ptr<SlideSignal> slideSignal_;
   QTimer slideLook_;
   int slideLooks_ = 0;  // left to take after the last sign
-  int settleRounds_ = 0;
-  std::optional<std::vector<PresentedDock::Item>> lastRead_;  // while settling
-  bool settling_ = false;
   std::vector<DesktopAppKeys::Entry> entries_;
   QStringList unmapped_;  // names the last scan of desktop entries did not find
 };

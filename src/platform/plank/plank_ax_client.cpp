@@ -5,9 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -155,26 +153,11 @@ QDBusMessage AxClient::methodCall(const QString& method) const {
 }
 
 void AxClient::startRead(int budgetMs, std::function<void(ReadResult)> done) {
-  dropRead();
-  reading_ = std::make_unique<QObject>();
-  current_ = std::make_shared<Current>(Current{this});
-  done_ = std::move(done);
-  QObject* read = reading_.get();
-  const std::shared_ptr<Current> current = current_;
-  if (!bus_.isConnected()) {
-    // Answered from the event loop as every other outcome, never from inside this call.
-    QTimer::singleShot(0, read, [current] {
-      if (current->client) current->client->finishRead({});
-    });
+  if (!read_.start(budgetMs, bus_.isConnected(), std::move(done),
+                   {.kind = ReadResult::Kind::OverBudget, .items = {}, .uris = {}}))
     return;
-  }
-  QTimer::singleShot(budgetMs, read, [current] {
-    if (current->client)
-      current->client->finishRead({.kind = ReadResult::Kind::OverBudget, .items = {}, .uris = {}});
-  });
-  QElapsedTimer started;
-  started.start();
-
+  QObject* read = read_.context();
+  const Read::Ticket ticket = read_.ticket();
   const QStringList methods = {QStringLiteral("GetPersistentApplications"),
                                QStringLiteral("GetTransientApplications")};
   auto lists = std::make_shared<std::vector<std::optional<QStringList>>>(methods.size());
@@ -183,47 +166,45 @@ void AxClient::startRead(int budgetMs, std::function<void(ReadResult)> done) {
     ++calls_;
     auto* watcher =
         new QDBusPendingCallWatcher(bus_.asyncCall(methodCall(methods[i]), budgetMs), read);
-    QObject::connect(
-        watcher, &QDBusPendingCallWatcher::finished, read,
-        [current, i, methods, lists, waiting, budgetMs, started](QDBusPendingCallWatcher* w) {
-          AxClient* self = current->client;
-          if (!self) return;
-          const QDBusMessage reply = w->reply();
-          if (reply.type() != QDBusMessage::ReplyMessage) {
-            qCDebug(lcPlank).noquote()
-                << methods[i] << "failed:" << reply.errorName() << reply.errorMessage();
-            self->finishRead({});
-            return;
-          }
-          (*lists)[i] = decodeUris(reply.arguments());
-          if (!(*lists)[i]) {
-            self->reportUndecodable(methods[i], reply.arguments());
-            self->finishRead({});
-            return;
-          }
-          if (--*waiting > 0) return;
-          QStringList found;
-          for (const std::optional<QStringList>& list : *lists) {
-            for (const QString& uri : *list) {
-              if (!found.contains(uri)) found.append(uri);
-            }
-          }
-          if (found.size() > kMaxItems) {
-            self->finishRead({});
-          } else {
-            self->askHoverPositions(found, int(std::max<qint64>(1, budgetMs - started.elapsed())));
-          }
-        });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, read,
+                     [this, ticket, i, methods, lists, waiting](QDBusPendingCallWatcher* w) {
+                       if (!ticket.live()) return;
+                       const QDBusMessage reply = w->reply();
+                       if (reply.type() != QDBusMessage::ReplyMessage) {
+                         qCDebug(lcPlank).noquote() << methods[i] << "failed:" << reply.errorName()
+                                                    << reply.errorMessage();
+                         read_.finish({});
+                         return;
+                       }
+                       (*lists)[i] = decodeUris(reply.arguments());
+                       if (!(*lists)[i]) {
+                         reportUndecodable(methods[i], reply.arguments());
+                         read_.finish({});
+                         return;
+                       }
+                       if (--*waiting > 0) return;
+                       QStringList found;
+                       for (const std::optional<QStringList>& list : *lists) {
+                         for (const QString& uri : *list) {
+                           if (!found.contains(uri)) found.append(uri);
+                         }
+                       }
+                       if (found.size() > kMaxItems) {
+                         read_.finish({});
+                       } else {
+                         askHoverPositions(found, read_.left());
+                       }
+                     });
   }
 }
 
 void AxClient::askHoverPositions(QStringList uris, int budgetMs) {
   if (uris.isEmpty()) {
-    finishRead({.kind = ReadResult::Kind::Items, .items = layout({}, look()), .uris = uris});
+    read_.finish({.kind = ReadResult::Kind::Items, .items = layout({}, look()), .uris = uris});
     return;
   }
-  QObject* read = reading_.get();
-  const std::shared_ptr<Current> current = current_;
+  QObject* read = read_.context();
+  const Read::Ticket ticket = read_.ticket();
   auto positions = std::make_shared<std::vector<Hover>>(uris.size());
   auto waiting = std::make_shared<qsizetype>(uris.size());
   const QString hover = QStringLiteral("GetHoverPosition");
@@ -232,57 +213,39 @@ void AxClient::askHoverPositions(QStringList uris, int budgetMs) {
     QDBusMessage message = methodCall(hover);
     message.setArguments({uris[i]});
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, budgetMs), read);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, read,
-                     [current, i, uris, hover, positions, waiting](QDBusPendingCallWatcher* w) {
-                       AxClient* self = current->client;
-                       if (!self) return;
-                       const QDBusMessage reply = w->reply();
-                       if (reply.type() != QDBusMessage::ReplyMessage) {
-                         qCDebug(lcPlank).noquote()
-                             << hover << "failed:" << reply.errorName() << reply.errorMessage();
-                         self->finishRead({});
-                         return;
-                       }
-                       const std::optional<Hover> position = decodeHover(reply.arguments());
-                       if (!position) {
-                         self->reportUndecodable(hover, reply.arguments());
-                         self->finishRead({});
-                         return;
-                       }
-                       (*positions)[i] = *position;
-                       if (--*waiting > 0) return;
-                       std::vector<LayoutInput> inputs;
-                       inputs.reserve(uris.size());
-                       for (qsizetype k = 0; k < uris.size(); ++k) {
-                         const Hover& p = (*positions)[k];
-                         // Gone between the list and now: the next read sees the dock as it is.
-                         if (p.found) inputs.push_back({uris[k], QPoint(p.x, p.y), p.edge});
-                       }
-                       self->finishRead({.kind = ReadResult::Kind::Items,
-                                         .items = layout(inputs, self->look()),
-                                         .uris = uris});
-                     });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, read,
+        [this, ticket, i, uris, hover, positions, waiting](QDBusPendingCallWatcher* w) {
+          if (!ticket.live()) return;
+          const QDBusMessage reply = w->reply();
+          if (reply.type() != QDBusMessage::ReplyMessage) {
+            qCDebug(lcPlank).noquote()
+                << hover << "failed:" << reply.errorName() << reply.errorMessage();
+            read_.finish({});
+            return;
+          }
+          const std::optional<Hover> position = decodeHover(reply.arguments());
+          if (!position) {
+            reportUndecodable(hover, reply.arguments());
+            read_.finish({});
+            return;
+          }
+          (*positions)[i] = *position;
+          if (--*waiting > 0) return;
+          std::vector<LayoutInput> inputs;
+          inputs.reserve(uris.size());
+          for (qsizetype k = 0; k < uris.size(); ++k) {
+            const Hover& p = (*positions)[k];
+            // Gone between the list and now: the next read sees the dock as it is.
+            if (p.found) inputs.push_back({uris[k], QPoint(p.x, p.y), p.edge});
+          }
+          read_.finish(
+              {.kind = ReadResult::Kind::Items, .items = layout(inputs, look()), .uris = uris});
+        });
   }
 }
 
-void AxClient::dropRead() {
-  // Called from inside one of the read's own watchers or timers at times: the read's objects go
-  // once control is back in the event loop, and none of them answers after this.
-  if (current_) current_->client = nullptr;
-  current_.reset();
-  if (reading_) reading_.release()->deleteLater();
-}
-
-void AxClient::finishRead(ReadResult result) {
-  dropRead();
-  std::function<void(ReadResult)> done = std::move(done_);
-  done_ = nullptr;
-  if (done) done(std::move(result));
-}
-
-AxClient::~AxClient() {
-  if (current_) current_->client = nullptr;
-}
+AxClient::~AxClient() = default;
 
 std::optional<std::vector<ax::Element>> AxClient::children(ax::Element element) {
   return presented_.children(element);

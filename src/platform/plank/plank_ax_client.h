@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dock/accessibility.h"
+#include "platform/cancellable_read.h"
 #include "platform/plank/plank_layout.h"
 #include "platform/plank/plank_settings.h"
 #include "platform/presented_dock.h"
@@ -66,7 +67,7 @@ class AxClient : public ax::Client {
     QStringList uris;
   };
   void startRead(int budgetMs, std::function<void(ReadResult)> done);
-  bool reading() const { return current_ != nullptr; }
+  bool reading() const { return read_.active(); }
   // The tree answers with these items from now on (absent: no Dock).
   void adopt(std::optional<std::vector<PlacedItem>> items, const QStringList& uris);
   bool hasItems() const { return hasItems_; }
@@ -80,8 +81,6 @@ class AxClient : public ax::Client {
   Look look() const;
   QDBusMessage methodCall(const QString& method) const;
   void askHoverPositions(QStringList uris, int budgetMs);
-  void finishRead(ReadResult result);
-  void dropRead();
 
   QDBusConnection bus_;
   const Settings* settings_;
@@ -93,15 +92,8 @@ class AxClient : public ax::Client {
   PresentedDock presented_;
   bool hasItems_ = false;
   QStringList readUris_;
-  // The read under way: parent of its reply watchers and budget timer, so that dropping it drops
-  // every late reply with it.
-  std::unique_ptr<QObject> reading_;
-  // What the read's callbacks reach this client through; cleared when the read is dropped.
-  struct Current {
-    AxClient* client;
-  };
-  std::shared_ptr<Current> current_;
-  std::function<void(ReadResult)> done_;
+  using Read = CancellableRead<ReadResult>;
+  Read read_;
   // The last reply per method that was logged as undecodable: the same damage is logged once.
   QHash<QString, QString> logged_;
 };

@@ -3,55 +3,47 @@
 #include "platform/plank/plank_dock_host.h"
 
 #include <QDBusConnectionInterface>
-#include <QElapsedTimer>
-#include <algorithm>
+
+#include "platform/read_scheduler.h"
 
 namespace kestrelle::Plank {
 namespace {
 
-// With nothing heard from Plank, it is read again no more often than this, in case a change went
-// unannounced: its lists and its positions, since a Plank that moved back on screen (its window
-// unseen inside a frame, or an event missed) says nothing on the bus. The controller's resting
-// poll, slower than this, sets the pace.
-constexpr auto kSafetyNet = std::chrono::seconds(3);
-// Rereads after an announced change, while Plank's animation settles.
-constexpr int kSettleMs = 120;
-constexpr int kSettleRounds = 3;
-// A whole read of Plank (lists and every position) gets this long at first, and twice as long
-// after each read that ran past it, up to the most.
-constexpr int kBudgetMs = 1000;
-constexpr int kMaxBudgetMs = 32000;
-// A read that took longer than this is followed by a pause as long.
-constexpr qint64 kSlowMs = 100;
+// With nothing heard from Plank, it is read again no more often than every 3 s, in case a change
+// went unannounced: its lists and its positions, since a Plank that moved back on screen (its
+// window unseen inside a frame, or an event missed) says nothing on the bus. The controller's
+// resting poll, slower than this, sets the pace. After an announced change Plank settles its
+// items over a few frames: three rereads follow the first read, 120 ms apart, whatever they find.
+ReadScheduler::Pacing pacing() {
+  ReadScheduler::Pacing pacing;
+  pacing.safetyNetMs = 3000;
+  pacing.settleMs = 120;
+  pacing.minSettleReads = 4;
+  pacing.maxSettleReads = 4;
+  return pacing;
+}
 
 }  // namespace
 
 // The accessibility tree as the last complete read of Plank left it. Asking for it never waits on
-// Plank: when the tree is stale, a read starts in the background and the tree answers as it was;
-// once the read is in and shows something else, `onNewLayout` runs (the host's changed()). A read
-// that runs past its budget is dropped, the tree kept, and Plank is read less often: the budget
-// doubles and the next read waits that long.
+// Plank: when a read is due, it starts in the background and the tree answers as it was; once the
+// read is in and shows something else, `onNewLayout` runs (the host's changed()).
 class Host::Cached : public ax::Client {
  public:
   Cached(AxClient& inner, std::function<void()> onNewLayout)
-      : inner_(inner), onNewLayout_(std::move(onNewLayout)) {
-    backOff_.setSingleShot(true);
-    QObject::connect(&backOff_, &QTimer::timeout, [this] {
-      if (stale_) onNewLayout_();  // asks for the tree again, which starts the read now due
-    });
-  }
+      : inner_(inner),
+        onNewLayout_(std::move(onNewLayout)),
+        scheduler_(pacing(), [this](int budgetMs) {
+          inner_.startRead(budgetMs,
+                           [this](AxClient::ReadResult result) { finished(std::move(result)); });
+          return true;
+        }) {}
 
-  void invalidate() { stale_ = true; }
-  // Plank spoke (or came or went): the wait after a slow read ends, so that a Plank running again
-  // after a stop is read at once. The budget stays as long as the last slow read made it.
-  void heard() {
-    stale_ = true;
-    backOff_.stop();
-  }
+  void invalidate() { scheduler_.invalidate(); }
+  void heard() { scheduler_.heard(); }
 
   std::optional<ax::Element> dockApplication() override {
-    const auto now = std::chrono::steady_clock::now();
-    if (stale_ || now - readAt_ >= kSafetyNet) startRead();
+    scheduler_.ask();
     if (!inner_.hasItems()) return std::nullopt;
     return AxClient::kApplication;
   }
@@ -67,47 +59,29 @@ class Host::Cached : public ax::Client {
   }
 
  private:
-  void startRead() {
-    if (inner_.reading() || backOff_.isActive()) return;  // the read under way, or a slow Plank
-    readAt_ = std::chrono::steady_clock::now();
-    stale_ = false;
-    took_.start();
-    inner_.startRead(budgetMs_,
-                     [this](AxClient::ReadResult result) { finished(std::move(result)); });
-  }
-
   void finished(AxClient::ReadResult result) {
     using Kind = AxClient::ReadResult::Kind;
-    const qint64 took = took_.elapsed();
-    if (result.kind == Kind::OverBudget) {
-      budgetMs_ = std::min(budgetMs_ * 2, kMaxBudgetMs);
-      stale_ = true;  // read again once the wait is over
-      backOff_.start(budgetMs_);
-      return;
-    }
-    budgetMs_ = kBudgetMs;
+    using Outcome = ReadScheduler::Outcome;
+    Outcome outcome = Outcome::OverBudget;
+    bool differs = false;
     const bool had = inner_.hasItems();
     if (result.kind == Kind::Items) {
-      const bool differs = !had || inner_.items() != result.items;
+      differs = !had || inner_.items() != result.items;
       inner_.adopt(std::move(result.items), result.uris);
-      if (differs) onNewLayout_();
+      outcome = differs ? Outcome::Changed : Outcome::Same;
     } else if (result.kind == Kind::Failed) {
       inner_.adopt(std::nullopt, {});
-      if (had) onNewLayout_();
+      differs = had;
+      outcome = Outcome::Failed;
     }
-    // A Plank slow to answer is read at most half the time.
-    if (took > kSlowMs) backOff_.start(int(took));
-    // A change heard while the read was under way: it may not show in this read.
-    if (stale_ && !backOff_.isActive()) onNewLayout_();
+    // The scheduler first, so that the layout's listeners find it up to date.
+    scheduler_.finished(outcome);
+    if (differs) onNewLayout_();
   }
 
   AxClient& inner_;
   std::function<void()> onNewLayout_;
-  bool stale_ = true;
-  std::chrono::steady_clock::time_point readAt_;
-  int budgetMs_ = kBudgetMs;
-  QElapsedTimer took_;
-  QTimer backOff_;
+  ReadScheduler scheduler_;
 };
 
 Host::Host(QDBusConnection bus, std::function<QPoint()> primaryOrigin)
@@ -117,12 +91,6 @@ Host::Host(QDBusConnection bus, std::function<QPoint()> primaryOrigin)
       cached_(std::make_unique<Cached>(client_, [this] { emit changed(); })),
       launchers_(bus),
       arranger_(launchers_) {
-  settle_.setInterval(kSettleMs);
-  connect(&settle_, &QTimer::timeout, this, [this] {
-    if (++settleRounds_ >= kSettleRounds) settle_.stop();
-    cached_->invalidate();
-    emit changed();
-  });
   connect(&watcher_, &Watcher::changed, this, &Host::heard);
 }
 
@@ -134,8 +102,6 @@ ax::Client& Host::accessibility() {
 
 void Host::heard() {
   cached_->heard();
-  settleRounds_ = 0;
-  settle_.start();
   emit changed();
 }
 

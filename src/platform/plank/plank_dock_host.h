@@ -4,8 +4,6 @@
 
 #include <QDBusConnection>
 #include <QPoint>
-#include <QTimer>
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -56,9 +54,6 @@ class Host : public DockHost {
   std::unique_ptr<Cached> cached_;
   LauncherStore launchers_;
   LauncherArranger arranger_;
-  // Plank settles its items over a few frames after it announces a change: read again shortly.
-  QTimer settle_;
-  int settleRounds_ = 0;
 };
 
 }  // namespace kestrelle::Plank

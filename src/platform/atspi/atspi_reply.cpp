@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2027 The Kestrelle developers
-#include "platform/dashtodock/atspi_reply.h"
+#include "platform/atspi/atspi_reply.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -136,6 +136,15 @@ std::optional<std::vector<ObjectRef>> decodeRefs(const QVariantList& arguments) 
 std::optional<ObjectRef> decodeParent(const QVariantList& arguments) {
   const QVariant* value = inVariant(arguments);
   return value ? refOf(*value) : std::nullopt;
+}
+
+std::optional<int> decodeRole(const QVariantList& arguments) {
+  constexpr uint kMaxRole = 1024;
+  if (arguments.size() != 1 || !holds(arguments.front(), QMetaType::fromType<uint>()))
+    return std::nullopt;
+  const uint role = arguments.front().toUInt();
+  if (role >= kMaxRole) return std::nullopt;
+  return int(role);
 }
 
 std::optional<bool> decodeShowing(const QVariantList& arguments) {

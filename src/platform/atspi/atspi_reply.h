@@ -69,6 +69,8 @@ QVariantList plain(const QVariantList& arguments);
 std::optional<std::vector<ObjectRef>> decodeRefs(const QVariantList& arguments);
 // The Parent property: a variant holding one (so).
 std::optional<ObjectRef> decodeParent(const QVariantList& arguments);
+// GetRole: one u, below AT-SPI's highest role number with room to spare.
+std::optional<int> decodeRole(const QVariantList& arguments);
 // GetState: one au bitset; whether SHOWING is set.
 std::optional<bool> decodeShowing(const QVariantList& arguments);
 // GetExtents: one (iiii), a rectangle with a size and within X11's coordinate range. The
