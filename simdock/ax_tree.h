@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "dock/accessibility.h"
 #include "axwire/ax_protocol.h"
+#include "dock/accessibility.h"
 
 // The simulated Dock's accessibility tree and the answers to requests about it: the application
 // element, its one child of role "AXList", and the Dock items below that. Transport-free, so the

@@ -9,8 +9,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "platform/dock_list_arranger.h"
 #include "dock/dock_prefs.h"
+#include "platform/dock_list_arranger.h"
 #include "platform/dock_process.h"
 #include "platform/socket_ax_client.h"
 #include "platform/trust.h"

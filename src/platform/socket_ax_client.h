@@ -10,8 +10,8 @@
 
 #include <sys/types.h>
 
-#include "dock/accessibility.h"
 #include "axwire/ax_protocol.h"
+#include "dock/accessibility.h"
 #include "settings/paths.h"
 
 namespace kestrelle {

@@ -160,7 +160,7 @@ class GnomeDesktop {
   Desktop desktop_;
   QString root_;
   QList<App> apps_;
-  QSize screen_;  // on X11, each monitor's size in pixels
+  QSize screen_;        // on X11, each monitor's size in pixels
   QStringList pinned_;  // the favourites a test starts from
   QProcessEnvironment env_;
   QProcess sessionBus_;

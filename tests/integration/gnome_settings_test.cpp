@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/favorites_arranger.h"
 #include "platform/dashtodock/favorites_store.h"
 #include "platform/dashtodock/gnome_access.h"
+#include "platform/favorites_arranger.h"
 #include "settings/line_settings.h"
 #include "settings/prefs_store.h"
 #include "temp_env.h"

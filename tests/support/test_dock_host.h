@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/dock_list_arranger.h"
 #include "platform/dock_host.h"
+#include "platform/dock_list_arranger.h"
 
 // A Dock host for controller tests: reads the given accessibility stand-in, trusted as the test
 // says, and arranges the simulated Dock's list unless the test gives another arranger or none.

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "dock/dock_prefs.h"
-#include "platform/favorites_arranger.h"
 #include "dock/launcher_sort.h"
+#include "platform/favorites_arranger.h"
 #include "settings/paths.h"
 #include "temp_env.h"
 

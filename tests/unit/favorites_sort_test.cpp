@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "dock/desktop_id.h"
-#include "platform/favorites_arranger.h"
 #include "dock/favorites_sort.h"
 #include "fifo.h"
+#include "platform/favorites_arranger.h"
 #include "settings/line_settings.h"
 #include "settings/plist.h"
 #include "settings/prefs_store.h"

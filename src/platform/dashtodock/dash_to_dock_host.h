@@ -14,13 +14,13 @@
 
 #include "dock/desktop_app_keys.h"
 #include "platform/atspi/atspi_bus.h"
-#include "platform/favorites_arranger.h"
 #include "platform/dashtodock/atspi_dock_client.h"
 #include "platform/dashtodock/dash_items.h"
 #include "platform/dashtodock/favorites_store.h"
 #include "platform/dashtodock/gnome_access.h"
 #include "platform/dashtodock/gnome_settings.h"
 #include "platform/dock_host.h"
+#include "platform/favorites_arranger.h"
 #include "platform/presented_dock.h"
 #include "platform/read_scheduler.h"
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/launcher_arranger.h"
 #include "platform/dock_host.h"
+#include "platform/launcher_arranger.h"
 #include "platform/plank/plank_ax_client.h"
 #include "platform/plank/plank_launcher_store.h"
 #include "platform/plank/plank_settings.h"
