@@ -203,8 +203,10 @@ desktop_gnome_start() {
   local _
   for _ in $(seq 120); do
     [ "$wayland" = 0 ] || [ -n "${DISPLAY:-}" ] || desktop_gnome_xwayland || { sleep 0.5; continue; }
+    # The whole answer, not `| grep -q`: under a caller's pipefail, grep leaving after the first
+    # line ends the reader with a broken pipe, and a dock of many buttons never counted as shown.
     # shellcheck disable=SC2119
-    desktop_gnome_buttons | grep -q . && return 0
+    [ -n "$(desktop_gnome_buttons)" ] && return 0
     sleep 0.5
   done
   echo "GNOME Shell's dock did not show (log: $desktop_root/gnome-shell.log)" >&2
