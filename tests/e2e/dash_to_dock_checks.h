@@ -84,6 +84,15 @@ inline std::vector<GnomeDesktop::Button> rightmostDock(const GnomeDesktop& gnome
   return right;
 }
 
+// The dock as the rig starts it: at the bottom with 48-pixel icons, the starting favourites and
+// Trash, its geometry as the dock itself gives it on every release.
+inline bool dockAtRest(const GnomeDesktop& gnome) {
+  const std::vector<GnomeDesktop::Button> now = gnome.buttons();
+  return now.size() == std::size_t(GnomeDesktop::defaultApps().size() + 1) &&
+         now.front().name == GnomeDesktop::defaultApps().front().name &&
+         gnome.dockRests(now, true, 48);
+}
+
 // The shared shell ready for the next test: started again if a test left it stopped, its settings
 // reset, and the dock back where `atRest` says it starts.
 inline ::testing::AssertionResult readyForTest(GnomeDesktop& gnome,

@@ -109,13 +109,7 @@ class DashToDockE2E : public ::testing::Test, protected WithCoreApp {
     if (gnome_) gnome_->stopKestrelle();
   }
 
-  // The dock at the bottom with 48-pixel icons and the starting favourites (and Trash).
-  static bool atRest() {
-    const std::vector<GnomeDesktop::Button> now = gnome_->buttons();
-    return now.size() == std::size_t(GnomeDesktop::defaultApps().size() + 1) &&
-           now.front().name == GnomeDesktop::defaultApps().front().name &&
-           gnome_->dockRests(now, true, 48);
-  }
+  static bool atRest() { return dockAtRest(*gnome_); }
 
   GnomeDesktop& gnome() { return *gnome_; }
   Desktop& d() { return gnome_->desktop(); }

@@ -85,12 +85,7 @@ class DashToDockStallE2E : public ::testing::Test, protected WithCoreApp {
                    << missing_.toStdString() << "); scripts/setup.sh installs it";
     makeApp();
     ASSERT_TRUE(gnome_ && gnome_->ok()) << "no display or no bus";
-    ASSERT_TRUE(readyForTest(*gnome_, [] {
-      const std::vector<GnomeDesktop::Button> now = gnome_->buttons();
-      return now.size() == std::size_t(GnomeDesktop::defaultApps().size() + 1) &&
-             now.front().name == GnomeDesktop::defaultApps().front().name &&
-             now.front().frame.bottom() == 899;
-    }));
+    ASSERT_TRUE(readyForTest(*gnome_, [] { return dockAtRest(*gnome_); }));
   }
   void TearDown() override {
     if (!gnome_) return;
