@@ -9,6 +9,7 @@
 #include "platform/dashtodock/dash_to_dock_entry.h"
 #include "platform/dock_host_registry.h"
 #include "platform/plank/plank_entry.h"
+#include "platform/plasma/plasma_entry.h"
 
 namespace kestrelle {
 namespace {
@@ -46,6 +47,7 @@ void registerDockHosts() {
   DockHosts::add(simulated());
   DockHosts::add(Plank::entry());
   DockHosts::add(DashToDock::entry());
+  DockHosts::add(Plasma::entry());
 }
 
 }  // namespace kestrelle
