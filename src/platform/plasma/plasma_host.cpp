@@ -149,7 +149,6 @@ void Host::loseBus() {
   scheduler_.reset();
   if (!had) return;
   items_.reset();
-  presented_.present(std::nullopt);
   setReason(
       tr("The accessibility bus has stopped, so Kestrelle can\u2019t see Plasma\u2019s "
          "panel. The lines come back by themselves when it runs again."));
@@ -236,21 +235,7 @@ void Host::finished(ShellReader::Result result) {
   const bool differs = now != items_;
   const Outcome outcome = !now ? Outcome::Failed : differs ? Outcome::Changed : Outcome::Same;
   panels_ = panels;
-  if (differs) {
-    items_ = now;
-    std::optional<std::vector<PresentedDock::Item>> presented;
-    if (now) {
-      presented.emplace();
-      for (const DockItem& item : *now)
-        presented->push_back(
-            {.title = item.title,
-             .subrole = item.subrole,
-             .url = item.path ? QUrl::fromLocalFile(*item.path).toString() : QString(),
-             .frame = item.frame,
-             .dock = item.dock});
-    }
-    presented_.present(presented);
-  }
+  if (differs) items_ = now;
   const bool reasonChanged = reason != reason_;
   reason_ = reason;
   scheduler_.finished(outcome);
@@ -289,9 +274,7 @@ DockTraits Host::traits() const {
           // Breeze's panel: its light plate, as the default Breeze theme draws it.
           .backdrop = 0xffeff0f1,
           .pointer = DockTraits::Pointer::ReachesZones,
-          .space = DockTraits::Space::Desktop,
           .pacing = DockTraits::Pacing::Announced,
-          .dockPerMonitor = true,
           .words = ownWords(),
           .welcome = welcome};
 }

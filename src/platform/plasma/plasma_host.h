@@ -17,7 +17,6 @@
 #include "platform/dock_host.h"
 #include "platform/plasma/shell_reader.h"
 #include "platform/plasma/task_buttons.h"
-#include "platform/presented_dock.h"
 #include "platform/read_scheduler.h"
 
 namespace kestrelle::Plasma {
@@ -45,8 +44,7 @@ class Host : public DockHost, public DockSource {
   ~Host() override;
 
   QString name() const override { return QStringLiteral("plasma"); }
-  ax::Client& accessibility() override { return presented_; }
-  DockSource& source() { return *this; }
+  DockSource& source() override { return *this; }
   DockTraits traits() const override;
   static HostWords ownWords();
   void windowMoved() override;
@@ -88,7 +86,6 @@ class Host : public DockHost, public DockSource {
   bool appletsrcRead_ = false;
   std::vector<TaskLaunchers> launchers_;
   std::optional<std::vector<DockItem>> items_;
-  PresentedDock presented_;
   std::vector<QRect> panels_;  // the task managers' panels as last read, root pixels
   ReadScheduler scheduler_;
   QElapsedTimer readStarted_;

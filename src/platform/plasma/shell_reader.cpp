@@ -123,7 +123,10 @@ void ShellReader::walk() {
                   read_.finish({.kind = Result::Kind::OverBudget, .panels = {}});
                   return;
                 }
-                if (result.kind != Kind::Found) return fail(QStringLiteral("the walk failed"));
+                // A walk fails where plasmashell went away (restarted under a new name): it is
+                // looked for again.
+                if (result.kind != Kind::Found)
+                  return fail(QStringLiteral("the walk of plasmashell's tree failed"), true);
                 if (result.found.size() > kMaxFound)
                   return fail(QStringLiteral("more than %1 frames and buttons").arg(kMaxFound));
                 describe(std::move(result.found));

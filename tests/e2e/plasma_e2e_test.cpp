@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
+// Kestrelle on the real KDE Plasma 5 (kwin_x11 and plasmashell) on a private Xvfb and a private
+// session bus: the stored lines centred on the boundaries between the task manager's launchers at
+// the bottom and the left, at two panel sizes; following a launcher added and removed and the
+// panel resized; added with Alt and a click and moved with a drag. plasmashell takes seconds of a
+// core to start, so the suite's tests share one session.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+
+#include "plank_rig.h"
+#include "plasma_rig.h"
+#include "shots.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void drag(Desktop& d, QPoint from, QPoint to) {
+  QStringList steps = {"mousemove",
+                       QString::number(from.x()),
+                       QString::number(from.y()),
+                       "sleep",
+                       "0.3",
+                       "mousedown",
+                       "1"};
+  for (int i = 1; i <= 4; ++i) {
+    const QPoint at = from + (to - from) * i / 4;
+    steps << "sleep"
+          << "0.1"
+          << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+  }
+  steps << "sleep"
+        << "0.2"
+        << "mouseup"
+        << "1";
+  d.xdotool(steps);
+}
+
+class PlasmaE2E : public ::testing::Test, protected WithCoreApp {
+ public:
+  static void SetUpTestSuite() {
+    if (!PlasmaDesktop::available(&missing_)) return;
+    QElapsedTimer clock;
+    clock.start();
+    plasma_ = new PlasmaDesktop();
+    if (!plasma_->ok()) return;
+    if (!plasma_->startShell()) {
+      std::printf("plasmashell did not come up; its log ends:\n%s\n",
+                  qPrintable(plasma_->shellLog()));
+      return;
+    }
+    std::printf("kwin_x11 and plasmashell started in %lld ms (the panel on the bus)\n",
+                static_cast<long long>(clock.elapsed()));
+  }
+  static void TearDownTestSuite() {
+    delete plasma_;
+    plasma_ = nullptr;
+  }
+
+ protected:
+  void SetUp() override {
+    if (!missing_.isEmpty())
+      GTEST_SKIP() << "KDE Plasma is not installed (missing: " << missing_.toStdString()
+                   << "); scripts/setup.sh installs it";
+    makeApp();
+    ASSERT_TRUE(plasma_ && plasma_->ok()) << "no display or no bus";
+  }
+  void TearDown() override {
+    if (plasma_) plasma_->stopKestrelle();
+  }
+  // The panel as a test starts from: at the bottom, 44 pixels, these launchers.
+  bool restart(PlasmaDesktop::Edge edge, int thickness, const QStringList& launchers) {
+    plasma_->setPanel(edge, thickness, launchers);
+    if (plasma_->startShell()) return true;
+    std::printf("plasmashell did not come up; its log ends:\n%s\n",
+                qPrintable(plasma_->shellLog()));
+    return false;
+  }
+  bool centred(const QStringList& ids, std::chrono::milliseconds timeout, QString* why) {
+    return Desktop::waitFor([&] { return plasma_->centredOnBoundaries(ids, why); }, timeout);
+  }
+  PlasmaDesktop& plasma() { return *plasma_; }
+  Desktop& d() { return plasma_->desktop(); }
+
+  static inline PlasmaDesktop* plasma_ = nullptr;
+  static inline QString missing_;
+};
+
+const QStringList kThree = {"test-red", "test-green", "test-blue"};
+
+}  // namespace
+
+// Kestrelle started with no --dock finds Plasma by itself; its stored lines stand centred on the
+// boundaries after their apps at the bottom and at the left, at two thicknesses each, across
+// restarts of plasmashell it follows by itself.
+TEST_F(PlasmaE2E, StoredLinesStandOnTheBoundariesAtTheBottomAndTheLeftAtTwoSizes) {
+  const QStringList ids = {"test-red", "test-green"};
+  ASSERT_TRUE(restart(PlasmaDesktop::Edge::Bottom, 44, kThree));
+  plasma().startKestrelle(ids);
+  struct Case {
+    PlasmaDesktop::Edge edge;
+    int thickness;
+    const char* shot;
+  };
+  for (const Case& c : {Case{PlasmaDesktop::Edge::Bottom, 44, "plasma-bottom-44.png"},
+                        Case{PlasmaDesktop::Edge::Bottom, 64, "plasma-bottom-64.png"},
+                        Case{PlasmaDesktop::Edge::Left, 44, "plasma-left-44.png"},
+                        Case{PlasmaDesktop::Edge::Left, 64, "plasma-left-64.png"}}) {
+    SCOPED_TRACE(c.shot);
+    if (c.thickness != 44 || c.edge != PlasmaDesktop::Edge::Bottom) {
+      ASSERT_TRUE(restart(c.edge, c.thickness, kThree));
+    }
+    QString why;
+    EXPECT_TRUE(centred(ids, 20s, &why)) << why.toStdString();
+    saveShot(d().screenshot(), c.shot);
+  }
+  ASSERT_TRUE(d().appRunning());
+}
+
+// A launcher added before the others and removed again, and the panel made thicker, as Plasma's
+// own scripting does it: the lines follow each time. How long each took is printed.
+TEST_F(PlasmaE2E, LinesFollowALauncherAddedAndRemovedAndThePanelResized) {
+  ASSERT_TRUE(restart(PlasmaDesktop::Edge::Bottom, 44, kThree));
+  const QStringList ids = {"test-red", "test-green"};
+  plasma().startKestrelle(ids, {"--dock", "plasma"});
+  QString why;
+  ASSERT_TRUE(centred(ids, 20s, &why)) << why.toStdString();
+  const auto follows = [&](const char* what, const std::function<bool()>& change,
+                           std::size_t buttons) {
+    const QRect before = plasma().buttons().front().frame;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(change()) << what;
+    // The panel changed first; then the lines stand on its new boundaries.
+    ASSERT_TRUE(Desktop::waitFor(
+        [&] {
+          const auto now = plasma().buttons();
+          return now.size() == buttons && now.front().frame != before;
+        },
+        10s))
+        << what << ": the panel did not change";
+    EXPECT_TRUE(centred(ids, 10s, &why)) << what << ": " << why.toStdString();
+    std::printf("%s: the lines followed within %lld ms of the change\n", what,
+                static_cast<long long>(clock.elapsed()));
+  };
+  follows(
+      "a launcher added first",
+      [&] {
+        return plasma().setLaunchers({"test-gold", "test-red", "test-green", "test-blue"});
+      },
+      4);
+  follows(
+      "the launcher removed", [&] { return plasma().setLaunchers(kThree); }, 3);
+  follows(
+      "the panel made 64 pixels thick", [&] { return plasma().setThickness(64); }, 3);
+  saveShot(d().screenshot(), "plasma-followed.png");
+}
+
+// Alt shows a zone on every boundary; a click on the one after Test Green stores a line under its
+// desktop file, and a drag moves the line after Test Red to the boundary after Test Blue: windows
+// above the panel hear their clicks under kwin_x11.
+TEST_F(PlasmaE2E, AltAndAClickAddALineUnderTheDesktopFileAndADragMovesIt) {
+  ASSERT_TRUE(restart(PlasmaDesktop::Edge::Bottom, 44,
+                      {"test-red", "test-green", "test-blue", "test-gold"}));
+  plasma().startKestrelle({"test-red"});
+  QString why;
+  ASSERT_TRUE(centred({"test-red"}, 20s, &why)) << why.toStdString();
+  const QString red = plasma().desktopFile("test-red");
+  const QString green = plasma().desktopFile("test-green");
+  const QString blue = plasma().desktopFile("test-blue");
+  d().xdotool({"mousemove", "700", "300", "keydown", "alt"});
+  const bool zonesShown =
+      Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 5s);
+  const std::optional<QRect> zone = d().windowGeometry("kestrelle-zone " + green);
+  if (zone) {
+    d().xdotool({"mousemove", QString::number(zone->center().x()),
+                 QString::number(zone->center().y()), "sleep", "0.3", "mousedown", "1", "sleep",
+                 "0.2", "mouseup", "1"});
+  }
+  saveShot(d().screenshot(), "plasma-alt.png");
+  d().xdotool({"keyup", "alt"});
+  ASSERT_TRUE(zonesShown) << "Alt showed no zones";
+  ASSERT_TRUE(zone) << "no zone after Test Green";
+  QStringList expected{red, green};
+  expected.sort();
+  ASSERT_TRUE(Desktop::waitFor([&] { return plasma().storedLines() == expected; }, 5s))
+      << "the click added no line: " << plasma().storedLines().join(',').toStdString();
+  EXPECT_TRUE(centred({"test-red", "test-green"}, 5s, &why)) << why.toStdString();
+
+  d().xdotool({"keydown", "alt"});
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return d().visibleTitles("kestrelle-zone ").size() >= 3; }, 5s));
+  const std::optional<QRect> from = d().windowGeometry("kestrelle-zone " + red);
+  const std::optional<QRect> to = d().windowGeometry("kestrelle-zone " + blue);
+  if (from && to) drag(d(), from->center(), to->center());
+  d().xdotool({"keyup", "alt"});
+  ASSERT_TRUE(from && to) << "no zones after Test Red and Test Blue";
+  expected = {green, blue};
+  expected.sort();
+  EXPECT_TRUE(Desktop::waitFor([&] { return plasma().storedLines() == expected; }, 5s))
+      << "the drag did not move the line: " << plasma().storedLines().join(',').toStdString();
+  EXPECT_TRUE(centred({"test-green", "test-blue"}, 5s, &why)) << why.toStdString();
+}

@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
+#include "plasma_rig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QVariantMap>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include "settings/paths.h"
+
+namespace {
+
+const char kPython[] = "/usr/bin/python3";
+
+QString buttonsScript() {
+  return QStringLiteral(KESTRELLE_SCRIPTS_DIR) + "/lib/plasma_buttons.py";
+}
+
+// A session of its own, so that a signal to the test's process group is not also the shell's,
+// and an end with the test however the test ends.
+void detach() {
+  ::setsid();
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+void end(QProcess& p) {
+  if (p.state() == QProcess::NotRunning) return;
+  p.terminate();
+  if (!p.waitForFinished(5000)) {
+    p.kill();
+    p.waitForFinished(2000);
+  }
+}
+
+}  // namespace
+
+bool PlasmaDesktop::available(QString* missing) {
+  QStringList lacking;
+  for (const char* program : {"kwin_x11", "plasmashell", "dbus-daemon", "dbus-send", "xprop"})
+    if (QStandardPaths::findExecutable(program).isEmpty()) lacking << program;
+  if (lacking.isEmpty()) {
+    QProcess p;
+    p.start(kPython, {"-c", "import pyatspi"});
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+      lacking << "python3-pyatspi";
+  }
+  if (missing) *missing = lacking.join(", ");
+  return lacking.isEmpty();
+}
+
+const QList<PlasmaDesktop::App>& PlasmaDesktop::defaultApps() {
+  static const QList<App> apps = {{"test-red", "Test Red", "#ff0000"},
+                                  {"test-green", "Test Green", "#00a000"},
+                                  {"test-blue", "Test Blue", "#0000ff"},
+                                  {"test-gold", "Test Gold", "#e0b000"},
+                                  {"test-plum", "Test Plum", "#a000a0"}};
+  return apps;
+}
+
+PlasmaDesktop::PlasmaDesktop(QSize screen) : desktop_(false, screen), apps_(defaultApps()) {
+  if (!desktop_.ok()) return;
+  env_ = desktop_.environment();
+  root_ = desktop_.env().root();
+  QDir().mkpath(root_ + "/home/.cache");
+  env_.insert("HOME", root_ + "/home");
+  env_.insert("XDG_CACHE_HOME", root_ + "/home/.cache");
+  env_.remove("NO_AT_BRIDGE");
+  env_.remove("WAYLAND_DISPLAY");
+  env_.insert("XDG_CURRENT_DESKTOP", "KDE");
+  env_.insert("KDE_FULL_SESSION", "true");
+  env_.insert("KDE_SESSION_VERSION", "5");
+  sessionBus_.setProcessEnvironment(env_);
+  sessionBus_.setChildProcessModifier(detach);
+  sessionBus_.setStandardErrorFile(QProcess::nullDevice());
+  sessionBus_.start("dbus-daemon", {"--session", "--print-address", "--nofork"});
+  if (!sessionBus_.waitForStarted(5000)) return;
+  while (!sessionBus_.canReadLine() && sessionBus_.waitForReadyRead(5000)) {
+  }
+  session_ = QString::fromUtf8(sessionBus_.readLine()).trimmed();
+  if (session_.isEmpty()) return;
+  env_.insert("DBUS_SESSION_BUS_ADDRESS", session_);
+  // Kestrelle, started by the Desktop, finds plasmashell and the accessibility bus there.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", session_.toUtf8());
+  for (const App& app : apps_) writeApp(app);
+  launchers_ = {"test-red", "test-green", "test-blue"};
+}
+
+PlasmaDesktop::~PlasmaDesktop() {
+  stopKestrelle();
+  stopShell();
+  if (kwin_) end(*kwin_);
+  // The services the session bus started (the accessibility bus, the activity manager, kded)
+  // end with it.
+  end(sessionBus_);
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+QString PlasmaDesktop::desktopFile(const QString& id) const {
+  return qEnvironmentVariable("XDG_DATA_HOME") + "/applications/" + id + ".desktop";
+}
+
+QString PlasmaDesktop::appletsrc() const {
+  return qEnvironmentVariable("XDG_CONFIG_HOME") + "/plasma-org.kde.plasma.desktop-appletsrc";
+}
+
+QString PlasmaDesktop::nameOf(const QString& id) const {
+  for (const App& app : apps_)
+    if (app.id == id) return app.name;
+  return {};
+}
+
+void PlasmaDesktop::writeApp(const App& app) {
+  QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
+  const QString icon = root_ + '/' + app.id + ".png";
+  QImage square(128, 128, QImage::Format_RGB32);
+  square.fill(QColor(app.colour));
+  square.save(icon);
+  desktop_.env().writeRawFile(desktopFile(app.id),
+                              ("[Desktop Entry]\nType=Application\nName=" + app.name +
+                               "\nExec=sleep 600\nIcon=" + icon + "\nCategories=Utility;\n")
+                                  .toUtf8());
+}
+
+void PlasmaDesktop::setPanel(Edge edge, int thickness, const QStringList& launchers) {
+  edge_ = edge;
+  thickness_ = thickness;
+  launchers_ = launchers;
+}
+
+void PlasmaDesktop::writeAppletsrc() {
+  QStringList urls;
+  for (const QString& id : launchers_) urls << "applications:" + id + ".desktop";
+  const bool bottom = edge_ == Edge::Bottom;
+  // One panel (containment 1) holding the task manager (applet 2) alone, and the desktop.
+  const QString applets = QStringLiteral(
+                              "[Containments][1]\nactivityId=\nformfactor=%1\nimmutability=1\n"
+                              "lastScreen=0\nlocation=%2\nplugin=org.kde.panel\n"
+                              "wallpaperplugin=org.kde.image\n\n"
+                              "[Containments][1][Applets][2]\nimmutability=1\n"
+                              "plugin=org.kde.plasma.icontasks\n\n"
+                              "[Containments][1][Applets][2][Configuration][General]\n"
+                              "launchers=%3\n\n"
+                              "[Containments][1][General]\nAppletOrder=2\n")
+                              .arg(bottom ? 2 : 3)
+                              .arg(bottom ? 4 : 5)
+                              .arg(urls.join(','));
+  desktop_.env().writeRawFile(appletsrc(), applets.toUtf8());
+  const QString rc = QStringLiteral(
+                         "[PlasmaViews][Panel 1]\nfloating=0\n\n"
+                         "[PlasmaViews][Panel 1][Defaults]\nthickness=%1\n")
+                         .arg(thickness_);
+  desktop_.env().writeRawFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/plasmashellrc",
+                              rc.toUtf8());
+}
+
+bool PlasmaDesktop::startShell(std::chrono::milliseconds timeout, double scale) {
+  stopShell();
+  if (!kwin_) {
+    kwin_ = std::make_unique<QProcess>();
+    kwin_->setProcessEnvironment(env_);
+    kwin_->setChildProcessModifier(detach);
+    kwin_->setStandardOutputFile(QProcess::nullDevice());
+    kwin_->setStandardErrorFile(root_ + "/kwin.log");
+    kwin_->start("kwin_x11", {"--replace"});
+    if (!kwin_->waitForStarted(5000)) return false;
+    // plasmashell exports its tree only where the root window names the accessibility bus,
+    // which the bus's launcher (started by the first question) does not write without a session
+    // manager.
+    const QString address =
+        run("dbus-send", {"--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                          "/org/a11y/bus", "org.a11y.Bus.GetAddress"})
+            .trimmed();
+    if (address.isEmpty()) return false;
+    run("xprop", {"-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS", address});
+  }
+  writeAppletsrc();
+  shell_ = std::make_unique<QProcess>();
+  QProcessEnvironment env = env_;
+  env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  if (scale != 1) env.insert("QT_SCALE_FACTOR", QString::number(scale));
+  shell_->setProcessEnvironment(env);
+  shell_->setChildProcessModifier(detach);
+  shell_->setStandardOutputFile(QProcess::nullDevice());
+  shell_->setStandardErrorFile(root_ + "/plasmashell.log");
+  shell_->start("plasmashell", {"--no-respawn"});
+  if (!shell_->waitForStarted(5000)) return false;
+  return Desktop::waitFor(
+      [this] {
+        const std::vector<Button> now = buttons();
+        return now.size() >= std::size_t(launchers_.size()) && !now.empty();
+      },
+      timeout);
+}
+
+void PlasmaDesktop::stopShell() {
+  if (shell_) end(*shell_);
+  shell_.reset();
+}
+
+QString PlasmaDesktop::shellLog() const {
+  QFile log(root_ + "/plasmashell.log");
+  return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll().right(4000)) : QString();
+}
+
+QString PlasmaDesktop::script(const QString& js, int* exitCode) const {
+  return run("dbus-send",
+             {"--session", "--print-reply", "--dest=org.kde.plasmashell", "/PlasmaShell",
+              "org.kde.PlasmaShell.evaluateScript", "string:" + js},
+             exitCode);
+}
+
+bool PlasmaDesktop::setLaunchers(const QStringList& ids) const {
+  QStringList urls;
+  for (const QString& id : ids) urls << "'applications:" + id + ".desktop'";
+  int code = -1;
+  script(
+      "var w = panels()[0].widgets('org.kde.plasma.icontasks')[0];"
+      "w.currentConfigGroup = ['General'];"
+      "w.writeConfig('launchers', [" +
+          urls.join(',') + "]);",
+      &code);
+  return code == 0;
+}
+
+bool PlasmaDesktop::setThickness(int pixels) const {
+  int code = -1;
+  script(QStringLiteral("panels()[0].height = %1;").arg(pixels), &code);
+  return code == 0;
+}
+
+std::vector<PlasmaDesktop::Button> PlasmaDesktop::buttons() const {
+  int code = -1;
+  const QString out = run(kPython, {buttonsScript()}, &code);
+  std::vector<Button> all;
+  std::vector<bool> launching;
+  for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+    const QStringList f = line.split('\t');
+    if (f.size() != 7) continue;
+    all.push_back({f[0], QRect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt())});
+    launching.push_back(f[1] == "Launch " + f[0]);
+  }
+  // The launchers, and the running apps' buttons of their size that touch them.
+  std::vector<Button> tasks;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const bool joins = !tasks.empty() && all[i].frame.size() == tasks.back().frame.size() &&
+                       (all[i].frame.left() == tasks.back().frame.right() + 1 ||
+                        all[i].frame.top() == tasks.back().frame.bottom() + 1);
+    if (launching[i] || joins) {
+      if (!tasks.empty() && !joins) break;
+      tasks.push_back(all[i]);
+    } else if (!tasks.empty()) {
+      break;
+    }
+  }
+  return tasks;
+}
+
+void PlasmaDesktop::startKestrelle(const QStringList& lineIds, const QStringList& args,
+                                   const QProcessEnvironment& variables) {
+  QVariantMap prefs{{"welcomeShown", true}};
+  QStringList keys;
+  for (const QString& id : lineIds) keys << desktopFile(id);
+  if (!keys.isEmpty()) prefs.insert("lineAfter", keys);
+  desktop_.env().writeDomainFile(kestrelle::kBundleIdentifier, prefs);
+  desktop_.startApp(0, args, variables);
+}
+
+void PlasmaDesktop::stopKestrelle() {
+  const qint64 pid = desktop_.appPid();
+  if (pid <= 1) return;
+  auto ended = [pid] {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+  };
+  if (ended()) return;
+  desktop_.signalApp(SIGTERM);
+  if (!Desktop::waitFor(ended, std::chrono::seconds(5))) {
+    desktop_.signalApp(SIGKILL);
+    Desktop::waitFor(ended, std::chrono::seconds(2));
+  }
+}
+
+bool PlasmaDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why) const {
+  auto fail = [&](const QString& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  const std::vector<Button> now = buttons();
+  if (now.size() < 2) return fail("no task manager");
+  const bool alongX = now[0].frame.center().y() == now[1].frame.center().y();
+  for (const QString& id : lineIds) {
+    const std::optional<QRect> line = desktop_.windowGeometry("kestrelle-line " + desktopFile(id));
+    if (!line) return fail("no line after " + id);
+    const QPointF middle = QRectF(*line).center();
+    std::size_t i = 0;
+    while (i + 1 < now.size() && now[i].name != nameOf(id)) ++i;
+    if (i + 1 >= now.size()) return fail("no button after " + id);
+    const QRectF a = now[i].frame;
+    const QRectF b = now[i + 1].frame;
+    // The cells touch: the boundary is where one ends and the next begins.
+    const double boundary =
+        alongX ? (a.x() + a.width() + b.x()) / 2 : (a.y() + a.height() + b.y()) / 2;
+    const double along = alongX ? middle.x() : middle.y();
+    const double across = alongX ? middle.y() - a.center().y() : middle.x() - a.center().x();
+    if (std::abs(along - boundary) > 1.0 || std::abs(across) > 1.0)
+      return fail(QStringLiteral("the line after %1 at %2,%3 %4x%5: the boundary at %6, %7 off "
+                                 "the buttons' middle")
+                      .arg(id)
+                      .arg(line->x())
+                      .arg(line->y())
+                      .arg(line->width())
+                      .arg(line->height())
+                      .arg(boundary)
+                      .arg(across));
+  }
+  return true;
+}
+
+QStringList PlasmaDesktop::storedLines() {
+  QStringList lines = desktop_.env()
+                          .readDomainFile(kestrelle::kBundleIdentifier)
+                          .toMap()
+                          .value("lineAfter")
+                          .toStringList();
+  lines.sort();
+  return lines;
+}
+
+QString PlasmaDesktop::run(const QString& program, const QStringList& args, int* exitCode) const {
+  QProcess p;
+  p.setProcessEnvironment(env_);
+  p.start(program, args);
+  if (!p.waitForFinished(20000)) {
+    p.kill();
+    p.waitForFinished(1000);
+    if (exitCode) *exitCode = -1;
+    return {};
+  }
+  if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return QString::fromUtf8(p.readAllStandardOutput());
+}

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "desktop.h"
+
+// KDE Plasma 5 on a Desktop's display: kwin_x11 and plasmashell on a private session bus, with the
+// Desktop's folders and a home of their own, one panel holding an Icons-only Task Manager whose
+// launchers are test apps with square icons of one colour each. plasmashell exports its tree on
+// the accessibility bus only with QT_LINUX_ACCESSIBILITY_ALWAYS_ON in its environment and the
+// bus's address on the root window, both of which the rig gives it. The panel is read as the bus
+// tells it, by scripts/lib/plasma_buttons.py (pyatspi). Every process is ended by its pid.
+class PlasmaDesktop {
+ public:
+  // Whether kwin_x11, plasmashell, dbus-daemon and the system's Python with pyatspi are there.
+  static bool available(QString* missing = nullptr);
+
+  struct App {
+    QString id;    // the desktop id without ".desktop"
+    QString name;  // as the task manager names its button
+    QString colour;
+  };
+  static const QList<App>& defaultApps();
+
+  enum class Edge { Bottom, Left };
+  explicit PlasmaDesktop(QSize screen = QSize(1440, 900));
+  ~PlasmaDesktop();
+  PlasmaDesktop(const PlasmaDesktop&) = delete;
+  PlasmaDesktop& operator=(const PlasmaDesktop&) = delete;
+
+  bool ok() const { return desktop_.ok() && !session_.isEmpty(); }
+  Desktop& desktop() { return desktop_; }
+  QProcessEnvironment environment() const { return env_; }
+  QString desktopFile(const QString& id) const;
+  QString nameOf(const QString& id) const;
+  QString appletsrc() const;
+
+  // The panel as plasmashell starts with it next: its edge, its thickness and its launchers
+  // (app ids).
+  void setPanel(Edge edge, int thickness, const QStringList& launchers);
+  // kwin_x11 (once) and plasmashell with the panel as set: true once the task manager's buttons
+  // are on the accessibility bus, one per launcher. `scale`: QT_SCALE_FACTOR for plasmashell.
+  bool startShell(std::chrono::milliseconds timeout = std::chrono::seconds(60), double scale = 1);
+  void stopShell();
+  // The task manager's launchers set live, as Plasma's own scripting does it (evaluateScript).
+  bool setLaunchers(const QStringList& ids) const;
+  // The panel's thickness set live through the same script.
+  bool setThickness(int pixels) const;
+
+  struct Button {
+    QString name;
+    QRect frame;
+  };
+  // The task manager's buttons (those described as launching the app they are named after, and
+  // the ones of the same size beside them) in the panel's order, in screen pixels.
+  std::vector<Button> buttons() const;
+
+  // Kestrelle started past its welcome with lines stored after these apps' desktop files.
+  void startKestrelle(const QStringList& lineIds, const QStringList& args = {},
+                      const QProcessEnvironment& variables = {});
+  void stopKestrelle();
+  // Each line of these apps stands centred (±1 px) on the boundary between its button and the
+  // next, and across the panel on the buttons' middle, as the bus reports them now.
+  bool centredOnBoundaries(const QStringList& lineIds, QString* why = nullptr) const;
+  QStringList storedLines();
+  QString shellLog() const;
+
+ private:
+  void writeApp(const App& app);
+  void writeAppletsrc();
+  QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) const;
+  QString script(const QString& js, int* exitCode = nullptr) const;
+
+  Desktop desktop_;
+  QString root_;
+  QList<App> apps_;
+  QProcessEnvironment env_;
+  QProcess sessionBus_;
+  QString session_;
+  std::unique_ptr<QProcess> kwin_;
+  std::unique_ptr<QProcess> shell_;
+  Edge edge_ = Edge::Bottom;
+  int thickness_ = 44;
+  QStringList launchers_;
+};
