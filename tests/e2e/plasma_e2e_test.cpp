@@ -129,34 +129,41 @@ TEST_F(PlasmaE2E, LinesFollowALauncherAddedAndRemovedAndThePanelResized) {
   plasma().startKestrelle(ids, {"--dock", "plasma"});
   QString why;
   ASSERT_TRUE(centred(ids, 20s, &why)) << why.toStdString();
+  // The panel shows the change first (these buttons' names, or cells of another size); then the
+  // lines stand on its new boundaries.
+  const auto names = [&] {
+    QStringList out;
+    for (const PlasmaDesktop::Button& b : plasma().buttons()) out << b.name;
+    return out;
+  };
   const auto follows = [&](const char* what, const std::function<bool()>& change,
-                           std::size_t buttons) {
-    const QRect before = plasma().buttons().front().frame;
+                           const QStringList& shown, bool resized) {
+    const QSize before = plasma().buttons().front().frame.size();
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(change()) << what;
-    // The panel changed first; then the lines stand on its new boundaries.
     ASSERT_TRUE(Desktop::waitFor(
         [&] {
           const auto now = plasma().buttons();
-          return now.size() == buttons && now.front().frame != before;
+          return names() == shown && (!resized || now.front().frame.size() != before);
         },
         10s))
-        << what << ": the panel did not change";
+        << what << ": the panel did not change: " << names().join(',').toStdString();
     EXPECT_TRUE(centred(ids, 10s, &why)) << what << ": " << why.toStdString();
     std::printf("%s: the lines followed within %lld ms of the change\n", what,
                 static_cast<long long>(clock.elapsed()));
   };
+  const QStringList three = {"Test Red", "Test Green", "Test Blue"};
   follows(
       "a launcher added first",
       [&] {
         return plasma().setLaunchers({"test-gold", "test-red", "test-green", "test-blue"});
       },
-      4);
+      QStringList{"Test Gold"} + three, false);
   follows(
-      "the launcher removed", [&] { return plasma().setLaunchers(kThree); }, 3);
+      "the launcher removed", [&] { return plasma().setLaunchers(kThree); }, three, false);
   follows(
-      "the panel made 64 pixels thick", [&] { return plasma().setThickness(64); }, 3);
+      "the panel made 64 pixels thick", [&] { return plasma().setThickness(64); }, three, true);
   saveShot(d().screenshot(), "plasma-followed.png");
 }
 

@@ -204,10 +204,12 @@ void Host::finished(ShellReader::Result result) {
   std::optional<std::vector<DockItem>> now;
   std::vector<QRect> panels;
   QString reason;
+  int unsettled = 0;
   const bool shellOnSession = shellOnSession_;
   if (result.kind == ShellReader::Result::Kind::Panels) {
     const std::optional<TaskRead> read = taskSlots(result.panels, launchers());
     if (read) {
+      unsettled = read->unsettled;
       if (read->mismatched > 0)
         qCDebug(Atspi::lcAtspi) << "the launchers of" << read->mismatched
                                 << "task managers do not match their buttons: matched by name";
@@ -233,9 +235,17 @@ void Host::finished(ShellReader::Result result) {
            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 set: log out and back in after setting it.");
   }
   const bool differs = now != items_;
-  const Outcome outcome = !now ? Outcome::Failed : differs ? Outcome::Changed : Outcome::Same;
+  // A panel caught mid-change is read again until it settles, even where two reads agree.
+  const Outcome outcome = !now                       ? Outcome::Failed
+                          : differs || unsettled > 0 ? Outcome::Changed
+                                                     : Outcome::Same;
   panels_ = panels;
-  if (differs) items_ = now;
+  if (differs) {
+    qCDebug(Atspi::lcAtspi) << "plasma read in" << lastReadMs_
+                            << "ms:" << (now ? int(now->size()) : -1) << "launchers"
+                            << (now && !now->empty() ? now->front().frame : QRectF());
+    items_ = now;
+  }
   const bool reasonChanged = reason != reason_;
   reason_ = reason;
   scheduler_.finished(outcome);

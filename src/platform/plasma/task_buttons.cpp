@@ -123,6 +123,12 @@ std::optional<TaskRead> taskSlots(const std::vector<PanelRead>& panels,
     for (const std::size_t i : run) buttons.push_back(panel.buttons[i]);
     const bool bySlot = slotsHold(buttons, launchers);
     if (!bySlot) ++read.mismatched;
+    const bool alongX = wide(panel.frame);
+    const bool fits = std::all_of(buttons.begin(), buttons.end(), [&](const PanelButton& b) {
+      return alongX ? b.extents.height() == panel.frame.height()
+                    : b.extents.width() == panel.frame.width();
+    });
+    if (!bySlot || !fits) ++read.unsettled;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       const QString file = bySlot ? (i < launchers.size() ? launchers[i].file : QString())
                                   : byName(buttons[i].name, launchers);

@@ -65,6 +65,10 @@ struct TaskRead {
   // Panels with a task manager's buttons whose launchers did not match them by slot (a list
   // being rewritten, a file that is stale or damaged): their buttons were matched by name.
   int mismatched = 0;
+  // Panels caught mid-change: a task manager's cells not as thick as their panel (Plasma resizes
+  // the panel and its cells one after the other), or its buttons not matching the launchers.
+  // Such a read is read again.
+  int unsettled = 0;
 };
 // Every task manager's buttons of the panels read, each panel matched with the task manager of its
 // orientation whose launchers name the most of its buttons. A panel's first buttons are its
