@@ -54,6 +54,10 @@ gnome_packages=(
   at-spi2-core dbus-daemon dconf-gsettings-backend libglib2.0-bin python3-pyatspi
   libgl1-mesa-dri gsettings-desktop-schemas
 )
+# KDE Plasma 5 as an X11 session on Xvfb for the Plasma end-to-end suite: kwin_x11, plasmashell
+# and the desktop's applets (the Icons-only Task Manager is plasma-desktop's), read over the
+# accessibility bus with pyatspi like GNOME's dock
+plasma_packages=(plasma-workspace kwin-x11 plasma-desktop at-spi2-core python3-pyatspi x11-utils)
 test_packages=(
   clang-format
   # tests and benchmarks; valgrind for scripts/profile-tick.sh
@@ -80,7 +84,7 @@ case "$set_name" in
   run-gnome) packages=("${run_packages[@]}" "${gnome_packages[@]}") ;;
   test | all)
     packages=("${run_packages[@]}" "${plank_packages[@]}" "${gnome_packages[@]}"
-      "${package_packages[@]}" "${test_packages[@]}")
+      "${plasma_packages[@]}" "${package_packages[@]}" "${test_packages[@]}")
     ;;
   *) echo "usage: $0 [run|run-plank|run-gnome|package|test]" >&2; exit 2 ;;
 esac

@@ -73,7 +73,13 @@ std::vector<std::size_t> taskRun(const PanelRead& panel) {
   int saying = 0;
   const auto close = [&] {
     if (run.empty()) return;
-    const bool counts = run.size() > 1 || saying > 0;
+    // The tray's icons also stand in a row of equal cells, but thinner than the panel: a row that
+    // says nothing of launching counts only where it is as thick as the panel, as a task
+    // manager's cells are once laid out.
+    const QRect& first = panel.buttons[run.front()].extents;
+    const bool thick =
+        alongX ? first.height() == panel.frame.height() : first.width() == panel.frame.width();
+    const bool counts = saying > 0 || (run.size() > 1 && thick);
     if (counts && (saying > bestSaying || (saying == bestSaying && run.size() > best.size()))) {
       best = run;
       bestSaying = saying;

@@ -55,7 +55,8 @@ struct TaskSlot {
 
 // The task manager's buttons among a panel's: the longest run of buttons of one size, each
 // touching the next along the panel's long side, that the most of say they launch the app they
-// are named after; a run of one counts only where it says so. Indices into `panel.buttons`;
+// are named after; a run where none says so counts only with two cells or more, each as thick as
+// the panel (the tray's icons are thinner). Indices into `panel.buttons`;
 // empty where the panel holds none.
 std::vector<std::size_t> taskRun(const PanelRead& panel);
 
