@@ -14,8 +14,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
-#include <QTest>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -128,13 +128,15 @@ int main(int argc, char** argv) {
     const quint64 before = reader.callCount();
     QElapsedTimer clock;
     clock.start();
-    bool done = false;
     bool ok = false;
+    // An event loop of its own that ends with the read: a loop that sleeps between its looks
+    // would add its sleeps to every round trip.
+    QEventLoop loop;
     reader.startRead(2000, [&](kestrelle::Plasma::ShellReader::Result r) {
-      done = true;
       ok = r.kind == kestrelle::Plasma::ShellReader::Result::Kind::Panels;
+      loop.quit();
     });
-    if (!QTest::qWaitFor([&] { return done; }, 5000)) continue;
+    loop.exec();
     // The first read also finds plasmashell among the bus's applications.
     if (!ok || i == 0) continue;
     readMs.all.push_back(double(clock.nsecsElapsed()) / 1e6);

@@ -163,6 +163,22 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
         <source>GNOME Shell&apos;s Dash-to-Dock or Ubuntu&apos;s dock, read over the accessibility bus</source>
         <translation>Dash-to-Dock der GNOME Shell oder das Ubuntu-Dock, über den Barrierefreiheitsbus gelesen</translation>
     </message>
+    <message>
+        <source>KDE Plasma&apos;s panel with its Icons-only Task Manager, read over the accessibility bus</source>
+        <translation>die Leiste von KDE Plasma mit ihrer Nur-Symbole-Fensterleiste, über den Barrierefreiheitsbus gelesen</translation>
+    </message>
+    <message>
+        <source>    hold Alt over the panel to add, move or remove lines, and hold Alt and right-click a line
+    to style it; the item is in the system tray. It reads the task manager over the
+    accessibility bus, which plasmashell joins when it runs with
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 set.
+</source>
+        <translation>    Alt über der Leiste gedrückt halten, um Linien hinzuzufügen, zu verschieben oder zu entfernen,
+    und Alt mit Rechtsklick auf eine Linie, um sie zu gestalten; das Symbol steht im Systemabschnitt
+    der Kontrollleiste. Die Fensterleiste wird über den Barrierefreiheitsbus gelesen, dem plasmashell
+    beitritt, wenn es mit QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 läuft.
+</translation>
+    </message>
 </context>
 <context>
     <name>HostWords</name>
@@ -788,6 +804,73 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
     <message>
         <source>Find Plank</source>
         <translation>Plank finden</translation>
+    </message>
+</context>
+<context>
+    <name>kestrelle::Plasma::Host</name>
+    <message>
+        <source>The accessibility bus has stopped, so Kestrelle can’t see Plasma’s panel. The lines come back by themselves when it runs again.</source>
+        <translation>Der Barrierefreiheitsbus läuft nicht mehr, daher sieht Kestrelle die Leiste von Plasma nicht. Die Linien kommen von selbst zurück, sobald er wieder läuft.</translation>
+    </message>
+    <message>
+        <source>Plasma’s panel doesn’t share where its icons are, so Kestrelle can’t see them. Plasma shares them once plasmashell runs with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 set: log out and back in after setting it.</source>
+        <translation>Die Leiste von Plasma teilt nicht mit, wo ihre Symbole stehen, daher sieht Kestrelle sie nicht. Plasma teilt es mit, sobald plasmashell mit QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 läuft: Melden Sie sich danach ab und wieder an.</translation>
+    </message>
+    <message>
+        <source>No Plasma panel shows an Icons-only Task Manager, so there are no icons to draw lines between.</source>
+        <translation>Keine Leiste von Plasma zeigt eine Nur-Symbole-Fensterleiste, daher gibt es keine Symbole, zwischen die Linien kämen.</translation>
+    </message>
+    <message>
+        <source>Plasma’s panel isn’t on the accessibility bus, so Kestrelle can’t see its icons. Plasma joins it once plasmashell runs with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 set: log out and back in after setting it.</source>
+        <translation>Die Leiste von Plasma ist nicht am Barrierefreiheitsbus, daher sieht Kestrelle ihre Symbole nicht. Plasma tritt ihm bei, sobald plasmashell mit QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 läuft: Melden Sie sich danach ab und wieder an.</translation>
+    </message>
+    <message>
+        <source>Let Plasma Share Its Panel</source>
+        <translation>Plasmas Leiste freigeben</translation>
+    </message>
+    <message>
+        <source>Kestrelle reads where your panel’s icons are over the accessibility bus.</source>
+        <translation>Kestrelle liest über den Barrierefreiheitsbus, wo die Symbole Ihrer Leiste stehen.</translation>
+    </message>
+    <message>
+        <source>Kestrelle needs Plasma’s panel on the accessibility bus to see where your icons are.</source>
+        <translation>Kestrelle braucht die Leiste von Plasma am Barrierefreiheitsbus, um zu sehen, wo Ihre Symbole stehen.</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>Hold Alt and click between two icons of the panel’s task manager.</source>
+        <translation>Halten Sie Alt gedrückt und klicken Sie zwischen zwei Symbole der Fensterleiste.</translation>
+    </message>
+    <message>
+        <source>Click </source>
+        <translation>Klicken Sie auf </translation>
+    </message>
+    <message>
+        <source> in the system tray for colors, thickness and height. Hold Alt and right-click a line on the panel to style just that one.</source>
+        <translation> im Systemabschnitt der Kontrollleiste für Farben, Stärke und Höhe. Alt und Rechtsklick auf eine Linie in der Leiste gestaltet nur diese.</translation>
+    </message>
+    <message>
+        <source>Groups your apps by category and puts a line between groups. Undo is in Kestrelle&apos;s panel.</source>
+        <translation>Gruppiert Ihre Apps nach Kategorie und setzt eine Linie zwischen die Gruppen. Widerrufen können Sie in Kestrelles Einstellungen.</translation>
+    </message>
+    <message>
+        <source>Hold Alt over the panel to add, move or remove lines. Hold Alt and right-click a line to change just that one.</source>
+        <translation>Halten Sie Alt über der Leiste gedrückt, um Linien hinzuzufügen, zu verschieben oder zu entfernen. Alt und Rechtsklick auf eine Linie ändert nur diese.</translation>
+    </message>
+    <message>
+        <source>Click Edit Lines… to add, move or remove lines, and Kestrelle&apos;s item when done. Hold Alt and right-click a line to change just that one.</source>
+        <translation>Klicken Sie auf „Linien bearbeiten …“, um Linien hinzuzufügen, zu verschieben oder zu entfernen, und danach auf Kestrelles Symbol. Alt und Rechtsklick auf eine Linie ändert nur diese.</translation>
+    </message>
+    <message>
+        <source>Open System Settings</source>
+        <translation>Systemeinstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Open System Settings…</source>
+        <translation>Systemeinstellungen öffnen …</translation>
     </message>
 </context>
 <context>

@@ -212,3 +212,24 @@ TEST_F(PlasmaE2E, AltAndAClickAddALineUnderTheDesktopFileAndADragMovesIt) {
       << "the drag did not move the line: " << plasma().storedLines().join(',').toStdString();
   EXPECT_TRUE(centred({"test-green", "test-blue"}, 5s, &why)) << why.toStdString();
 }
+
+// At scale 2 (plasmashell and Kestrelle at QT_SCALE_FACTOR=2, as Plasma's scale setting gives
+// every program of the session) on a screen of twice the pixels: the bus speaks plasmashell's
+// logical pixels, and the lines stand on the boundaries as at 1x.
+TEST(PlasmaScaleE2E, LinesStandOnTheBoundariesAtScaleTwo) {
+  QString missing;
+  if (!PlasmaDesktop::available(&missing))
+    GTEST_SKIP() << "KDE Plasma is not installed (missing: " << missing.toStdString()
+                 << "); scripts/setup.sh installs it";
+  PlasmaDesktop plasma(QSize(2880, 1800));
+  ASSERT_TRUE(plasma.ok()) << "no display or no bus";
+  ASSERT_TRUE(plasma.startShell(60s, 2)) << plasma.shellLog().toStdString();
+  QProcessEnvironment scaled;
+  scaled.insert("QT_SCALE_FACTOR", "2");
+  const QStringList ids = {"test-red", "test-green"};
+  plasma.startKestrelle(ids, {}, scaled);
+  QString why;
+  EXPECT_TRUE(Desktop::waitFor([&] { return plasma.centredOnBoundaries(ids, &why); }, 20s))
+      << why.toStdString();
+  saveShot(plasma.desktop().screenshot(), "plasma-bottom-44-scale-2.png");
+}

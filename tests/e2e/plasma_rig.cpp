@@ -181,6 +181,7 @@ bool PlasmaDesktop::startShell(std::chrono::milliseconds timeout, double scale) 
     run("xprop", {"-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS", address});
   }
   writeAppletsrc();
+  scale_ = scale;
   shell_ = std::make_unique<QProcess>();
   QProcessEnvironment env = env_;
   env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -305,8 +306,9 @@ bool PlasmaDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why
     std::size_t i = 0;
     while (i + 1 < now.size() && now[i].name != nameOf(id)) ++i;
     if (i + 1 >= now.size()) return fail("no button after " + id);
-    const QRectF a = now[i].frame;
-    const QRectF b = now[i + 1].frame;
+    const QRectF a(QPointF(now[i].frame.topLeft()) * scale_, QSizeF(now[i].frame.size()) * scale_);
+    const QRectF b(QPointF(now[i + 1].frame.topLeft()) * scale_,
+                   QSizeF(now[i + 1].frame.size()) * scale_);
     // The cells touch: the boundary is where one ends and the next begins.
     const double boundary =
         alongX ? (a.x() + a.width() + b.x()) / 2 : (a.y() + a.height() + b.y()) / 2;

@@ -72,7 +72,8 @@ class PlasmaDesktop {
                       const QProcessEnvironment& variables = {});
   void stopKestrelle();
   // Each line of these apps stands centred (±1 px) on the boundary between its button and the
-  // next, and across the panel on the buttons' middle, as the bus reports them now.
+  // next, and across the panel on the buttons' middle, as the bus reports them now (in
+  // plasmashell's logical pixels, times its scale for the screen's).
   bool centredOnBoundaries(const QStringList& lineIds, QString* why = nullptr) const;
   QStringList storedLines();
   QString shellLog() const;
@@ -93,5 +94,6 @@ class PlasmaDesktop {
   std::unique_ptr<QProcess> shell_;
   Edge edge_ = Edge::Bottom;
   int thickness_ = 44;
+  double scale_ = 1;
   QStringList launchers_;
 };

@@ -160,8 +160,7 @@ TEST(PlasmaTaskButtons, TreesWithoutATaskManagerSeveralPanelsAndAResize) {
 }
 
 // Items keyed by their desktop files (by title where none), each the square of its cell's short
-// side centred in the cell, so that the middle between two is the cells' boundary; at a screen's
-// ratio of 2, in points about that screen's top-left.
+// side centred in the cell, so that the middle between two is the cells' boundary.
 TEST(PlasmaTaskButtons, ItemsAreCentredSquaresInTheDesktopsPoints) {
   const std::vector<TaskSlot> slots2 = {
       {.title = "Red", .file = "/apps/red.desktop", .extents = QRect(4, 856, 52, 44), .dock = 0},
@@ -173,14 +172,6 @@ TEST(PlasmaTaskButtons, ItemsAreCentredSquaresInTheDesktopsPoints) {
   EXPECT_EQ(items[0].frame, QRectF(8, 856, 44, 44));
   EXPECT_EQ(items[1].key, "title:Term");
   EXPECT_DOUBLE_EQ((items[0].frame.right() + items[1].frame.left()) / 2, 56.0);
-
-  const std::vector<TaskSlot> scaled = {{.title = "Red",
-                                         .file = "/apps/red.desktop",
-                                         .extents = QRect(1448, 1712, 104, 88),
-                                         .dock = 0}};
-  items = dockItems(scaled, {{QRect(0, 0, 1440, 900), 1}, {QRect(1440, 0, 2880, 1800), 2}});
-  ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].frame, QRectF(1448, 856, 44, 44));
 }
 
 }  // namespace

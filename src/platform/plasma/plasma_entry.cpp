@@ -6,7 +6,6 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 
-#include "platform/dock_hosts_screens.h"
 #include "platform/plasma/plasma_host.h"
 
 namespace kestrelle::Plasma {
@@ -44,15 +43,7 @@ DockHostEntry entry() {
             return watch;
           },
           .make = []() -> std::unique_ptr<DockHost> {
-            Host::Options options;
-            // The bus speaks the screens' pixels.
-            options.screens = [] {
-              std::vector<ScreenScale> screens;
-              for (const HostScreens::InPixels& s : HostScreens::inPixels())
-                screens.push_back({s.pixels, s.ratio});
-              return screens;
-            };
-            return std::make_unique<Host>(QDBusConnection::sessionBus(), std::move(options));
+            return std::make_unique<Host>(QDBusConnection::sessionBus());
           }};
 }
 

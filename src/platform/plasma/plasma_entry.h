@@ -7,7 +7,7 @@
 namespace kestrelle::Plasma {
 
 // KDE Plasma's line in the registry: how it is named, told to run and made. Built with the
-// registry, since it asks Qt for the screens.
+// registry, as every host's entry is.
 DockHostEntry entry();
 
 }  // namespace kestrelle::Plasma

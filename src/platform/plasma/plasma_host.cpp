@@ -29,7 +29,7 @@ constexpr char kShellService[] = "org.kde.plasmashell";
 ReadScheduler::Pacing pacing() {
   ReadScheduler::Pacing pacing;
   pacing.safetyNetMs = 60000;
-  pacing.settleMs = 60;
+  pacing.settleMs = 30;
   pacing.minSettleReads = 1;
   pacing.maxSettleReads = 40;
   pacing.firstReadSettles = true;
@@ -213,8 +213,7 @@ void Host::finished(ShellReader::Result result) {
       if (read->mismatched > 0)
         qCDebug(Atspi::lcAtspi) << "the launchers of" << read->mismatched
                                 << "task managers do not match their buttons: matched by name";
-      now = dockItems(read->found,
-                      options_.screens ? options_.screens() : std::vector<ScreenScale>());
+      now = dockItems(read->found);
       for (const PanelRead& panel : result.panels)
         if (!taskRun(panel).empty()) panels.push_back(panel.frame);
     } else if (result.panels.empty() && shellOnSession) {

@@ -34,8 +34,6 @@ class Host : public DockHost, public DockSource {
   struct Options {
     // The appletsrc; empty: the user's, below the configuration folder.
     QString appletsrc;
-    // The screens in pixels and their ratios, asked at each read.
-    std::function<std::vector<ScreenScale>()> screens;
     // A window's geometry in root pixels, where the window system can tell: which of
     // plasmashell's panels is one with a task manager.
     std::function<std::optional<QRect>(quint64 window)> windowFrame;

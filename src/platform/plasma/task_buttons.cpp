@@ -147,17 +147,10 @@ std::optional<TaskRead> taskSlots(const std::vector<PanelRead>& panels,
   return read;
 }
 
-std::vector<DockItem> dockItems(const std::vector<TaskSlot>& found,
-                                const std::vector<ScreenScale>& screens) {
+std::vector<DockItem> dockItems(const std::vector<TaskSlot>& found) {
   std::vector<DockItem> items;
   for (const TaskSlot& slot : found) {
-    QRectF cell(slot.extents);
-    for (const ScreenScale& screen : screens) {
-      if (!screen.pixels.contains(slot.extents.center()) || !(screen.ratio > 0)) continue;
-      const QPointF origin = screen.pixels.topLeft();
-      cell = QRectF(origin + (cell.topLeft() - origin) / screen.ratio, cell.size() / screen.ratio);
-      break;
-    }
+    const QRectF cell(slot.extents);
     const double side = std::min(cell.width(), cell.height());
     const QRectF square(cell.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
     const QString url = slot.file.isEmpty() ? QString() : QUrl::fromLocalFile(slot.file).toString();

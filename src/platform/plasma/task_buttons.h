@@ -80,20 +80,14 @@ struct TaskRead {
 std::optional<TaskRead> taskSlots(const std::vector<PanelRead>& panels,
                                   const std::vector<TaskLaunchers>& tasks);
 
-// A screen as the X server has it, in pixels, and its device pixel ratio, as Qt places windows on
-// it.
-struct ScreenScale {
-  QRect pixels;
-  double ratio = 1;
-};
 // The items the controller draws on: each slot keyed by its desktop file (as on every Dock, so
 // that a line follows an app from Dock to Dock) or by its title where it has none, its frame the
 // square of the cell's short side centred in the cell (Plasma centres its icons in their cells,
-// so the middle between two squares is the boundary between their cells), in the desktop's
-// points: scaled about the top-left of the screen that holds the cell. A slot whose frame is no
-// screen's is left out.
-std::vector<DockItem> dockItems(const std::vector<TaskSlot>& found,
-                                const std::vector<ScreenScale>& screens = {});
+// so the middle between two squares is the boundary between their cells). Qt's bridge reports
+// extents in plasmashell's own logical pixels, which are the desktop's points wherever Plasma's
+// scale reaches every program of the session (QT_SCREEN_SCALE_FACTORS, QT_SCALE_FACTOR): they
+// are taken as they are. A slot whose frame is no screen's is left out.
+std::vector<DockItem> dockItems(const std::vector<TaskSlot>& found);
 
 // Each task manager's launchers as files and the names their entries show in `locale`'s
 // language (Name[ll_CC], Name[ll], Name); a launcher that stands for no file keeps an empty one,
