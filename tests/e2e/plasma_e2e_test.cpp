@@ -231,5 +231,17 @@ TEST(PlasmaScaleE2E, LinesStandOnTheBoundariesAtScaleTwo) {
   QString why;
   EXPECT_TRUE(Desktop::waitFor([&] { return plasma.centredOnBoundaries(ids, &why); }, 20s))
       << why.toStdString();
-  saveShot(plasma.desktop().screenshot(), "plasma-bottom-44-scale-2.png");
+  // Drawn, not only placed: the line's middle is its own white, lighter than Breeze's panel.
+  const std::optional<QRect> line =
+      plasma.desktop().windowGeometry("kestrelle-line " + plasma.desktopFile("test-red"));
+  ASSERT_TRUE(line);
+  QImage shot;
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        shot = plasma.desktop().screenshot();
+        return QColor(shot.pixel(line->center())).lightness() > 245;
+      },
+      5s))
+      << "the line after Test Red is not drawn";
+  saveShot(shot, "plasma-bottom-44-scale-2.png");
 }
