@@ -138,7 +138,9 @@ void PlasmaDesktop::writeAppletsrc() {
   QStringList urls;
   for (const QString& id : launchers_) urls << "applications:" + id + ".desktop";
   const bool bottom = edge_ == Edge::Bottom;
-  // One panel (containment 1) holding the task manager (applet 2) alone, and the desktop.
+  // One panel (containment 1) holding the task manager (applet 2), and a second one at the top
+  // (containment 3) with a clock and a pager only: a plasmashell window of the dock type like
+  // the first, whose widgets are no task manager.
   const QString applets = QStringLiteral(
                               "[Containments][1]\nactivityId=\nformfactor=%1\nimmutability=1\n"
                               "lastScreen=0\nlocation=%2\nplugin=org.kde.panel\n"
@@ -147,14 +149,22 @@ void PlasmaDesktop::writeAppletsrc() {
                               "plugin=org.kde.plasma.icontasks\n\n"
                               "[Containments][1][Applets][2][Configuration][General]\n"
                               "launchers=%3\n\n"
-                              "[Containments][1][General]\nAppletOrder=2\n")
+                              "[Containments][1][General]\nAppletOrder=2\n\n"
+                              "[Containments][3]\nactivityId=\nformfactor=2\nimmutability=1\n"
+                              "lastScreen=0\nlocation=3\nplugin=org.kde.panel\n\n"
+                              "[Containments][3][Applets][4]\nplugin=org.kde.plasma.pager\n\n"
+                              "[Containments][3][Applets][5]\n"
+                              "plugin=org.kde.plasma.digitalclock\n\n"
+                              "[Containments][3][General]\nAppletOrder=4;5\n")
                               .arg(bottom ? 2 : 3)
                               .arg(bottom ? 4 : 5)
                               .arg(urls.join(','));
   desktop_.env().writeRawFile(appletsrc(), applets.toUtf8());
   const QString rc = QStringLiteral(
                          "[PlasmaViews][Panel 1]\nfloating=0\n\n"
-                         "[PlasmaViews][Panel 1][Defaults]\nthickness=%1\n")
+                         "[PlasmaViews][Panel 1][Defaults]\nthickness=%1\n\n"
+                         "[PlasmaViews][Panel 3]\nfloating=0\n\n"
+                         "[PlasmaViews][Panel 3][Defaults]\nthickness=30\n")
                          .arg(thickness_);
   desktop_.env().writeRawFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/plasmashellrc",
                               rc.toUtf8());

@@ -18,10 +18,11 @@
 
 // KDE Plasma 5 on a Desktop's display: kwin_x11 and plasmashell on a private session bus, with the
 // Desktop's folders and a home of their own, one panel holding an Icons-only Task Manager whose
-// launchers are test apps with square icons of one colour each. plasmashell exports its tree on
-// the accessibility bus only with QT_LINUX_ACCESSIBILITY_ALWAYS_ON in its environment and the
-// bus's address on the root window, both of which the rig gives it. The panel is read as the bus
-// tells it, by scripts/lib/plasma_buttons.py (pyatspi). Every process is ended by its pid.
+// launchers are test apps with square icons of one colour each, and a top panel without one.
+// plasmashell exports its tree on the accessibility bus only with QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+// in its environment and the bus's address on the root window, both of which the rig gives it. The
+// panel is read as the bus tells it, by scripts/lib/plasma_buttons.py (pyatspi). Every process is
+// ended by its pid.
 class PlasmaDesktop {
  public:
   // Whether kwin_x11, plasmashell, dbus-daemon and the system's Python with pyatspi are there.

@@ -6,9 +6,38 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 
+#include "platform/dock_hosts_screens.h"
 #include "platform/plasma/plasma_host.h"
+#include "platform/windowing/x11_connection.h"
 
 namespace kestrelle::Plasma {
+namespace {
+
+// A window's place on the root window in Qt's points, as the bus reports the panels at the
+// session's scale: two round trips on Qt's own connection, asked only when a plasmashell window
+// of the dock type maps or is looked for.
+std::optional<QRect> windowFrame(quint64 window) {
+  xcb_connection_t* c = windowing::x11Connection();
+  const xcb_screen_t* screen = c ? windowing::firstScreen(c) : nullptr;
+  if (!screen) return std::nullopt;
+  const auto id = xcb_window_t(window);
+  const windowing::XReply<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+  const windowing::XReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, id, screen->root, 0, 0), nullptr));
+  if (!geometry || !at) return std::nullopt;
+  const QRect pixels(at->dst_x, at->dst_y, geometry->width, geometry->height);
+  for (const HostScreens::InPixels& s : HostScreens::inPixels()) {
+    if (!s.pixels.contains(pixels.center()) || !(s.ratio > 0)) continue;
+    const QPointF origin = s.pixels.topLeft();
+    return QRectF(origin + (QPointF(pixels.topLeft()) - origin) / s.ratio,
+                  QSizeF(pixels.size()) / s.ratio)
+        .toAlignedRect();
+  }
+  return pixels;
+}
+
+}  // namespace
 
 // The help's texts are kept as their source strings: the registry is made before any catalogue
 // is loaded, and the help translates them as it prints.
@@ -43,7 +72,9 @@ DockHostEntry entry() {
             return watch;
           },
           .make = []() -> std::unique_ptr<DockHost> {
-            return std::make_unique<Host>(QDBusConnection::sessionBus());
+            Host::Options options;
+            options.windowFrame = windowFrame;
+            return std::make_unique<Host>(QDBusConnection::sessionBus(), std::move(options));
           }};
 }
 
