@@ -19,6 +19,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,13 +177,15 @@ class PlasmaBus : public ::testing::Test {
   void writeLaunchers(const QStringList& apps) {
     QStringList urls;
     for (const QString& app : apps) urls << "file://" + file(app);
-    QFile rc(appletsrc());
-    ASSERT_TRUE(rc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // As KConfig saves it: a new file renamed into the old one's place.
+    QSaveFile rc(appletsrc());
+    ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
     rc.write(("[Containments][1]\nlocation=4\n\n[Containments][1][Applets][2]\n"
               "plugin=org.kde.plasma.icontasks\n\n"
               "[Containments][1][Applets][2][Configuration][General]\nlaunchers=" +
               urls.join(',') + "\n")
                  .toUtf8());
+    ASSERT_TRUE(rc.commit());
   }
   QString appletsrc() const { return dir_.path() + "/appletsrc"; }
   QString file(const QString& app) const {
@@ -232,20 +235,19 @@ TEST_F(PlasmaBus, TheTaskManagersCellsKeyedByTheirLaunchersFiles) {
 
 // A list that names the apps in another order than the panel shows them (saved before the drag
 // showed, or edited by hand): each cell keyed by the app it is named after, never by its slot.
-// A rewrite of the file is heard and read again.
+// A rewrite of the file (renamed into place, as Plasma saves it) is heard and read again.
 TEST_F(PlasmaBus, ALaunchersListThatDoesNotMatchTheButtonsKeysByName) {
   writeLaunchers({"blue", "red", "green"});
   const QStringList expected = {file("red"), file("green"), file("blue")};
   ASSERT_TRUE(until([&] { return keys() == expected; })) << keys().join(',').toStdString();
-  shell_.cells = {"Test Blue", "Test Red", "Test Green"};
-  writeLaunchers({"blue", "red", "green"});  // the same bytes: nothing to hear
-  writeLaunchers({"blue", "red", "green", "red"});
-  writeLaunchers({"blue", "red", "green"});
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        return keys() == QStringList{file("blue"), file("red"), file("green")};
-      },
-      5000))
+  // A pinned app that runs is named after its window: only its slot tells which app it is, and
+  // the slot counts once the list matches again, as it does after the file is saved anew.
+  shell_.cells = {"Test Red", "Inbox - Mail", "Test Blue"};
+  host().windowMoved();
+  ASSERT_TRUE(until([&] { return keys().size() == 3 && keys()[1] == "title:Inbox - Mail"; }))
+      << keys().join(',').toStdString();
+  writeLaunchers({"red", "green", "blue"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return keys() == expected; }, 5000))
       << keys().join(',').toStdString();
 }
 

@@ -94,12 +94,15 @@ bool Host::present(const QDBusConnection& session) {
 }
 
 // Plasma saves the file through a new file renamed into place, which ends a watch on the old
-// one: the folder is watched too, and the file again whenever it is back.
+// one: the file is watched again whenever it is back. Its folder, which every program's settings
+// share, is watched only while the file is missing.
 void Host::watchAppletsrc() {
   const QString folder = QFileInfo(appletsrc_).absolutePath();
-  if (QFileInfo(folder).isDir() && !files_.directories().contains(folder)) files_.addPath(folder);
-  if (QFileInfo::exists(appletsrc_) && !files_.files().contains(appletsrc_))
-    files_.addPath(appletsrc_);
+  const bool exists = QFileInfo::exists(appletsrc_);
+  if (exists && !files_.files().contains(appletsrc_)) files_.addPath(appletsrc_);
+  const bool watchingFolder = files_.directories().contains(folder);
+  if (!exists && !watchingFolder && QFileInfo(folder).isDir()) files_.addPath(folder);
+  if (exists && watchingFolder) files_.removePath(folder);
 }
 
 void Host::appletsrcTouched() {
