@@ -121,8 +121,9 @@ TEST_F(PlasmaE2E, StoredLinesStandOnTheBoundariesAtTheBottomAndTheLeftAtTwoSizes
   ASSERT_TRUE(d().appRunning());
 }
 
-// A launcher added before the others and removed again, and the panel made thicker, as Plasma's
-// own scripting does it: the lines follow each time. How long each took is printed.
+// A launcher added before the others and removed again, the launchers reordered, and the panel
+// made thicker, as Plasma's own scripting does it: the lines follow each time. How long each
+// took is printed.
 TEST_F(PlasmaE2E, LinesFollowALauncherAddedAndRemovedAndThePanelResized) {
   ASSERT_TRUE(restart(PlasmaDesktop::Edge::Bottom, 44, kThree));
   const QStringList ids = {"test-red", "test-green"};
@@ -162,8 +163,15 @@ TEST_F(PlasmaE2E, LinesFollowALauncherAddedAndRemovedAndThePanelResized) {
       QStringList{"Test Gold"} + three, false);
   follows(
       "the launcher removed", [&] { return plasma().setLaunchers(kThree); }, three, false);
+  const QStringList reordered = {"Test Green", "Test Red", "Test Blue"};
   follows(
-      "the panel made 64 pixels thick", [&] { return plasma().setThickness(64); }, three, true);
+      "the launchers reordered",
+      [&] {
+        return plasma().reorderLaunchers({"test-green", "test-red", "test-blue"});
+      },
+      reordered, false);
+  follows(
+      "the panel made 64 pixels thick", [&] { return plasma().setThickness(64); }, reordered, true);
   saveShot(d().screenshot(), "plasma-followed.png");
 }
 

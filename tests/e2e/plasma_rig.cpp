@@ -240,6 +240,10 @@ bool PlasmaDesktop::setLaunchers(const QStringList& ids) const {
   return code == 0;
 }
 
+bool PlasmaDesktop::reorderLaunchers(const QStringList& ids) const {
+  return setLaunchers({}) && setLaunchers(ids);
+}
+
 bool PlasmaDesktop::setThickness(int pixels) const {
   int code = -1;
   script(QStringLiteral("panels()[0].height = %1;").arg(pixels), &code);

@@ -57,6 +57,9 @@ class PlasmaDesktop {
   void stopShell();
   // The task manager's launchers set live, as Plasma's own scripting does it (evaluateScript).
   bool setLaunchers(const QStringList& ids) const;
+  // The same apps in another order: the task manager shows a list that only reorders its apps
+  // once it has shown another set, so the empty list goes first, in a script of its own.
+  bool reorderLaunchers(const QStringList& ids) const;
   // The panel's thickness set live through the same script.
   bool setThickness(int pixels) const;
 
