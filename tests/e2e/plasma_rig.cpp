@@ -202,12 +202,20 @@ bool PlasmaDesktop::startShell(std::chrono::milliseconds timeout, double scale) 
   shell_->setStandardErrorFile(root_ + "/plasmashell.log");
   shell_->start("plasmashell", {"--no-respawn"});
   if (!shell_->waitForStarted(5000)) return false;
-  return Desktop::waitFor(
-      [this] {
-        const std::vector<Button> now = buttons();
-        return now.size() >= std::size_t(launchers_.size()) && !now.empty();
-      },
-      timeout);
+  std::vector<Button> now;
+  if (Desktop::waitFor(
+          [&] {
+            now = buttons();
+            return now.size() >= std::size_t(launchers_.size()) && !now.empty();
+          },
+          timeout))
+    return true;
+  QStringList seen;
+  for (const Button& b : now) seen << b.name;
+  std::fprintf(stderr, "plasmashell showed %lld of %lld launchers: %s\n",
+               static_cast<long long>(now.size()), static_cast<long long>(launchers_.size()),
+               qPrintable(seen.join(", ")));
+  return false;
 }
 
 void PlasmaDesktop::stopShell() {

@@ -13,10 +13,10 @@
 namespace kestrelle::Plasma {
 namespace {
 
-// A window's place on the root window in Qt's points, as the bus reports the panels at the
-// session's scale: two round trips on Qt's own connection, asked only when a plasmashell window
-// of the dock type maps or is looked for.
-std::optional<QRect> windowFrame(quint64 window) {
+// The screen edge a window stands nearest to, on the screen that holds its middle: a panel lies
+// along the edge it stands on (a floating one a few pixels off it). Two round trips on Qt's own
+// connection, asked only when a plasmashell window of the dock type maps or is looked for.
+std::optional<Edge> windowEdge(quint64 window) {
   xcb_connection_t* c = windowing::x11Connection();
   const xcb_screen_t* screen = c ? windowing::firstScreen(c) : nullptr;
   if (!screen) return std::nullopt;
@@ -26,15 +26,15 @@ std::optional<QRect> windowFrame(quint64 window) {
   const windowing::XReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
       c, xcb_translate_coordinates(c, id, screen->root, 0, 0), nullptr));
   if (!geometry || !at) return std::nullopt;
-  const QRect pixels(at->dst_x, at->dst_y, geometry->width, geometry->height);
+  const QRect frame(at->dst_x, at->dst_y, geometry->width, geometry->height);
   for (const HostScreens::InPixels& s : HostScreens::inPixels()) {
-    if (!s.pixels.contains(pixels.center()) || !(s.ratio > 0)) continue;
-    const QPointF origin = s.pixels.topLeft();
-    return QRectF(origin + (QPointF(pixels.topLeft()) - origin) / s.ratio,
-                  QSizeF(pixels.size()) / s.ratio)
-        .toAlignedRect();
+    if (!s.pixels.contains(frame.center())) continue;
+    const QPoint middle = s.pixels.center();
+    if (frame.width() >= frame.height())
+      return frame.center().y() < middle.y() ? Edge::Top : Edge::Bottom;
+    return frame.center().x() < middle.x() ? Edge::Left : Edge::Right;
   }
-  return pixels;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ DockHostEntry entry() {
           },
           .make = []() -> std::unique_ptr<DockHost> {
             Host::Options options;
-            options.windowFrame = windowFrame;
+            options.windowEdge = windowEdge;
             return std::make_unique<Host>(QDBusConnection::sessionBus(), std::move(options));
           }};
 }

@@ -58,7 +58,9 @@ Host::Host(QDBusConnection session, Options options)
       scheduler_(pacing(), [this](int budgetMs) { return startRead(budgetMs); }) {
   connect(&files_, &QFileSystemWatcher::fileChanged, this, &Host::appletsrcTouched);
   connect(&files_, &QFileSystemWatcher::directoryChanged, this, &Host::appletsrcTouched);
-  watchAppletsrc();
+  // Read at once: which panel window is the one with a task manager is asked as the host is
+  // taken, before any read of the bus.
+  appletsrcTouched();
   // A plasmashell that restarts takes its name again before its panels are there: the reads that
   // follow keep trying until they show.
   auto* shell = new QDBusServiceWatcher(QString::fromLatin1(kShellService), session_,
@@ -205,7 +207,6 @@ void Host::finished(ShellReader::Result result) {
     return;
   }
   std::optional<std::vector<DockItem>> now;
-  std::vector<QRect> panels;
   QString reason;
   int unsettled = 0;
   const bool shellOnSession = shellOnSession_;
@@ -217,8 +218,6 @@ void Host::finished(ShellReader::Result result) {
         qCDebug(Atspi::lcAtspi) << "the launchers of" << read->mismatched
                                 << "task managers do not match their buttons: matched by name";
       now = dockItems(read->found);
-      for (const PanelRead& panel : result.panels)
-        if (!taskRun(panel).empty()) panels.push_back(panel.frame);
     } else if (result.panels.empty() && shellOnSession) {
       reason =
           tr("Plasma\u2019s panel doesn\u2019t share where its icons are, so Kestrelle "
@@ -241,7 +240,6 @@ void Host::finished(ShellReader::Result result) {
   const Outcome outcome = !now                       ? Outcome::Failed
                           : differs || unsettled > 0 ? Outcome::Changed
                                                      : Outcome::Same;
-  panels_ = panels;
   if (differs) {
     qCDebug(Atspi::lcAtspi) << "plasma read in" << lastReadMs_
                             << "ms:" << (now ? int(now->size()) : -1) << "launchers"
@@ -262,9 +260,8 @@ QString Host::unreadableReason() const {
   return reason_;
 }
 
-// Every Plasma panel is plasmashell's window of the dock type: the one taken is one that holds a
-// task manager as last read, where the window system tells a window's place (any before the
-// first read).
+// Every Plasma panel is plasmashell's window of the dock type: the one taken is one on an edge
+// where the appletsrc has a task manager, where the window system tells a window's place.
 DockTraits Host::traits() const {
   Welcome::AccessTexts welcome;
   welcome.stepTitle = tr("Let Plasma Share Its Panel");
@@ -274,12 +271,14 @@ DockTraits Host::traits() const {
       tr("Kestrelle needs Plasma\u2019s panel on the accessibility bus to see where your icons "
          "are.");
   DockWindow window{.title = {}, .windowClass = "plasmashell", .accepts = {}};
-  if (options_.windowFrame) {
-    window.accepts = [this, frame = options_.windowFrame](quint64 id) {
-      if (panels_.empty()) return true;
-      const std::optional<QRect> at = frame(id);
-      return at && std::any_of(panels_.begin(), panels_.end(),
-                               [&at](const QRect& panel) { return panel.intersects(*at); });
+  if (options_.windowEdge) {
+    window.accepts = [this, edgeOf = options_.windowEdge](quint64 id) {
+      const std::vector<TaskLaunchers>& tasks = launchers_;
+      const std::optional<Edge> edge = edgeOf(id);
+      // Without a word from the appletsrc or the window system, any panel will do.
+      if (tasks.empty() || !edge) return true;
+      return std::any_of(tasks.begin(), tasks.end(),
+                         [&edge](const TaskLaunchers& t) { return t.edge == *edge; });
     };
   }
   return {.window = window,

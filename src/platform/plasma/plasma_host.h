@@ -34,9 +34,9 @@ class Host : public DockHost, public DockSource {
   struct Options {
     // The appletsrc; empty: the user's, below the configuration folder.
     QString appletsrc;
-    // A window's geometry in root pixels, where the window system can tell: which of
-    // plasmashell's panels is one with a task manager.
-    std::function<std::optional<QRect>(quint64 window)> windowFrame;
+    // The screen edge a window stands on, where the window system can tell: which of
+    // plasmashell's panels is one with a task manager, as the appletsrc places them.
+    std::function<std::optional<Edge>(quint64 window)> windowEdge;
   };
   explicit Host(QDBusConnection session, Options options = {});
   ~Host() override;
@@ -84,7 +84,6 @@ class Host : public DockHost, public DockSource {
   bool appletsrcRead_ = false;
   std::vector<TaskLaunchers> launchers_;
   std::optional<std::vector<DockItem>> items_;
-  std::vector<QRect> panels_;  // the task managers' panels as last read, root pixels
   ReadScheduler scheduler_;
   QElapsedTimer readStarted_;
   qint64 lastReadMs_ = 0;
