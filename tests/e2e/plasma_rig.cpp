@@ -190,6 +190,15 @@ bool PlasmaDesktop::startShell(std::chrono::milliseconds timeout, double scale) 
     if (address.isEmpty()) return false;
     run("xprop", {"-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS", address});
   }
+  // plasmashell gives up loading its panels when the activity manager is not on the bus soon
+  // enough after it asks (as on a loaded machine, where the bus starts it slowly): it is started
+  // first and answers before plasmashell starts.
+  int pinged = -1;
+  run("dbus-send",
+      {"--session", "--print-reply", "--dest=org.kde.ActivityManager", "/ActivityManager",
+       "org.freedesktop.DBus.Peer.Ping"},
+      &pinged);
+  if (pinged != 0) std::fprintf(stderr, "the activity manager did not answer\n");
   writeAppletsrc();
   scale_ = scale;
   shell_ = std::make_unique<QProcess>();
