@@ -189,7 +189,17 @@ bool PlasmaDesktop::startShell(std::chrono::milliseconds timeout, double scale) 
             .trimmed();
     if (address.isEmpty()) return false;
     run("xprop", {"-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS", address});
+    address_ = address;
   }
+  // The accessibility bus's registry, which plasmashell embeds itself with as it starts, running
+  // and answering before it does (the bus starts it on the first question, slowly on a loaded
+  // machine).
+  int registry = -1;
+  run("dbus-send",
+      {"--bus=" + address_, "--print-reply", "--dest=org.a11y.atspi.Registry",
+       "/org/a11y/atspi/accessible/root", "org.freedesktop.DBus.Peer.Ping"},
+      &registry);
+  if (registry != 0) std::fprintf(stderr, "the accessibility registry did not answer\n");
   // plasmashell gives up loading its panels when the activity manager is not on the bus soon
   // enough after it asks (as on a loaded machine, where the bus starts it slowly): it is started
   // first and answers before plasmashell starts.
@@ -201,29 +211,34 @@ bool PlasmaDesktop::startShell(std::chrono::milliseconds timeout, double scale) 
   if (pinged != 0) std::fprintf(stderr, "the activity manager did not answer\n");
   writeAppletsrc();
   scale_ = scale;
-  shell_ = std::make_unique<QProcess>();
   QProcessEnvironment env = env_;
   env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   if (scale != 1) env.insert("QT_SCALE_FACTOR", QString::number(scale));
-  shell_->setProcessEnvironment(env);
-  shell_->setChildProcessModifier(detach);
-  shell_->setStandardOutputFile(QProcess::nullDevice());
-  shell_->setStandardErrorFile(root_ + "/plasmashell.log");
-  shell_->start("plasmashell", {"--no-respawn"});
-  if (!shell_->waitForStarted(5000)) return false;
+  // On a loaded machine plasmashell now and then draws its panels but never exports them on the
+  // accessibility bus: it is started once more, with the other half of the time.
   std::vector<Button> now;
-  if (Desktop::waitFor(
-          [&] {
-            now = buttons();
-            return now.size() >= std::size_t(launchers_.size()) && !now.empty();
-          },
-          timeout))
-    return true;
-  QStringList seen;
-  for (const Button& b : now) seen << b.name;
-  std::fprintf(stderr, "plasmashell showed %lld of %lld launchers: %s\n",
-               static_cast<long long>(now.size()), static_cast<long long>(launchers_.size()),
-               qPrintable(seen.join(", ")));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    stopShell();
+    shell_ = std::make_unique<QProcess>();
+    shell_->setProcessEnvironment(env);
+    shell_->setChildProcessModifier(detach);
+    shell_->setStandardOutputFile(QProcess::nullDevice());
+    shell_->setStandardErrorFile(root_ + "/plasmashell.log");
+    shell_->start("plasmashell", {"--no-respawn"});
+    if (!shell_->waitForStarted(5000)) return false;
+    if (Desktop::waitFor(
+            [&] {
+              now = buttons();
+              return now.size() >= std::size_t(launchers_.size()) && !now.empty();
+            },
+            timeout / 2))
+      return true;
+    QStringList seen;
+    for (const Button& b : now) seen << b.name;
+    std::fprintf(stderr, "plasmashell showed %lld of %lld launchers: %s\n",
+                 static_cast<long long>(now.size()), static_cast<long long>(launchers_.size()),
+                 qPrintable(seen.join(", ")));
+  }
   return false;
 }
 

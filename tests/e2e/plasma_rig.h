@@ -94,6 +94,7 @@ class PlasmaDesktop {
   QProcessEnvironment env_;
   QProcess sessionBus_;
   QString session_;
+  QString address_;  // the accessibility bus's
   std::unique_ptr<QProcess> kwin_;
   std::unique_ptr<QProcess> shell_;
   Edge edge_ = Edge::Bottom;
