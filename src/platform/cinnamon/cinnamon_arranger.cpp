@@ -3,6 +3,7 @@
 #include "platform/cinnamon/cinnamon_arranger.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <utility>
@@ -149,7 +150,8 @@ DockArranger::Outcome Arranger::sort(double) {
                   QCoreApplication::translate(
                       "Sort", "Kestrelle's settings could not be written; nothing was changed."));
   }
-  return send(Pending{.undo = false, .before = *list.ids, .writes = writes});
+  return send(Pending{
+      .undo = false, .before = *list.ids, .writes = writes, .wroteBackup = targets.wroteBackup});
 }
 
 DockArranger::Outcome Arranger::undo() {
@@ -183,8 +185,7 @@ DockArranger::Outcome Arranger::send(Pending pending) {
                     settle(finish(p, answer));
                   });
   if (!sent) {
-    Targets targets;
-    PlanApplier::takeBack(pending.writes.before, pending.writes.before.steps.size(), targets);
+    takeBack(pending);
     return notSent();
   }
   ++generation_;
@@ -207,8 +208,7 @@ DockArranger::Outcome Arranger::finish(const Pending& p, const PinnedWrite::Chec
     // The script changes nothing unless it stores the whole list: what was written before it
     // goes back with it (the backup, the user's first state, stays).
     const QString file = list_.read().file;
-    const bool back =
-        PlanApplier::takeBack(p.writes.before, p.writes.before.steps.size(), targets).isEmpty();
+    const bool back = takeBack(p);
     QString detail = whyNotStored(answer.result, file);
     if (!back)
       detail += ' ' + QCoreApplication::translate(
@@ -236,10 +236,20 @@ DockArranger::Outcome Arranger::finish(const Pending& p, const PinnedWrite::Chec
   return {.changed = true, .refusal = {}, .detail = {}, .spacersInPlace = {}};
 }
 
+bool Arranger::takeBack(const Pending& p) {
+  Targets targets;
+  const bool back =
+      PlanApplier::takeBack(p.writes.before, p.writes.before.steps.size(), targets).isEmpty();
+  if (p.wroteBackup) QFile::remove(backupPath());
+  return back;
+}
+
 bool Arranger::Targets::write(const WritePlan::Write& write) {
   if (write.target == QLatin1String(kBackupTarget)) {
     const QString path = backupPath();
-    return QFileInfo::exists(path) || plist::writeFileAtomically(path, write.value.toMap());
+    if (QFileInfo::exists(path)) return true;
+    wroteBackup = plist::writeFileAtomically(path, write.value.toMap());
+    return wroteBackup;
   }
   if (const std::optional<bool> own = writeOwnSetting(write)) return *own;
   qCWarning(lcPinned).noquote() << "No such store:" << write.target;

@@ -36,9 +36,10 @@ class PinnedList {
 // The arranger of Cinnamon's pinned apps, by the same rules and plans as GNOME's favourites
 // (favorites_sort.h) under keys of its own: a one-time backup of the list in Kestrelle's data
 // folder and the undo snapshot are written before the list is sent; the lines follow once the
-// shell says the applet took it; any other answer takes the writes before it back. Nothing else
-// of Cinnamon's is written. Every write is answered later, so every sort and undo that gets as
-// far as the shell ends through the settled handler.
+// shell says the applet took it; any other answer takes the writes before it back, and a backup
+// this sort made with them. Nothing of Cinnamon's is written but the list, by the shell. Every
+// write is answered later, so every sort and undo that gets as far as the shell ends through the
+// settled handler.
 class Arranger : public DockArranger {
  public:
   using Dirs = std::function<QStringList()>;
@@ -59,13 +60,18 @@ class Arranger : public DockArranger {
     bool undo = false;
     QStringList before;
     FavoritesSort::Writes writes;
+    // Whether this sort wrote the backup: one that the shell then refuses leaves none behind.
+    bool wroteBackup = false;
   };
   Outcome send(Pending pending);
   Outcome finish(const Pending& pending, const PinnedWrite::Checked& answer);
+  // The writes before the list taken back; false when one of them could not be.
+  static bool takeBack(const Pending& pending);
 
   class Targets : public PlanApplier::Targets {
    public:
     bool write(const WritePlan::Write& write) override;
+    bool wroteBackup = false;
   };
 
   PinnedList& list_;

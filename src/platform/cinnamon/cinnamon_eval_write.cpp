@@ -25,7 +25,7 @@ constexpr qsizetype kMaxAnswer = 256 * 1024;
 // late script touches nothing; the list is compared before it is set, and a settings file that does
 // not take it gets the value it had back (Cinnamon keeps the new value in memory even when
 // saving it fails).
-constexpr char kScript[] = R"((function (instance, expected, ids, notAfter) {
+constexpr char kScript[] = R"js((function (instance, expected, ids, notAfter) {
   if (imports.gi.GLib.get_monotonic_time() > notAfter) return {done: false, why: 'late'};
   const list = imports.ui.appletManager.getRunningInstancesForUuid('grouped-window-list@cinnamon.org')
       .find((a) => String(a.instance_id) === instance);
@@ -42,7 +42,7 @@ constexpr char kScript[] = R"((function (instance, expected, ids, notAfter) {
   let shown = true;
   try { list.updateFavorites(); } catch (e) { shown = false; }
   return {done: true, shown: shown, pinned: settings.getValue('pinned-apps')};
-})";
+}))js";
 
 QByteArray literal(const QStringList& ids) {
   return QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact);
