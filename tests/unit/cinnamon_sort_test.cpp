@@ -446,3 +446,15 @@ TEST(CinnamonArranger, OneChangeAtATimeAndAFailedUndoKeepsItsWayBack) {
   EXPECT_TRUE(t.answered(t.arranger_.undo(), Result::Stored).changed);
   EXPECT_EQ(t.list_.list, before);
 }
+
+// The store, and the shell's answer with it, may outlive the arranger: the late answer finds it
+// gone and writes nothing.
+TEST(CinnamonArranger, AnAnswerAfterTheArrangersEndDoesNothing) {
+  Rig t;
+  auto arranger = std::make_unique<Arranger>(t.list_, [&t] { return QStringList{t.apps_}; });
+  ASSERT_TRUE(arranger->sort(48).pending);
+  arranger.reset();
+  const QVariant settingsBefore = t.settings();
+  t.list_.answer(Result::Stored);
+  EXPECT_EQ(t.settings(), settingsBefore);
+}

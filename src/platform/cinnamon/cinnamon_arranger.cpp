@@ -176,14 +176,16 @@ DockArranger::Outcome Arranger::undo() {
 }
 
 DockArranger::Outcome Arranger::send(Pending pending) {
-  const bool sent =
-      list_.write(pending.before, pending.writes.favorites,
-                  [this, generation = generation_ + 1](const PinnedWrite::Checked& answer) {
-                    // An answer to a write this arranger no longer waits for changes nothing.
-                    if (!pending_ || generation != generation_) return;
-                    const Pending p = *std::exchange(pending_, std::nullopt);
-                    settle(finish(p, answer));
-                  });
+  const bool sent = list_.write(pending.before, pending.writes.favorites,
+                                [this, life = std::weak_ptr<int>(life_),
+                                 generation = generation_ + 1](const PinnedWrite::Checked& answer) {
+                                  // An answer to a write this arranger no longer waits for changes
+                                  // nothing.
+                                  if (life.expired() || !pending_ || generation != generation_)
+                                    return;
+                                  const Pending p = *std::exchange(pending_, std::nullopt);
+                                  settle(finish(p, answer));
+                                });
   if (!sent) {
     takeBack(pending);
     return notSent();

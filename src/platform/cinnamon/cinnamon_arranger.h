@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "dock/dock_arranger.h"
@@ -78,6 +79,9 @@ class Arranger : public DockArranger {
   Dirs dirs_;
   std::optional<Pending> pending_;
   quint64 generation_ = 0;
+  // Held by the answer a write waits for: an answer that comes after this arranger's end (the
+  // store may outlive it) finds it gone and does nothing.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace kestrelle::Cinnamon
