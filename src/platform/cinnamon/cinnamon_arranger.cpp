@@ -176,16 +176,14 @@ DockArranger::Outcome Arranger::undo() {
 }
 
 DockArranger::Outcome Arranger::send(Pending pending) {
-  const bool sent = list_.write(pending.before, pending.writes.favorites,
-                                [this, life = std::weak_ptr<int>(life_),
-                                 generation = generation_ + 1](const PinnedWrite::Checked& answer) {
-                                  // An answer to a write this arranger no longer waits for changes
-                                  // nothing.
-                                  if (life.expired() || !pending_ || generation != generation_)
-                                    return;
-                                  const Pending p = *std::exchange(pending_, std::nullopt);
-                                  settle(finish(p, answer));
-                                });
+  auto answered = [this, life = std::weak_ptr<int>(life_),
+                   generation = generation_ + 1](const PinnedWrite::Checked& answer) {
+    // An answer to a write this arranger no longer waits for changes nothing.
+    if (life.expired() || !pending_ || generation != generation_) return;
+    const Pending p = *std::exchange(pending_, std::nullopt);
+    settle(finish(p, answer));
+  };
+  const bool sent = list_.write(pending.before, pending.writes.favorites, std::move(answered));
   if (!sent) {
     takeBack(pending);
     return notSent();
@@ -208,7 +206,7 @@ DockArranger::Outcome Arranger::finish(const Pending& p, const PinnedWrite::Chec
   Targets targets;
   if (answer.result != PinnedWrite::Result::Stored) {
     // The script changes nothing unless it stores the whole list: what was written before it
-    // goes back with it (the backup, the user's first state, stays).
+    // goes back with it, and a backup of a list that was never changed goes too.
     const QString file = list_.read().file;
     const bool back = takeBack(p);
     QString detail = whyNotStored(answer.result, file);
