@@ -393,6 +393,12 @@ TEST(CinnamonArranger, AListThatIsNotTakenLeavesEverythingAsItWas) {
       {"answered too late", {}, Result::Late, "did not answer in time"},
       {"the applet is gone", {}, Result::Gone, "no longer runs"},
       {"an answer of another shape", {}, Result::Failed, "may not be supported"},
+      {"a backup that cannot be written",
+       [](Rig& t) {
+         t.env_.writeRawFile(QFileInfo(Arranger::backupPath()).absolutePath(), "a file");
+       },
+       {},
+       "backup"},
       {"a FIFO in an entry's place",
        [](Rig& t) {
          QFile::remove(t.path("mail.desktop"));
