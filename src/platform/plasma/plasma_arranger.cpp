@@ -134,6 +134,12 @@ Arranger::Arranger(Runner run, QString appletsrc, Dirs applicationDirs)
   if (!dirs_) dirs_ = [] { return DesktopId::applicationDirs(); };
 }
 
+Arranger::Runner Arranger::through(Script::Client& client) {
+  return [&client](const QString& script, std::function<void(const Script::Answer&)> done) {
+    client.evaluate(script, budgetMs, std::move(done));
+  };
+}
+
 QString Arranger::defaultAppletsrc() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
          QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc");

@@ -46,6 +46,8 @@ class Arranger : public DockArranger {
   static QString backupPath();
   // How long one script may take before it counts as unanswered.
   static constexpr int budgetMs = 3000;
+  // Scripts through the client, each within the budget.
+  static Runner through(Script::Client& client);
 
   // The backup, the lines and Kestrelle's own settings; the lists go through plasmashell.
   class Targets : public PlanApplier::Targets {
