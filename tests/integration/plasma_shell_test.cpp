@@ -5,6 +5,7 @@
 // from a stand-in on a bus of its own.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <memory>
 
 #include "dock/plasma_sort.h"
+#include "platform/plasma/plasma_access.h"
 #include "platform/plasma/plasma_arranger.h"
 #include "platform/plasma/plasma_script.h"
 #include "private_bus.h"
@@ -128,6 +130,8 @@ class Shell {
     shell_.start("plasmashell", {});
   }
   ~Shell() {
+    // A plasmashell started again by the access test is no child of ours: ended by its pid.
+    if (restartedPid_ > 0) ::kill(pid_t(restartedPid_), SIGTERM);
     client_.reset();
     QDBusConnection::disconnectFromBus("plasma-test");
     for (QProcess* p : {&shell_, &xvfb_}) {
@@ -166,6 +170,11 @@ class Shell {
     return dir_.path() + "/.config/plasma-org.kde.plasma.desktop-appletsrc";
   }
   QString applications() const { return dir_.path() + "/.local/share/applications"; }
+  QString home() const { return dir_.path(); }
+  QProcessEnvironment environment() const { return shell_.processEnvironment(); }
+  QDBusConnection bus() const { return QDBusConnection("plasma-test"); }
+  qint64 firstPid() const { return shell_.processId(); }
+  void restartedAs(qint64 pid) { restartedPid_ = pid; }
 
  private:
   QTemporaryDir dir_;
@@ -175,6 +184,7 @@ class Shell {
   QProcess shell_;
   std::unique_ptr<Script::Client> client_;
   bool tried_ = false;
+  qint64 restartedPid_ = 0;
 };
 
 Shell* shell = nullptr;
@@ -246,6 +256,55 @@ TEST(PlasmaShell, AListChangedBehindTheSortIsNotOverwritten) {
   while (!answer) QTest::qWait(5);
   EXPECT_EQ(answer->kind, Script::Answer::Kind::Refused);
   EXPECT_EQ(readLists(*client)->at(0).launchers, apps({"red", "blue"}));
+}
+
+// Last of the real shell's tests: it ends the shell the others used.
+TEST(PlasmaShell, TurningAccessOnRestartsTheShellWithTheVariable) {
+  Script::Client* client = shell ? shell->client() : nullptr;
+  if (!client) GTEST_SKIP() << "plasmashell is not installed or did not start";
+  if (QStandardPaths::findExecutable("kquitapp5").isEmpty() &&
+      QStandardPaths::findExecutable("kquitapp6").isEmpty())
+    GTEST_SKIP() << "kquitapp5 is not installed";
+  // Kestrelle runs in the user's session: the same home, display and bus as plasmashell.
+  const QProcessEnvironment env = shell->environment();
+  QHash<QString, QByteArray> saved;
+  for (const QString& name : env.keys()) {
+    saved.insert(name, qgetenv(name.toLocal8Bit()));
+    qputenv(name.toLocal8Bit(), env.value(name).toLocal8Bit());
+  }
+  const QString envFile =
+      shell->home() + "/.config/plasma-workspace/env/kestrelle-accessibility.sh";
+  Access access(shell->bus(), envFile);
+  QTest::qWait(300);
+  EXPECT_FALSE(access.trusted()) << "plasmashell was started without the variable";
+  std::optional<bool> took;
+  QObject::connect(&access, &Access::settled, [&took](bool t) { took = t; });
+  QElapsedTimer t;
+  t.start();
+  ASSERT_TRUE(access.turnOn());
+  while (!took && t.elapsed() < 40000) QTest::qWait(20);
+  const qint64 ms = t.elapsed();
+  ASSERT_TRUE(took);
+  EXPECT_TRUE(*took);
+  EXPECT_TRUE(access.trusted());
+  std::fprintf(stderr, "plasmashell restarted with the variable in %lld ms\n", ms);
+  QFile file(envFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1\n"));
+  // The new plasmashell is ended with the rest.
+  QDBusMessage ask =
+      QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "GetConnectionUnixProcessID");
+  ask << QString(Script::service);
+  const QDBusMessage pid = shell->bus().call(ask, QDBus::Block, 3000);
+  if (!pid.arguments().isEmpty() && pid.arguments().first().toLongLong() != shell->firstPid())
+    shell->restartedAs(pid.arguments().first().toLongLong());
+  for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+    if (it.value().isNull())
+      qunsetenv(it.key().toLocal8Bit());
+    else
+      qputenv(it.key().toLocal8Bit(), it.value());
+  }
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <memory>
 #include <utility>
 
 #include "platform/plasma/plasma_script.h"
@@ -203,45 +204,56 @@ void Access::restart(qint64 pid) {
   const std::optional<QByteArray> cgroup = pid > 0 ? procFile(pid, "cgroup") : std::nullopt;
   const QString variable = QLatin1String(accessibilityVariable) + QStringLiteral("=1");
   QStringList first, then;
-  QString quitTool, startTool;
-  if (cgroup && runsAsUnit(*cgroup)) {
+  const bool unit = cgroup && runsAsUnit(*cgroup);
+  if (unit) {
     first = {QStringLiteral("systemctl"), QStringLiteral("--user"),
              QStringLiteral("set-environment"), variable};
     then = {QStringLiteral("systemctl"), QStringLiteral("--user"), QStringLiteral("restart"),
             QStringLiteral("plasma-plasmashell.service")};
   } else {
-    // Plasma 6 names them without the 5.
+    // Plasma 6 names it without the 5. plasmashell is then started by itself, detached: kstart5
+    // would stay in the foreground for as long as it runs.
     const bool six = QStandardPaths::findExecutable(QStringLiteral("kquitapp5")).isEmpty();
     first = {six ? QStringLiteral("kquitapp6") : QStringLiteral("kquitapp5"),
              QStringLiteral("plasmashell")};
-    const QString kstart = six ? QStringLiteral("kstart") : QStringLiteral("kstart5");
-    then = QStandardPaths::findExecutable(kstart).isEmpty()
-               ? QStringList{QStringLiteral("plasmashell")}
-               : QStringList{kstart, QStringLiteral("plasmashell")};
+    then = {QStringLiteral("plasmashell")};
   }
   qCInfo(lcAccess).noquote() << "Restarting plasmashell:" << first.join(' ') << "then"
                              << then.join(' ');
+  // plasmashell is a unique application: started while the one quitting still holds its name, it
+  // would hand over to that one and end. It starts once the name is free and the quit is done,
+  // heard from the bus (watched before the quit is asked for, so that nothing is missed).
+  auto* gone = new QDBusServiceWatcher(QLatin1String(Script::service), bus_,
+                                       QDBusServiceWatcher::WatchForUnregistration, this);
   auto* quit = new QProcess(this);
+  struct Steps {
+    bool gone = false;
+    bool quitDone = false;
+    bool started = false;
+  };
+  auto steps = std::make_shared<Steps>();
+  // systemd's restart ends the old one itself.
+  steps->gone = pid <= 0 || unit;
+  const auto maybeStart = [this, gone, then, steps](bool anyway) {
+    if (steps->started || (!anyway && !(steps->gone && steps->quitDone))) return;
+    steps->started = true;
+    gone->deleteLater();
+    startAgain(then);
+  };
+  connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, [steps, maybeStart] {
+    steps->gone = true;
+    maybeStart(false);
+  });
   quit->setProgram(first.takeFirst());
   quit->setArguments(first);
-  QTimer::singleShot(kQuitBudgetMs, quit, [quit] {
-    if (quit->state() != QProcess::NotRunning) quit->kill();
+  QTimer::singleShot(kQuitBudgetMs, this, [quit = QPointer<QProcess>(quit), maybeStart] {
+    if (quit && quit->state() != QProcess::NotRunning) quit->kill();
+    maybeStart(true);
   });
-  connect(quit, &QProcess::finished, this, [this, quit, then, variable]() mutable {
+  connect(quit, &QProcess::finished, this, [quit, steps, maybeStart] {
     quit->deleteLater();
-    QProcess start;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(accessibilityVariable), QStringLiteral("1"));
-    start.setProcessEnvironment(env);
-    start.setProgram(then.takeFirst());
-    start.setArguments(then);
-    start.setStandardOutputFile(QProcess::nullDevice());
-    start.setStandardErrorFile(QProcess::nullDevice());
-    if (!start.startDetached()) {
-      qCWarning(lcAccess) << "plasmashell could not be started again";
-      restarting_ = false;
-      emit settled(false);
-    }
+    steps->quitDone = true;
+    maybeStart(false);
   });
   connect(quit, &QProcess::errorOccurred, this, [this, quit](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart) return;
@@ -251,6 +263,21 @@ void Access::restart(qint64 pid) {
     emit settled(false);
   });
   quit->start();
+}
+
+void Access::startAgain(QStringList command) {
+  QProcess start;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QLatin1String(accessibilityVariable), QStringLiteral("1"));
+  start.setProcessEnvironment(env);
+  start.setProgram(command.takeFirst());
+  start.setArguments(command);
+  start.setStandardOutputFile(QProcess::nullDevice());
+  start.setStandardErrorFile(QProcess::nullDevice());
+  if (start.startDetached()) return;
+  qCWarning(lcAccess) << "plasmashell could not be started again";
+  restarting_ = false;
+  emit settled(false);
 }
 
 DockAccess::Prompt Access::prompt() const {

@@ -78,6 +78,7 @@ class Access : public QObject, public DockAccess {
  private:
   void look();
   void restart(qint64 pid);
+  void startAgain(QStringList command);
 
   QDBusConnection bus_;
   QString envFile_;
