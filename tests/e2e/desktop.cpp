@@ -291,8 +291,16 @@ QRect Desktop::geometryOf(const QString& id) const {
 
 std::optional<QRect> Desktop::windowGeometry(const QString& title) const {
   const QString pattern = '^' + QRegularExpression::escape(title) + '$';
-  const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", pattern})
-                              .split('\n', Qt::SkipEmptyParts);
+  QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", pattern})
+                        .split('\n', Qt::SkipEmptyParts);
+  // mutter 44 and later frame a client in a window of mutter-x11-frames that carries the same
+  // title: the client's own is the one meant.
+  if (ids.size() > 1) {
+    const QStringList frames =
+        run("xdotool", {"search", "--onlyvisible", "--classname", "^mutter-x11-frames$"})
+            .split('\n', Qt::SkipEmptyParts);
+    ids.removeIf([&](const QString& id) { return frames.contains(id); });
+  }
   if (ids.size() != 1) return std::nullopt;
   return geometryOf(ids.first());
 }
