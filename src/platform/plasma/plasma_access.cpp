@@ -45,10 +45,6 @@ QByteArray assigned(QByteArray line) {
   return eq > 0 ? line.left(eq) : QByteArray();
 }
 
-QString tr(const char* text) {
-  return QCoreApplication::translate("PlasmaAccess", text);
-}
-
 std::optional<QByteArray> procFile(qint64 pid, const char* name) {
   // procfs files read at once and never block; their size reads as 0, so no size check.
   QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
@@ -101,12 +97,16 @@ Written ensure(const QString& path) {
   if (existing && after == before) return {.ok = true, .changed = false, .problem = {}};
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder))
-    return {.ok = false, .changed = false, .problem = tr("%1 cannot be made").arg(folder)};
+    return {
+        .ok = false,
+        .changed = false,
+        .problem = QCoreApplication::translate("PlasmaAccess", "%1 cannot be made").arg(folder)};
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(after) != after.size() || !file.commit())
     return {.ok = false,
             .changed = false,
-            .problem = tr("%1 cannot be written (%2)").arg(path, file.errorString())};
+            .problem = QCoreApplication::translate("PlasmaAccess", "%1 cannot be written (%2)")
+                           .arg(path, file.errorString())};
   return {.ok = true, .changed = true, .problem = {}};
 }
 

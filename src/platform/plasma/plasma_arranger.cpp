@@ -30,10 +30,6 @@ using FavoritesSort::Favorite;
 // A desktop entry is a few kilobytes; anything this large is not one.
 constexpr qint64 kMaxEntryBytes = 1 << 20;
 
-QString tr(const char* text) {
-  return QCoreApplication::translate("Sort", text);
-}
-
 DockArranger::Outcome failed(const QString& message, const QString& detail) {
   qCWarning(lcPlasmaSort).noquote() << message << "-" << detail;
   return {.changed = false, .refusal = message, .detail = detail, .spacersInPlace = {}};
@@ -41,12 +37,16 @@ DockArranger::Outcome failed(const QString& message, const QString& detail) {
 
 DockArranger::Outcome unanswered(const Script::Answer& answer) {
   if (answer.kind == Script::Answer::Kind::TimedOut)
-    return failed(tr("Plasma did not answer"),
-                  tr("plasmashell did not answer Kestrelle's request for the task manager's "
-                     "launchers in time; nothing was changed."));
-  return failed(tr("Couldn't read Plasma's task manager"),
-                tr("plasmashell refused Kestrelle's request for the task manager's launchers "
-                   "(is Plasma running?); nothing was changed."));
+    return failed(QCoreApplication::translate("Sort", "Plasma did not answer"),
+                  QCoreApplication::translate(
+                      "Sort",
+                      "plasmashell did not answer Kestrelle's request for the task manager's "
+                      "launchers in time; nothing was changed."));
+  return failed(QCoreApplication::translate("Sort", "Couldn't read Plasma's task manager"),
+                QCoreApplication::translate(
+                    "Sort",
+                    "plasmashell refused Kestrelle's request for the task manager's launchers "
+                    "(is Plasma running?); nothing was changed."));
 }
 
 struct Reads {
@@ -75,9 +75,11 @@ Reads readLaunchers(const QList<PlasmaSort::Applet>& applets, const QStringList&
         if (refuseNonFiles &&
             (problem == RegularFile::Problem::fifo || problem == RegularFile::Problem::folder ||
              problem == RegularFile::Problem::special)) {
-          out.refusal = failed(tr("Couldn't read a launcher's desktop entry"),
-                               tr("%1 %2, so its category is unknown; nothing was changed.")
-                                   .arg(*f.path, RegularFile::describe(problem)));
+          out.refusal = failed(
+              QCoreApplication::translate("Sort", "Couldn't read a launcher's desktop entry"),
+              QCoreApplication::translate("Sort",
+                                          "%1 %2, so its category is unknown; nothing was changed.")
+                  .arg(*f.path, RegularFile::describe(problem)));
           return out;
         }
         QStringDecoder utf8(QStringDecoder::Utf8);
@@ -101,27 +103,35 @@ std::optional<DockArranger::Outcome> unsavable(const QString& appletsrc) {
   const QFileInfo file(appletsrc);
   const QFileInfo folder(file.absolutePath());
   if (file.exists() && !file.isFile())
-    return failed(tr("Plasma's panel settings are damaged"),
-                  tr("%1 is not a file, so Plasma could not keep a new order; nothing was "
-                     "changed.")
+    return failed(QCoreApplication::translate("Sort", "Plasma's panel settings are damaged"),
+                  QCoreApplication::translate(
+                      "Sort",
+                      "%1 is not a file, so Plasma could not keep a new order; nothing was "
+                      "changed.")
                       .arg(appletsrc));
   if ((file.exists() && !file.isWritable()) || (!file.exists() && !folder.isWritable()))
-    return failed(tr("Plasma can't save its panel settings"),
-                  tr("%1 cannot be written, so Plasma would lose a new order at the next login; "
-                     "nothing was changed.")
+    return failed(QCoreApplication::translate("Sort", "Plasma can't save its panel settings"),
+                  QCoreApplication::translate(
+                      "Sort",
+                      "%1 cannot be written, so Plasma would lose a new order at the next login; "
+                      "nothing was changed.")
                       .arg(appletsrc));
   return std::nullopt;
 }
 
 DockArranger::Outcome waiting(bool undo) {
   return {.changed = false,
-          .refusal = tr("Plasma is slow to answer"),
-          .detail = undo ? tr("The task manager's order from before the sort waits for "
-                              "plasmashell. Once it takes it, Kestrelle puts the lines back with "
-                              "it; if it refuses it, nothing changes.")
-                         : tr("The sorted order of the task manager waits for plasmashell. Once "
-                              "it takes it, Kestrelle puts the lines between the groups and Undo "
-                              "becomes available; if it refuses it, nothing changes."),
+          .refusal = QCoreApplication::translate("Sort", "Plasma is slow to answer"),
+          .detail = undo ? QCoreApplication::translate(
+                               "Sort",
+                               "The task manager's order from before the sort waits for "
+                               "plasmashell. Once it takes it, Kestrelle puts the lines back with "
+                               "it; if it refuses it, nothing changes.")
+                         : QCoreApplication::translate(
+                               "Sort",
+                               "The sorted order of the task manager waits for plasmashell. Once "
+                               "it takes it, Kestrelle puts the lines between the groups and Undo "
+                               "becomes available; if it refuses it, nothing changes."),
           .spacersInPlace = {},
           .pending = true,
           .spacingMs = 0};
@@ -165,9 +175,11 @@ DockArranger::Outcome Arranger::undo() {
 
 DockArranger::Outcome Arranger::begin(bool undo) {
   if (busy_)
-    return failed(tr("Plasma has not answered yet"),
-                  tr("The last change of the task manager still waits for plasmashell; try "
-                     "again once it is done."));
+    return failed(QCoreApplication::translate("Sort", "Plasma has not answered yet"),
+                  QCoreApplication::translate(
+                      "Sort",
+                      "The last change of the task manager still waits for plasmashell; try "
+                      "again once it is done."));
   if (!undo)
     if (const std::optional<Outcome> refusal = unsavable(appletsrc_)) return *refusal;
   busy_ = true;
@@ -180,10 +192,12 @@ void Arranger::read(bool undo) {
     if (answer.kind != Script::Answer::Kind::Answered) return end(unanswered(answer));
     const std::optional<QList<PlasmaSort::Applet>> applets = Script::parseRead(answer.text);
     if (!applets)
-      return end(failed(tr("Couldn't read Plasma's task manager"),
-                        tr("plasmashell's answer did not read as a list of launchers, or a "
-                           "launcher holds characters Kestrelle does not write back; nothing "
-                           "was changed.")));
+      return end(failed(QCoreApplication::translate("Sort", "Couldn't read Plasma's task manager"),
+                        QCoreApplication::translate(
+                            "Sort",
+                            "plasmashell's answer did not read as a list of launchers, or a "
+                            "launcher holds characters Kestrelle does not write back; nothing "
+                            "was changed.")));
     if (const std::optional<Outcome> done = planned(undo, *applets)) end(*done);
   });
 }
@@ -210,17 +224,21 @@ std::optional<DockArranger::Outcome> Arranger::planned(bool undo,
   }
 
   if (applets.isEmpty())
-    return failed(tr("No task manager found"),
-                  tr("None of Plasma's panels holds a task manager with launchers; nothing was "
-                     "changed."));
+    return failed(QCoreApplication::translate("Sort", "No task manager found"),
+                  QCoreApplication::translate(
+                      "Sort",
+                      "None of Plasma's panels holds a task manager with launchers; nothing was "
+                      "changed."));
   const QSet<QString> linesBefore = LineSet::read();
   const PlasmaSort::SortPlan plan = PlasmaSort::planSort(reads.reads, linesBefore, styles);
   // A second press: a new snapshot would hold the sorted state and lose the user's own order.
   if (plan.applets == applets && plan.lines == linesBefore) return Outcome{};
   if (plan.groups <= 1)
-    return failed(tr("All your launchers fall into one category"),
-                  tr("Sorting them would keep their order and only remove the lines between "
-                     "them, so nothing was changed."));
+    return failed(QCoreApplication::translate("Sort", "All your launchers fall into one category"),
+                  QCoreApplication::translate(
+                      "Sort",
+                      "Sorting them would keep their order and only remove the lines between "
+                      "them, so nothing was changed."));
 
   const PlasmaSort::Writes writes =
       PlasmaSort::sortWrites(plan, applets, prefs.objectForKey(undoKey()));
@@ -229,10 +247,14 @@ std::optional<DockArranger::Outcome> Arranger::planned(bool undo,
   if (!applied.held()) {
     if (writes.before.steps.at(applied.failedStep).write.target ==
         QLatin1String(PlasmaSort::backupTarget))
-      return failed(tr("Couldn't keep a backup of the task manager's launchers"),
-                    tr("%1 could not be written; nothing was changed.").arg(backupPath()));
-    return failed(tr("Couldn't store the undo for the sort"),
-                  tr("Kestrelle's settings could not be written; nothing was changed."));
+      return failed(
+          QCoreApplication::translate("Sort",
+                                      "Couldn't keep a backup of the task manager's launchers"),
+          QCoreApplication::translate("Sort", "%1 could not be written; nothing was changed.")
+              .arg(backupPath()));
+    return failed(QCoreApplication::translate("Sort", "Couldn't store the undo for the sort"),
+                  QCoreApplication::translate(
+                      "Sort", "Kestrelle's settings could not be written; nothing was changed."));
   }
   send({.undo = false, .writes = writes, .before = applets});
   return std::nullopt;
@@ -261,35 +283,48 @@ DockArranger::Outcome Arranger::finish(const Pending& p, const Script::Answer& a
   switch (answer.kind) {
     case Script::Answer::Kind::Refused: {
       if (p.undo)
-        return failed(tr("Plasma refused the order from before the sort"),
-                      tr("plasmashell did not take the task manager's launchers (were they "
-                         "changed meanwhile?); nothing was changed."));
+        return failed(
+            QCoreApplication::translate("Sort", "Plasma refused the order from before the sort"),
+            QCoreApplication::translate(
+                "Sort",
+                "plasmashell did not take the task manager's launchers (were they "
+                "changed meanwhile?); nothing was changed."));
       const bool back =
           PlanApplier::takeBack(p.writes.before, p.writes.before.steps.size(), targets).isEmpty();
-      return failed(tr("Plasma refused the new order"),
-                    back ? tr("plasmashell did not take the task manager's launchers (were they "
-                              "changed meanwhile?); nothing was changed.")
-                         : tr("plasmashell did not take the task manager's launchers, so they are "
-                              "as they were; but Kestrelle's settings could not be written back "
-                              "either, and Undo may now offer to put back an order that was never "
-                              "changed."));
+      return failed(QCoreApplication::translate("Sort", "Plasma refused the new order"),
+                    back ? QCoreApplication::translate(
+                               "Sort",
+                               "plasmashell did not take the task manager's launchers (were they "
+                               "changed meanwhile?); nothing was changed.")
+                         : QCoreApplication::translate(
+                               "Sort",
+                               "plasmashell did not take the task manager's launchers, so they are "
+                               "as they were; but Kestrelle's settings could not be written back "
+                               "either, and Undo may now offer to put back an order that was never "
+                               "changed."));
     }
     case Script::Answer::Kind::TimedOut:
-      return failed(tr("Plasma did not confirm the new order"),
-                    tr("plasmashell did not say in time that it took the task manager's "
-                       "launchers. The lines were left as they were; Undo puts back the order "
-                       "from before the sort."));
+      return failed(QCoreApplication::translate("Sort", "Plasma did not confirm the new order"),
+                    QCoreApplication::translate(
+                        "Sort",
+                        "plasmashell did not say in time that it took the task manager's "
+                        "launchers. The lines were left as they were; Undo puts back the order "
+                        "from before the sort."));
     case Script::Answer::Kind::Answered:
       break;
   }
   if (!PlanApplier::apply(p.writes.after, targets).failedThen.isEmpty())
     return {.changed = true,
-            .refusal = tr("Couldn't store the lines"),
-            .detail = p.undo ? tr("The launchers are back in their order from before the sort, "
-                                  "but Kestrelle's settings could not be written, so the lines "
-                                  "are not all back.")
-                             : tr("The launchers are sorted, but Kestrelle's settings could not "
-                                  "be written, so the lines between the groups are missing."),
+            .refusal = QCoreApplication::translate("Sort", "Couldn't store the lines"),
+            .detail = p.undo ? QCoreApplication::translate(
+                                   "Sort",
+                                   "The launchers are back in their order from before the sort, "
+                                   "but Kestrelle's settings could not be written, so the lines "
+                                   "are not all back.")
+                             : QCoreApplication::translate(
+                                   "Sort",
+                                   "The launchers are sorted, but Kestrelle's settings could not "
+                                   "be written, so the lines between the groups are missing."),
             .spacersInPlace = {}};
   return {.changed = true, .refusal = {}, .detail = {}, .spacersInPlace = {}};
 }
