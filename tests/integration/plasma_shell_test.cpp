@@ -187,7 +187,13 @@ class Shell {
   qint64 restartedPid_ = 0;
 };
 
-Shell* shell = nullptr;
+// Started at the first test that needs it (each test may run in a process of its own), ended
+// before the program ends.
+std::unique_ptr<Shell> theShell;
+Shell* realShell() {
+  if (!theShell) theShell = std::make_unique<Shell>();
+  return theShell.get();
+}
 
 QStringList apps(const QStringList& names) {
   QStringList out;
@@ -198,7 +204,8 @@ QStringList apps(const QStringList& names) {
 }  // namespace
 
 TEST(PlasmaShell, SortThenUndoPutsBackTheExactList) {
-  Script::Client* client = shell ? shell->client() : nullptr;
+  Shell* shell = realShell();
+  Script::Client* client = shell->client();
   if (!client) GTEST_SKIP() << "plasmashell is not installed or did not start";
   TempEnv env;
   std::optional<QList<PlasmaSort::Applet>> lists = readLists(*client);
@@ -211,7 +218,7 @@ TEST(PlasmaShell, SortThenUndoPutsBackTheExactList) {
   ASSERT_EQ(before.at(0).launchers, mine);
 
   Arranger arranger(Arranger::through(*client), shell->appletsrc(),
-                    [] { return QStringList{shell->applications()}; });
+                    [shell] { return QStringList{shell->applications()}; });
   const std::optional<DockArranger::Outcome> sorted = settled(arranger, false);
   ASSERT_TRUE(sorted);
   EXPECT_TRUE(sorted->changed) << sorted->refusal.toStdString() << sorted->detail.toStdString();
@@ -243,7 +250,8 @@ TEST(PlasmaShell, SortThenUndoPutsBackTheExactList) {
 }
 
 TEST(PlasmaShell, AListChangedBehindTheSortIsNotOverwritten) {
-  Script::Client* client = shell ? shell->client() : nullptr;
+  Shell* shell = realShell();
+  Script::Client* client = shell->client();
   if (!client) GTEST_SKIP() << "plasmashell is not installed or did not start";
   std::optional<QList<PlasmaSort::Applet>> lists = readLists(*client);
   ASSERT_TRUE(lists && lists->size() == 1);
@@ -260,7 +268,8 @@ TEST(PlasmaShell, AListChangedBehindTheSortIsNotOverwritten) {
 
 // Last of the real shell's tests: it ends the shell the others used.
 TEST(PlasmaShell, TurningAccessOnRestartsTheShellWithTheVariable) {
-  Script::Client* client = shell ? shell->client() : nullptr;
+  Shell* shell = realShell();
+  Script::Client* client = shell->client();
   if (!client) GTEST_SKIP() << "plasmashell is not installed or did not start";
   if (QStandardPaths::findExecutable("kquitapp5").isEmpty() &&
       QStandardPaths::findExecutable("kquitapp6").isEmpty())
@@ -368,12 +377,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication app(argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  int result = 1;
-  {
-    Shell real;
-    shell = &real;
-    result = RUN_ALL_TESTS();
-    shell = nullptr;
-  }
+  const int result = RUN_ALL_TESTS();
+  theShell.reset();
   return result;
 }
