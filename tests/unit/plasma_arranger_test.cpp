@@ -258,6 +258,59 @@ TEST_F(PlasmaArrangerTest, AShellThatHangsLeavesTheEventLoopFreeAndRefusesASecon
   EXPECT_FALSE(outcome_);
 }
 
+TEST(PlasmaArranger, AnAnswerAfterTheArrangerWentChangesNothing) {
+  Rig rig;
+  FakeShell shell;
+  shell.applets = rig.shell_.applets;
+  {
+    Plasma::Arranger gone(shell.runner(), rig.appletsrc_,
+                          [&rig] { return QStringList{rig.apps_}; });
+    EXPECT_TRUE(gone.sort(48).pending);
+  }
+  EXPECT_TRUE(shell.answer());
+  EXPECT_FALSE(shell.waiting());
+  EXPECT_FALSE(Preferences::standard().objectForKey(PlasmaSort::undoKey).isValid());
+}
+
+TEST(PlasmaSortPlan, LaunchersNameTheirDesktopFiles) {
+  struct Case {
+    QString launcher;
+    std::optional<QString> id;
+    std::optional<QString> path;
+  };
+  const QList<Case> cases = {
+      {"applications:org.kde.dolphin.desktop", "org.kde.dolphin.desktop", std::nullopt},
+      {"file:///home/u/.local/share/applications/my%20app.desktop", std::nullopt,
+       "/home/u/.local/share/applications/my app.desktop"},
+      {"file:///home/u/notes.txt", std::nullopt, std::nullopt},
+      {"preferred://browser", std::nullopt, std::nullopt},
+      {"https://example.org/a.desktop", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launcher.toStdString());
+    const PlasmaSort::LauncherRef ref = PlasmaSort::refOf(c.launcher);
+    EXPECT_EQ(ref.desktopId, c.id);
+    EXPECT_EQ(ref.path, c.path);
+  }
+}
+
+TEST_F(PlasmaArrangerTest, UndoKeepsALauncherAddedSinceAndDropsOneRemovedSince) {
+  ASSERT_TRUE(run(false).changed);
+  // The user pins a new app after Firefox and unpins KMail.
+  entry("org.kde.kate.desktop", "Qt;KDE;Utility;TextEditor;");
+  QStringList& list = shell_.applets[0].launchers;
+  list.insert(list.indexOf("applications:firefox-esr.desktop") + 1,
+              "applications:org.kde.kate.desktop");
+  list.removeAll("applications:org.kde.kmail2.desktop");
+  ASSERT_TRUE(run(true).changed);
+  // The order from before the sort, Kate after Firefox; the "preferred://" launcher keeps the
+  // place it has now, as it did in the sort.
+  EXPECT_EQ(shell_.applets.at(0).launchers,
+            (QStringList{"applications:org.kde.konsole.desktop", "applications:firefox-esr.desktop",
+                         "preferred://filemanager", "applications:org.kde.kate.desktop",
+                         "file://" + apps_ + "/org.kde.knights.desktop"}));
+}
+
 TEST(PlasmaSortPlan, TheSortsWritesTakeThemselvesBackWhenTheNthFails) {
   TempEnv env;
   Preferences::standard().setObject(PlasmaSort::undoKey, "earlier");

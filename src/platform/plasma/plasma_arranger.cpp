@@ -188,7 +188,10 @@ DockArranger::Outcome Arranger::begin(bool undo) {
 }
 
 void Arranger::read(bool undo) {
-  run_(Script::readScript(), [this, undo](const Script::Answer& answer) {
+  run_(Script::readScript(), [this, undo,
+                              alive = std::weak_ptr<bool>(alive_)](const Script::Answer& answer) {
+    // An answer that comes after the arranger went (its host was replaced) changes nothing.
+    if (alive.expired()) return;
     if (answer.kind != Script::Answer::Kind::Answered) return end(unanswered(answer));
     const std::optional<QList<PlasmaSort::Applet>> applets = Script::parseRead(answer.text);
     if (!applets)
@@ -269,7 +272,9 @@ void Arranger::send(Pending pending) {
   if (changes.isEmpty()) return end(finish(pending, {Script::Answer::Kind::Answered, {}}));
   // Every launcher was read through the same check: a script is always made.
   const std::optional<QString> script = Script::writeScript(changes);
-  run_(*script, [this, pending = std::move(pending), changes](const Script::Answer& answer) {
+  run_(*script, [this, pending = std::move(pending), changes,
+                 alive = std::weak_ptr<bool>(alive_)](const Script::Answer& answer) {
+    if (alive.expired()) return;
     Script::Answer checked = answer;
     // An answer that does not read back as sent leaves the lists unknown, as no answer does.
     if (answer.kind == Script::Answer::Kind::Answered && !Script::parseWrite(answer.text, changes))

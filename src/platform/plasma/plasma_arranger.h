@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "dock/dock_arranger.h"
@@ -73,6 +74,8 @@ class Arranger : public DockArranger {
   QString appletsrc_;
   Dirs dirs_;
   bool busy_ = false;
+  // The answers' callbacks hold a weak reference: the client may outlive the arranger.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kestrelle::Plasma
