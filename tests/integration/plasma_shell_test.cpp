@@ -125,6 +125,10 @@ class Shell {
     update << QVariant::fromValue(toStringMap(activation));
     QDBusConnection::connectToBus(bus_.address(), "plasma-setup").call(update, QDBus::Block, 5000);
     QDBusConnection::disconnectFromBus("plasma-setup");
+    // plasmashell tells the splash screen of its progress; with no session around it, the bus
+    // would start a waiter for the splash's name that outlives the test by a minute.
+    QDBusConnection::connectToBus(bus_.address(), "plasma-splash")
+        .registerService("org.kde.KSplash");
     shell_.setStandardOutputFile(QProcess::nullDevice());
     shell_.setStandardErrorFile(home + "/plasmashell.log");
     shell_.start("plasmashell", {});
@@ -134,6 +138,7 @@ class Shell {
     if (restartedPid_ > 0) ::kill(pid_t(restartedPid_), SIGTERM);
     client_.reset();
     QDBusConnection::disconnectFromBus("plasma-test");
+    QDBusConnection::disconnectFromBus("plasma-splash");
     for (QProcess* p : {&shell_, &xvfb_}) {
       if (p->state() == QProcess::NotRunning) continue;
       p->terminate();
