@@ -352,6 +352,9 @@ bool PlankDesktop::startSession(Session session) {
       wm = "kwin_x11";
       wmArgs = {"--replace"};
       panel = "plasmashell";
+      // plasmashell tells the splash screen of its progress; with no session around it, the bus
+      // would start a waiter for the splash's name that outlives the desktop by a minute.
+      bus().registerService(QStringLiteral("org.kde.KSplash"));
       break;
   }
   wmLog_ = desktop_.env().root() + "/wm.log";
