@@ -95,7 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Look look;
   look.iconSize = in.number<int>();
   look.zoomPercent = in.number<int>();
-  look.primaryOrigin = QPoint(in.number<std::int16_t>(), in.number<std::int16_t>());
   QVariantList arguments;
   const int count = in.byte() % 6;
   for (int i = 0; i < count; ++i) arguments << argument(in);

@@ -8,7 +8,6 @@
 
 #include "app/app_controller.h"
 #include "dock/dock_arranger.h"
-#include "dock/dock_reader.h"
 #include "platform/dock_host.h"
 #include "platform/windowing/dock_watcher.h"
 #include "platform/windowing/input_monitor.h"
@@ -91,16 +90,10 @@ void AppController::refreshOnce() {
   }
   if (batchUpdating_) return;
 
+  // In the desktop's space, as every source hands its items.
   std::optional<std::vector<DockItem>> read;
-  if (trusted)
-    read = DockReader::items(host_->accessibility(), traits_.dockPerMonitor
-                                                         ? DockReader::Lists::All
-                                                         : DockReader::Lists::First);
-  // The Dock speaks its own space, unless its host reads it in the desktop's; from here on
-  // everything is in the desktop's.
+  if (trusted) read = host_->source().items();
   const QRectF screen = primaryScreen();
-  if (read && traits_.space == DockTraits::Space::PrimaryScreen)
-    read = Geometry::toDesktop(std::move(*read), screen.topLeft());
   // Most ticks end here: the Dock, the settings and trust as they were, nothing to redraw.
   if (unchangedSinceLastTick(read, trusted)) return;
 

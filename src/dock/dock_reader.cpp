@@ -31,31 +31,26 @@ const QStringList& attributeNames() {
   return names;
 }
 
-std::optional<std::vector<DockItem>> items(ax::Client& client, Lists which) {
+std::optional<std::vector<DockItem>> items(ax::Client& client) {
   const std::optional<ax::Element> app = client.dockApplication();
   if (!app) return std::nullopt;
 
-  std::vector<ax::Element> lists;
+  std::optional<ax::Element> list;
   for (ax::Element child : childrenOf(client, *app)) {
     const std::optional<ax::Value> role = client.attribute(child, QStringLiteral("AXRole"));
     const auto* text = role ? std::get_if<QString>(&*role) : nullptr;
     if (text && *text == QLatin1String("AXList")) {
-      lists.push_back(child);
-      if (which == Lists::First) break;
+      list = child;
+      break;
     }
   }
-  if (lists.empty()) return std::nullopt;
+  if (!list) return std::nullopt;
 
   std::vector<DockItem> result;
-  for (std::size_t dock = 0; dock < lists.size(); ++dock) {
-    for (const std::optional<std::vector<ax::Value>>& values :
-         client.attributesOfEach(childrenOf(client, lists[dock]), attributeNames())) {
-      if (!values) continue;
-      if (std::optional<DockItem> item = itemFrom(*values)) {
-        item->dock = int(dock);
-        result.push_back(std::move(*item));
-      }
-    }
+  for (const std::optional<std::vector<ax::Value>>& values :
+       client.attributesOfEach(childrenOf(client, *list), attributeNames())) {
+    if (!values) continue;
+    if (std::optional<DockItem> item = itemFrom(*values)) result.push_back(std::move(*item));
   }
   return result;
 }

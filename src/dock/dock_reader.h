@@ -17,10 +17,7 @@ const QStringList& attributeNames();
 // The running Dock's items in Dock order. Absent when the Dock process or its item list cannot
 // be found; an item whose attributes do not read, or whose frame is not a plausible screen
 // rectangle, is left out. 2 + r + n requests per call.
-// The item list is the application's first child of the list role. A host that shows a dock on
-// each monitor presents one list per dock: with `Lists::All` every list is read, list after list,
-// each item marked with its list's place among them (every child's role is then asked).
-enum class Lists { First, All };
-std::optional<std::vector<DockItem>> items(ax::Client& client, Lists lists = Lists::First);
+// The item list is the application's first child of the list role.
+std::optional<std::vector<DockItem>> items(ax::Client& client);
 
 }  // namespace kestrelle::DockReader

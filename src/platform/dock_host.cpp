@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "dock/dock_prefs.h"
+#include "platform/ax_tree_source.h"
 #include "platform/dock_list_arranger.h"
 #include "platform/dock_process.h"
 #include "platform/socket_ax_client.h"
@@ -27,13 +28,14 @@ class PrivacyRecordAccess : public DockAccess {
 
 class SimulatedDockHost : public DockHost {
  public:
-  SimulatedDockHost() {
+  explicit SimulatedDockHost(std::function<QPointF()> primaryOrigin)
+      : source_(client_, std::move(primaryOrigin)) {
     DockPrefs::setRestarter([] { DockProcess::restart(); });
   }
   ~SimulatedDockHost() override { DockPrefs::setRestarter({}); }
 
   QString name() const override { return QStringLiteral("simulated"); }
-  ax::Client& accessibility() override { return client_; }
+  DockSource& source() override { return source_; }
   // The Mac's words and the simulated Dock's own plate.
   DockTraits traits() const override {
     return {.window = {.title = "Dock"}, .backdrop = 0xff2c2c30};
@@ -43,25 +45,21 @@ class SimulatedDockHost : public DockHost {
 
  private:
   SocketAxClient client_;
+  AxTreeSource source_;
   PrivacyRecordAccess access_;
   DockListArranger arranger_;
 };
 
-// No Dock: an accessibility tree with no Dock in it, and nothing to ask for.
-class NoDock : public ax::Client {
+// No Dock: nothing shown, and nothing to ask for.
+class NoDock : public DockSource {
  public:
-  std::optional<ax::Element> dockApplication() override { return std::nullopt; }
-  std::optional<std::vector<ax::Element>> children(ax::Element) override { return std::nullopt; }
-  std::optional<ax::Value> attribute(ax::Element, const QString&) override { return std::nullopt; }
-  std::optional<std::vector<ax::Value>> attributes(ax::Element, const QStringList&) override {
-    return std::nullopt;
-  }
+  std::optional<std::vector<DockItem>> items() override { return std::nullopt; }
 };
 
 class NoDockHost : public DockHost {
  public:
   QString name() const override { return QStringLiteral("none"); }
-  ax::Client& accessibility() override { return client_; }
+  DockSource& source() override { return source_; }
   DockTraits traits() const override {
     // A class no window has: the watcher finds nothing (an empty match would take any panel's).
     // Nothing to look at until a Dock comes, which the session's watchers tell.
@@ -94,7 +92,7 @@ class NoDockHost : public DockHost {
     return w;
   }
 
-  NoDock client_;
+  NoDock source_;
 };
 
 class SimulatedDockWatch : public QObject {
@@ -154,8 +152,8 @@ DockAccess::Prompt DockAccess::prompt() const {
           .button = DockHost::tr("Open System Settings")};
 }
 
-std::unique_ptr<DockHost> makeSimulatedDockHost() {
-  return std::make_unique<SimulatedDockHost>();
+std::unique_ptr<DockHost> makeSimulatedDockHost(std::function<QPointF()> primaryOrigin) {
+  return std::make_unique<SimulatedDockHost>(std::move(primaryOrigin));
 }
 
 bool simulatedDockRunning() {

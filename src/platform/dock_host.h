@@ -4,12 +4,13 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
 
-#include "dock/accessibility.h"
+#include "dock/dock_source.h"
 #include "panel/host_words.h"
 #include "panel/welcome_rules.h"
 
@@ -40,14 +41,6 @@ struct DockTraits {
     // button presses for the zones itself.
     TakenByShell,
   };
-  // Where the frames of the items it reads are measured.
-  enum class Space {
-    // The Dock's own, whose origin is the primary screen's top-left.
-    PrimaryScreen,
-    // The desktop's already (root coordinates, as an accessibility bus of the desktop reports
-    // them): taken as they are.
-    Desktop,
-  };
   // How changes become known.
   enum class Pacing {
     // Only by looking: the poll runs at its quick pace.
@@ -62,11 +55,7 @@ struct DockTraits {
   // suits the Dock's own plate, as 0xAARRGGBB.
   quint32 backdrop = 0xff2c2c30;
   Pointer pointer = Pointer::ReachesZones;
-  Space space = Space::PrimaryScreen;
   Pacing pacing = Pacing::Polled;
-  // Whether its tree may hold one item list per monitor, each a dock of its own with the same
-  // lines: every list is then read.
-  bool dockPerMonitor = false;
   // Whether the Dock's icons grow and move apart under the pointer just now, away from the frames
   // it reports (a setting the user may change while it runs); unset where they never do.
   std::function<bool()> zooms;
@@ -104,8 +93,8 @@ class DockAccess {
   virtual bool turnOn() { return false; }
 };
 
-// The Dock Kestrelle draws on, and all that differs from one Dock to another: what it shows (read
-// through its accessibility tree), what it is (its traits), the grant reading it needs if any, and
+// The Dock Kestrelle draws on, and all that differs from one Dock to another: what it shows (its
+// source, in the desktop's space), what it is (its traits), the grant reading it needs if any, and
 // what may be done to its own list of items (its arranger). Everything else (gaps, lines, zones,
 // menus, the panel) is the same on every Dock. Hosts are made by name through the registry
 // (dock_host_registry.h).
@@ -115,7 +104,7 @@ class DockHost : public QObject {
   using QObject::QObject;
 
   virtual QString name() const = 0;
-  virtual ax::Client& accessibility() = 0;
+  virtual DockSource& source() = 0;
   virtual DockTraits traits() const = 0;
   // The grant reading the Dock needs; none where nothing is asked, and access counts as given.
   virtual DockAccess* access() { return nullptr; }
@@ -135,8 +124,9 @@ class DockHost : public QObject {
 };
 
 // The simulated Dock: read over its accessibility socket, behind the privacy record's grant; its
-// list (com.apple.dock) is sorted and takes spacer tiles.
-std::unique_ptr<DockHost> makeSimulatedDockHost();
+// list (com.apple.dock) is sorted and takes spacer tiles. It speaks the Mac's space, whose origin
+// `primaryOrigin` tells: the primary screen's top-left in the desktop's.
+std::unique_ptr<DockHost> makeSimulatedDockHost(std::function<QPointF()> primaryOrigin);
 // Whether the simulated Dock's process runs now.
 bool simulatedDockRunning();
 // Hears the simulated Dock's process start and end: its pid file's folder (the Dock renames its

@@ -8,6 +8,7 @@
 
 #include "platform/dashtodock/dash_to_dock_entry.h"
 #include "platform/dock_host_registry.h"
+#include "platform/dock_hosts_screens.h"
 #include "platform/plank/plank_entry.h"
 
 namespace kestrelle {
@@ -37,7 +38,9 @@ DockHostEntry simulated() {
               "org.kestrelle.Kestrelle\n")),
           .present = simulatedDockRunning,
           .watch = watchSimulatedDock,
-          .make = makeSimulatedDockHost};
+          .make = [] {
+            return makeSimulatedDockHost([] { return QPointF(HostScreens::primaryOrigin()); });
+          }};
 }
 
 }  // namespace

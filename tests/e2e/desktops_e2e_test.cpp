@@ -23,7 +23,7 @@
 #include "overlay/geometry.h"
 #include "plank_desktop.h"
 #include "plank_rig.h"
-#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_client.h"
 #include "platform/plank/plank_settings.h"
 #include "settings/paths.h"
 #include "shots.h"

@@ -21,11 +21,10 @@
 #include <memory>
 
 #include "desktop.h"
-#include "dock/dock_reader.h"
 #include "overlay/geometry.h"
 #include "plank_desktop.h"
 #include "plank_rig.h"
-#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_client.h"
 #include "platform/plank/plank_settings.h"
 #include "platform/plank/plank_watcher.h"
 #include "settings/line_settings.h"
@@ -127,7 +126,7 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
   ASSERT_TRUE(reader.settings().available()) << "Plank's schema is not installed";
   QDBusConnection& bus = reader.bus();
   ASSERT_TRUE(bus.isConnected());
-  ax::Client& ax = reader.ax();
+  Plank::Client& client = reader.client();
   Plank::Watcher watcher(bus, &reader.settings());
   QSignalSpy spy(&watcher, &Plank::Watcher::changed);
 
@@ -135,7 +134,7 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
   // reaches the watcher through GLib's main loop.
   ASSERT_TRUE(plank.set("zoom-percent", "160"));
   EXPECT_TRUE(spy.wait(5000));
-  EXPECT_FALSE(DockReader::items(ax));
+  EXPECT_FALSE(client.readItems());
   spy.clear();
   plank.startPlank();
   EXPECT_TRUE(spy.wait(10000));  // Plank's name appears on the bus
@@ -161,7 +160,7 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
     const bool settled = Desktop::waitFor(
         [&] {
           QCoreApplication::processEvents();
-          const std::optional<std::vector<DockItem>> read = DockReader::items(ax);
+          const std::optional<std::vector<DockItem>> read = client.readItems();
           if (!read || qsizetype(read->size()) != plank.apps().size()) return false;
           items = *read;
           if (items.front().frame.width() != phase.size) return false;
@@ -222,7 +221,7 @@ TEST_F(PlankE2E, FramesSitOnTheIconsPlankDraws) {
   spy.clear();
   plank.stopPlank();
   EXPECT_TRUE(spy.wait(5000));
-  EXPECT_FALSE(DockReader::items(ax));
+  EXPECT_FALSE(client.readItems());
 }
 
 // Kestrelle itself on the real Plank: it finds Plank by itself, draws its lines centred in

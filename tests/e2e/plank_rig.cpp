@@ -6,24 +6,23 @@
 #include <QRectF>
 #include <cmath>
 
-#include "dock/dock_reader.h"
 #include "overlay/geometry.h"
 
 using namespace kestrelle;
 
 PlankReader::PlankReader(PlankDesktop& plank)
-    : plank_(plank), bus_(plank.bus()), ax_(bus_, &settings_, [] { return QPoint(0, 0); }) {}
+    : plank_(plank), bus_(plank.bus()), client_(bus_, &settings_) {}
 
 std::optional<std::vector<DockItem>> PlankReader::items() {
   QCoreApplication::processEvents();
-  return DockReader::items(ax_);
+  return client_.readItems();
 }
 
 bool PlankReader::startPlank(std::chrono::milliseconds timeout) {
   plank_.startPlank();
   return Desktop::waitFor(
       [&] {
-        const std::optional<std::vector<DockItem>> read = DockReader::items(ax_);
+        const std::optional<std::vector<DockItem>> read = client_.readItems();
         return read && !read->empty();
       },
       timeout);

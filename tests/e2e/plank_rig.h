@@ -12,7 +12,7 @@
 
 #include "dock/dock_item.h"
 #include "plank_desktop.h"
-#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_client.h"
 #include "platform/plank/plank_settings.h"
 #include "platform/plank/plank_watcher.h"
 
@@ -23,7 +23,7 @@ class PlankReader {
   explicit PlankReader(PlankDesktop& plank);
 
   QDBusConnection& bus() { return bus_; }
-  kestrelle::ax::Client& ax() { return ax_; }
+  kestrelle::Plank::Client& client() { return client_; }
   kestrelle::Plank::Settings& settings() { return settings_; }
 
   // Plank's items now. The settings this process holds (the icon size the frames are made with)
@@ -45,7 +45,7 @@ class PlankReader {
   PlankDesktop& plank_;
   kestrelle::Plank::Settings settings_;
   QDBusConnection bus_;
-  kestrelle::Plank::AxClient ax_;
+  kestrelle::Plank::Client client_;
 };
 
 // Plank at the bottom, without hiding or zoom, started and answering, with a reader on its bus

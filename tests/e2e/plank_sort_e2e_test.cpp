@@ -19,12 +19,11 @@
 #include <memory>
 
 #include "desktop.h"
-#include "dock/dock_reader.h"
 #include "dock/launcher_sort.h"
 #include "fifo.h"
 #include "plank_desktop.h"
 #include "plank_rig.h"
-#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_client.h"
 #include "platform/plank/plank_settings.h"
 #include "settings/paths.h"
 #include "shots.h"
@@ -90,8 +89,8 @@ QByteArray bytesOf(const QString& path) {
 }
 
 // The line windows stand in the gaps after exactly these launchers, centred.
-bool linesAfter(Desktop& d, ax::Client& ax, const QStringList& keys) {
-  const std::optional<std::vector<DockItem>> items = DockReader::items(ax);
+bool linesAfter(Desktop& d, Plank::Client& client, const QStringList& keys) {
+  const std::optional<std::vector<DockItem>> items = client.readItems();
   if (!items || d.visibleTitles("kestrelle-line ").size() != keys.size()) return false;
   for (const QString& key : keys) {
     const std::optional<QRect> line = d.windowGeometry("kestrelle-line " + key);
@@ -137,7 +136,7 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
   addCategories(plank);
   PlankReader reader(plank);
   QDBusConnection& bus = reader.bus();
-  ax::Client& ax = reader.ax();
+  Plank::Client& client = reader.client();
   plank.startPlank();
   auto uri = [&](const QString& app) { return "file://" + plank.desktopFile(app); };
   auto uris = [&](const QStringList& apps) {
@@ -161,7 +160,7 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
     Desktop::waitFor([&] { return bool(panel = d.windowGeometry("kestrelle-panel")); }, 3s);
     return panel;
   };
-  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 5s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return client.readItems().has_value(); }, 5s));
   // Plank answers before it has drawn its icons.
   Desktop::waitFor([&] { return red(d.screenshot()) >= 6 * 40 * 40; }, 5s);
   saveShot(d.screenshot(), "plank-sort-before.png");
@@ -177,7 +176,7 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
   const qint64 sortMs = shown.elapsed();
   const QStringList groupEnds{plank.desktopFile("chrome"), plank.desktopFile("chat"),
                               plank.desktopFile("game")};
-  EXPECT_TRUE(Desktop::waitFor([&] { return linesAfter(d, ax, groupEnds); }, 5s))
+  EXPECT_TRUE(Desktop::waitFor([&] { return linesAfter(d, client, groupEnds); }, 5s))
       << "no line after each group but the last";
   RecordProperty("sort_to_plank_ms", int(sortMs));
   EXPECT_LT(sortMs, 3000) << "Plank took " << sortMs << " ms to show the new order";
@@ -194,9 +193,9 @@ TEST_F(PlankSortE2E, PanelSortGroupsPlanksLaunchersAndUndoBringsBackTheExactOrde
   click(d, panel->topLeft() + kUndoButton);
   ASSERT_TRUE(Desktop::waitFor([&] { return persistent(bus) == original; }, 5s))
       << persistent(bus).join(' ').toStdString();
-  EXPECT_TRUE(Desktop::waitFor([&] { return linesAfter(d, ax, {}); }, 5s));
+  EXPECT_TRUE(Desktop::waitFor([&] { return linesAfter(d, client, {}); }, 5s));
   EXPECT_EQ(launcherFiles(), files);
-  ASSERT_TRUE(Desktop::waitFor([&] { return DockReader::items(ax).has_value(); }, 5s));
+  ASSERT_TRUE(Desktop::waitFor([&] { return client.readItems().has_value(); }, 5s));
   Desktop::waitFor([&] { return red(d.screenshot()) >= 6 * 40 * 40; }, 5s);
   saveShot(d.screenshot(), "plank-sort-undone.png");
 

@@ -11,17 +11,16 @@ namespace kestrelle::Shelf {
 DockTraits Host::traits() const {
   return {.window = {.windowClass = "kestrelle-test-shelf"},
           .backdrop = 0xff203040,
-          .space = DockTraits::Space::Desktop,
           .pacing = DockTraits::Pacing::Announced};
 }
 
 void Host::show(const QStringList& titles) {
   titles_ = titles;
-  std::vector<PresentedDock::Item> items;
+  std::vector<DockItem> items;
   for (qsizetype i = 0; i < titles.size(); ++i)
-    items.push_back({.title = titles[i],
-                     .frame = QRectF(kLeft + double(i) * kIcon, 900 - kIcon, kIcon, kIcon)});
-  source_.present(std::move(items));
+    items.push_back(*DockSources::item(
+        titles[i], {}, {}, QRectF(kLeft + double(i) * kIcon, 900 - kIcon, kIcon, kIcon)));
+  source_.items_ = std::move(items);
   emit changed();
 }
 

@@ -11,7 +11,6 @@
 #include "dock/dock_arranger.h"
 #include "platform/dock_host.h"
 #include "platform/dock_host_registry.h"
-#include "platform/presented_dock.h"
 
 namespace kestrelle::Shelf {
 
@@ -36,7 +35,7 @@ class Host : public DockHost {
   static constexpr double kLeft = 1440 + 300;
 
   QString name() const override { return QStringLiteral("shelf"); }
-  ax::Client& accessibility() override { return source_; }
+  DockSource& source() override { return source_; }
   DockTraits traits() const override;
   DockArranger* arranger() override { return &arranger_; }
 
@@ -46,8 +45,13 @@ class Host : public DockHost {
   const QStringList& titles() const { return titles_; }
 
  private:
+  class Shown : public DockSource {
+   public:
+    std::optional<std::vector<DockItem>> items() override { return items_; }
+    std::optional<std::vector<DockItem>> items_;
+  };
   QStringList titles_;
-  PresentedDock source_;
+  Shown source_;
   Arranger arranger_{*this};
 };
 

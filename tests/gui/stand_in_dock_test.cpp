@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app_controller.h"
+#include "dock/dock_reader.h"
 #include "fake_ax.h"
+#include "overlay/geometry.h"
 #include "overlay/ui/line_window.h"
 #include "platform/dock_host_registry.h"
 #include "settings/line_settings.h"
@@ -18,36 +20,40 @@ namespace {
 
 const QString kMail = "/Applications/Mail.app";
 
-// A Dock that needs no grant, keeps no list Kestrelle may rewrite and tells of its changes.
-class StandInDock : public DockHost {
+// A Dock that needs no grant, keeps no list Kestrelle may rewrite and tells of its changes. Its
+// source reads the stand-in tree, moved by `origin` where its tree speaks a space of its own. With
+// `perMonitor` it shows the same items again as a second dock, 700 points further right: the
+// same Dock on a second monitor (within the one screen a test has, so that its gaps count as on
+// screen).
+class StandInDock : public DockHost, public DockSource {
  public:
   QString name() const override { return QStringLiteral("test-dock"); }
-  ax::Client& accessibility() override { return ax; }
+  DockSource& source() override { return *this; }
+  std::optional<std::vector<DockItem>> items() override {
+    std::optional<std::vector<DockItem>> read = DockReader::items(ax);
+    if (!read) return read;
+    read = Geometry::toDesktop(std::move(*read), origin);
+    if (perMonitor) {
+      const std::size_t first = read->size();
+      for (std::size_t i = 0; i < first; ++i) {
+        DockItem copy = (*read)[i];
+        copy.frame.translate(700, 0);
+        copy.dock = 1;
+        read->push_back(copy);
+      }
+    }
+    return read;
+  }
   DockTraits traits() const override {
     return {.window = {.windowClass = "test-dock"},
             .backdrop = 0xff102030,
-            .space = desktopSpace ? DockTraits::Space::Desktop : DockTraits::Space::PrimaryScreen,
-            .pacing = DockTraits::Pacing::Announced,
-            .dockPerMonitor = perMonitor};
+            .pacing = DockTraits::Pacing::Announced};
   }
 
   FakeAxClient ax;
-  bool desktopSpace = false;
+  QPointF origin;
   bool perMonitor = false;
 };
-
-// The list's items again as a second list, 700 points further right: the same Dock shown on a
-// second monitor (within the one screen a test has, so that its gaps count as on screen).
-void showOnSecondMonitor(FakeAxClient& ax, FakeAxClient::Element list) {
-  const FakeAxClient::Element second = ax.add(*ax.app);
-  ax.attributesOf[second]["AXRole"] = QStringLiteral("AXList");
-  for (FakeAxClient::Element item : ax.childrenOf[list]) {
-    const FakeAxClient::Element copy = ax.add(second);
-    ax.attributesOf[copy] = ax.attributesOf[item];
-    QPointF& at = std::get<QPointF>(ax.attributesOf[copy]["AXPosition"]);
-    at.rx() += 700;
-  }
-}
 
 TEST(StandInDock, RegisteredUnderItsOwnNameItIsPickedByNameAndCarriesLinesWithinItsGaps) {
   TempEnv env;
@@ -77,21 +83,21 @@ TEST(StandInDock, RegisteredUnderItsOwnNameItIsPickedByNameAndCarriesLinesWithin
   EXPECT_EQ(c.lineWindows().size(), 1u);
 }
 
-// With the primary screen right of another, a Dock read in its own space is moved by the primary's
-// origin, and one read in the desktop's space (root coordinates) is taken as it is: both put the
-// same gaps in the same place.
-TEST(StandInDock, ItemsReadInTheDesktopsSpaceAreTakenAsTheyAre) {
+// With the primary screen right of another, a source that moves its Dock's own space by the
+// primary's origin and one that reads root coordinates put the same gaps in the same place: the
+// controller takes what a source hands as it is.
+TEST(StandInDock, ItemsAreTakenInTheDesktopsSpaceAsTheSourceHandsThem) {
   TempEnv env;
   Preferences::standard().setObject(kDefaultsKey, QStringList{kMail});
   const ControllerServices primaryOnTheRight{.mainHeight = [] { return 900.0; },
                                              .mainWidth = [] { return 1440.0; },
                                              .primaryOrigin = [] { return QPointF(1440, 0); }};
   StandInDock own;
+  own.origin = QPointF(1440, 0);
   own.ax.showBottomDock({"Finder", "Mail", "Safari"}, 48, 400);
   AppController ownSpace(own, primaryOnTheRight);
   ownSpace.refresh();
   StandInDock root;
-  root.desktopSpace = true;
   root.ax.showBottomDock({"Finder", "Mail", "Safari"}, 48, 1440 + 400);
   AppController desktopSpace(root, primaryOnTheRight);
   desktopSpace.refresh();
@@ -109,9 +115,7 @@ TEST(StandInDock, ADockOnEachMonitorShowsTheLinesOnEach) {
   Preferences::standard().setObject(kDefaultsKey, QStringList{kMail});
   StandInDock dock;
   dock.perMonitor = true;
-  dock.desktopSpace = true;
-  showOnSecondMonitor(dock.ax,
-                      dock.ax.showBottomDock({"Finder", "Mail", "Safari", "Notes"}, 48, 100));
+  dock.ax.showBottomDock({"Finder", "Mail", "Safari", "Notes"}, 48, 100);
   AppController c(dock, {.mainHeight = [] { return 900.0; }});
   c.refresh();
 

@@ -21,8 +21,7 @@
 #include <limits>
 #include <memory>
 
-#include "dock/dock_reader.h"
-#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_client.h"
 #include "platform/plank/plank_dock_host.h"
 #include "platform/plank/plank_launcher_store.h"
 #include "platform/plank/plank_watcher.h"
@@ -238,27 +237,27 @@ std::vector<QString> keysOf(const std::vector<DockItem>& items) {
 
 }  // namespace
 
-TEST_F(PlankBus, ReadsPlankAsTheDockReaderExpects) {
+TEST_F(PlankBus, ReadsPlanksItemsInTheDesktopsSpace) {
   FakeService service(bus_.address());
-  Plank::AxClient ax(client_, nullptr, [] { return QPoint(0, 0); });
+  Plank::Client reader(client_, nullptr);
 
-  const std::optional<std::vector<DockItem>> items = DockReader::items(ax);
+  const std::optional<std::vector<DockItem>> items = reader.readItems();
   ASSERT_TRUE(items);
   EXPECT_EQ(keysOf(*items), (std::vector<QString>{"/apps/mail.desktop", "/apps/files.desktop",
                                                   "docklet://clock", "/apps/term.desktop"}));
   EXPECT_EQ(items->at(0).title, "mail");
   EXPECT_EQ(items->at(0).frame, QRectF(606, 840, 48, 48));
   EXPECT_EQ(items->at(3).frame, QRectF(606 + 180, 840, 48, 48));
-  // Two lists and one hover position per item; the tree walk itself sends nothing.
-  EXPECT_EQ(ax.callCount(), 2u + 4u);
+  // Two lists and one hover position per item.
+  EXPECT_EQ(reader.callCount(), 2u + 4u);
   EXPECT_TRUE(plankLog().isEmpty());
 }
 
 TEST_F(PlankBus, NoPlankOnTheBusIsNoDock) {
-  Plank::AxClient ax(client_, nullptr);
+  Plank::Client reader(client_, nullptr);
   QElapsedTimer t;
   t.start();
-  EXPECT_FALSE(DockReader::items(ax));
+  EXPECT_FALSE(reader.readItems());
   EXPECT_LT(t.elapsed(), 1000);
   EXPECT_TRUE(plankLog().isEmpty());
 }
@@ -281,11 +280,11 @@ TEST_F(PlankBus, HostileRepliesReadAsNoDockBoundedAndLoggedOnce) {
     SCOPED_TRACE(int(row.mode));
     service.plank.mode = row.mode;
     plankLog().clear();
-    Plank::AxClient ax(client_, nullptr, {}, 250);
+    Plank::Client reader(client_, nullptr, 250);
     for (int read = 0; read < 2; ++read) {
       QElapsedTimer t;
       t.start();
-      EXPECT_FALSE(DockReader::items(ax));
+      EXPECT_FALSE(reader.readItems());
       // One timeout at most: the read stops at the first call that fails.
       EXPECT_LT(t.elapsed(), 1000);
     }
@@ -296,13 +295,13 @@ TEST_F(PlankBus, HostileRepliesReadAsNoDockBoundedAndLoggedOnce) {
     } else {
       EXPECT_TRUE(plankLog().isEmpty());
       // Each read asks for both lists at once and stops there: no hover position is asked.
-      EXPECT_EQ(ax.callCount(), 4u);
+      EXPECT_EQ(reader.callCount(), 4u);
     }
   }
   // And it recovers as soon as Plank answers properly again.
   service.plank.mode = Mode::Good;
-  Plank::AxClient ax(client_, nullptr);
-  const auto items = DockReader::items(ax);
+  Plank::Client reader(client_, nullptr);
+  const auto items = reader.readItems();
   ASSERT_TRUE(items);
   EXPECT_EQ(items->size(), 4u);
 }
@@ -390,12 +389,12 @@ TEST_F(PlankBus, ASlowPlankIsReadInTheBackgroundNeverWaitedFor) {
   qputenv("GSETTINGS_BACKEND", "memory");  // Plank's settings, not the user's
   FakeService service(bus_.address());
   service.plank.mode = Mode::Slow60;
-  Plank::Host host(client_, [] { return QPoint(0, 0); });
+  Plank::Host host(client_);
   QSignalSpy changed(&host, &DockHost::changed);
 
   // The first look starts a read and answers from what is known: nothing yet. Were it to wait,
   // Plank would have answered by then (62 calls, 200 ms each).
-  EXPECT_FALSE(DockReader::items(host.accessibility()));
+  EXPECT_FALSE(host.source().items());
   EXPECT_LT(service.plank.replies.load(), 60) << "the read waited on Plank";
 
   // The read completes while the event loop runs, and the host says so.
@@ -404,7 +403,7 @@ TEST_F(PlankBus, ASlowPlankIsReadInTheBackgroundNeverWaitedFor) {
   t.start();
   while (!items && t.elapsed() < 20000) {
     changed.wait(1000);
-    items = DockReader::items(host.accessibility());
+    items = host.source().items();
   }
   ASSERT_TRUE(items) << "no read of the slow Plank ever completed";
   ASSERT_EQ(items->size(), 60u);

@@ -5,19 +5,21 @@
 #include <functional>
 #include <optional>
 
+#include "platform/ax_tree_source.h"
 #include "platform/dock_host.h"
 #include "platform/dock_list_arranger.h"
 
-// A Dock host for controller tests: reads the given accessibility stand-in, trusted as the test
-// says, and arranges the simulated Dock's list unless the test gives another arranger or none.
+// A Dock host for controller tests: reads the given accessibility stand-in as the simulated Dock
+// is read (in the Mac's space, whose origin is the desktop's here), trusted as the test says, and
+// arranges the simulated Dock's list unless the test gives another arranger or none.
 class TestDockHost : public kestrelle::DockHost {
  public:
   explicit TestDockHost(
       kestrelle::ax::Client& ax, std::function<bool()> trust = [] { return true; })
-      : trusted(std::move(trust)), ax_(ax), grant_(*this) {}
+      : trusted(std::move(trust)), source_(ax, {}), grant_(*this) {}
 
   QString name() const override { return QStringLiteral("test"); }
-  kestrelle::ax::Client& accessibility() override { return ax_; }
+  kestrelle::DockSource& source() override { return source_; }
   kestrelle::DockTraits traits() const override {
     return {.window = {.title = "Dock"},
             .pacing = announces ? kestrelle::DockTraits::Pacing::Announced
@@ -51,6 +53,6 @@ class TestDockHost : public kestrelle::DockHost {
     TestDockHost& host_;
   };
 
-  kestrelle::ax::Client& ax_;
+  kestrelle::AxTreeSource source_;
   Grant grant_;
 };

@@ -25,7 +25,6 @@
 #include <csignal>
 
 #include "desktop.h"
-#include "dock/dock_reader.h"
 #include "gnome_rig.h"
 #include "overlay/geometry.h"
 #include "panel/welcome_rules.h"
@@ -191,8 +190,8 @@ class Tour {
   // In screen pixels, as the screenshots and the window system count.
   std::vector<kestrelle::DockItem> items() const {
     if (!plankReader_) return d_->dockItems();
-    std::vector<kestrelle::DockItem> read = kestrelle::DockReader::items(plankReader_->ax())
-                                                .value_or(std::vector<kestrelle::DockItem>{});
+    std::vector<kestrelle::DockItem> read =
+        plankReader_->items().value_or(std::vector<kestrelle::DockItem>{});
     for (kestrelle::DockItem& item : read) {
       const QRectF f = item.frame;
       item.frame = QRectF(f.x() * scale_, f.y() * scale_, f.width() * scale_, f.height() * scale_);

@@ -58,28 +58,6 @@ TEST(DockReader, PassesOverChildrenWhoseRoleDoesNotRead) {
             (std::vector<QString>{"/System/Library/CoreServices/Finder.app"}));
 }
 
-// A host with a dock on each monitor presents one list per dock: every list is read when asked,
-// in order, each item marked with its list's place; otherwise only the first.
-TEST(DockReader, EveryListWhenAskedEachAsADock) {
-  FakeAxClient ax;
-  const auto first = ax.buildDock();
-  ax.addItem(first, "Mail", "", {548, 830, 48, 48}, "file:///apps/mail.desktop");
-  const auto menu = ax.add(*ax.app);
-  ax.attributesOf[menu]["AXRole"] = QString("AXMenu");
-  const auto second = ax.add(*ax.app);
-  ax.attributesOf[second]["AXRole"] = QString("AXList");
-  ax.addItem(second, "Mail", "", {1988, 830, 48, 48}, "file:///apps/mail.desktop");
-  ax.addItem(second, "Web", "", {2056, 830, 48, 48}, "file:///apps/web.desktop");
-
-  const auto all = DockReader::items(ax, DockReader::Lists::All);
-  EXPECT_EQ(keysOf(all), (std::vector<QString>{"/apps/mail.desktop", "/apps/mail.desktop",
-                                               "/apps/web.desktop"}));
-  ASSERT_EQ(all->size(), 3u);
-  EXPECT_EQ((std::vector<int>{all->at(0).dock, all->at(1).dock, all->at(2).dock}),
-            (std::vector<int>{0, 1, 1}));
-  EXPECT_EQ(keysOf(DockReader::items(ax)), (std::vector<QString>{"/apps/mail.desktop"}));
-}
-
 TEST(DockReader, EmptyListIsEmptyNotAbsent) {
   FakeAxClient ax;
   ax.buildDock();

@@ -58,14 +58,11 @@ TEST(PlankLayout, IconSizeOutsidePlanksRangeIsClamped) {
   EXPECT_EQ(iconFrame({500, 500}, Edge::Bottom, Look{100000}).size(), QSizeF(128, 128));
 }
 
-TEST(PlankLayout, RootPixelsBecomePointsFromThePrimaryScreen) {
-  // The primary screen right of a 1920-wide one and 180 lower: its dock's icon at root
-  // (2526, 1020) is at (606, 840) in accessibility space. A screen left of or above the primary
-  // one gives negative coordinates, as the Dock's frames do there.
-  const QRectF onPrimary = iconFrame({2550, 1014}, Edge::Bottom, Look{48, 0, {1920, 180}});
-  EXPECT_EQ(onPrimary, QRectF(606, 840, 48, 48));
-  const QRectF leftOfIt = iconFrame({630, 834}, Edge::Bottom, Look{48, 0, {1920, 180}});
-  EXPECT_EQ(leftOfIt, QRectF(606 - 1920, 840 - 180, 48, 48));
+TEST(PlankLayout, FramesStayInRootPixelsOnEveryScreen) {
+  // Plank's hover points are the desktop's own coordinates: an icon on a screen right of a
+  // 1920-wide one and 180 lower keeps them, as one on the first screen does.
+  EXPECT_EQ(iconFrame({2550, 1014}, Edge::Bottom, Look{48, 0}), QRectF(2526, 1020, 48, 48));
+  EXPECT_EQ(iconFrame({630, 834}, Edge::Bottom, Look{48, 0}), QRectF(606, 840, 48, 48));
 }
 
 TEST(PlankLayout, OrdersAlongTheDockAndDropsPointsOffAnyScreen) {

@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "dock/desktop_app_keys.h"
-#include "dock/dock_reader.h"
 #include "fake_ax.h"
 #include "overlay/geometry.h"
 #include "platform/atspi/atspi_reply.h"
+#include "platform/ax_tree_source.h"
 #include "platform/dashtodock/dash_items.h"
-#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_client.h"
 #include "platform/plank/plank_layout.h"
 #include "platform/plank/plank_reply.h"
 
 // What the real Docks answered, recorded by tests/data/hosts/record.sh, run through the same
-// reading the app does on every refresh: the host's tree, DockReader::items, the move into the
-// desktop's space, then the gaps. Each recording carries the gaps a person sees on that Dock,
+// reading the app does on every refresh: the host's source, handing the items in the desktop's
+// space, then the gaps. Each recording carries the gaps a person sees on that Dock,
 // worked out when it was recorded from the Dock's own frames (the simulated Dock), from the
 // icons found on a screenshot (Plank) or from the icon squares the shell draws (Dash-to-Dock,
 // recorded by tests/data/hosts/record_dash_to_dock.py), so a reader change that misplaces a line
@@ -63,14 +63,15 @@ Recording load(const QString& name, QChar separator) {
 }
 
 // The app's steps after a read, as AppController::refreshOnce takes them on a one-screen desktop.
-std::vector<Gap> gapsOf(const std::vector<DockItem>& read, const QRectF& screen, bool* horizontal) {
-  const std::vector<DockItem> items = Geometry::toDesktop(read, screen.topLeft());
+std::vector<Gap> gapsOf(const std::vector<DockItem>& items, const QRectF& screen,
+                        bool* horizontal) {
   *horizontal = Geometry::isHorizontal(items);
   return Geometry::onScreen(Geometry::gaps(items, *horizontal), *horizontal, {screen});
 }
 
 // A `kestrelle-dock --list` dump (key, subrole, x, y, width, height) as the accessibility tree
-// the simulated Dock serves: a key that is a path comes back as the file URL the Dock holds.
+// the simulated Dock serves, read as its host reads it: a key that is a path comes back as the
+// file URL the Dock holds.
 std::optional<std::vector<DockItem>> readSimulated(const Recording& recording) {
   FakeAxClient ax;
   const FakeAxClient::Element list = ax.buildDock();
@@ -87,18 +88,8 @@ std::optional<std::vector<DockItem>> readSimulated(const Recording& recording) {
       ax.addItem(list, QFileInfo(key).completeBaseName(), f[1], frame, url);
     }
   }
-  return DockReader::items(ax);
+  return AxTreeSource(ax, {}).items();
 }
-
-// Plank's tree as its host serves it between reads: the last read adopted, no bus behind it.
-class AdoptedPlank : public Plank::AxClient {
- public:
-  AdoptedPlank() : AxClient(QDBusConnection(QStringLiteral("recorded-plank")), nullptr) {}
-  std::optional<ax::Element> dockApplication() override {
-    if (!hasItems()) return std::nullopt;
-    return kApplication;
-  }
-};
 
 QString unquoted(const QString& setting) {
   QString s = setting;
@@ -140,9 +131,10 @@ std::optional<std::vector<DockItem>> readPlank(const Recording& recording) {
   if (settings.value(QStringLiteral("zoom-enabled")) == QLatin1String("true"))
     look.zoomPercent = settings.value(QStringLiteral("zoom-percent")).toInt();
 
-  AdoptedPlank plank;
+  // As its host serves it between reads: the last read adopted, no bus behind it.
+  Plank::Client plank(QDBusConnection(QStringLiteral("recorded-plank")), nullptr);
   plank.adopt(Plank::layout(inputs, look), *launchers + *running);
-  return DockReader::items(plank);
+  return plank.shown();
 }
 
 QVariantList one(const QVariant& value) {
@@ -152,7 +144,7 @@ QVariantList one(const QVariant& value) {
 }
 
 // Dash-to-Dock's buttons as the accessibility bus answered them, decoded as they arrive, keyed
-// through the recorded favourites and desktop entries, and shown to the reader as the host does.
+// through the recorded favourites and desktop entries, and handed on as the host does.
 // At GNOME's scaling-factor 2 the bus speaks the pixels of a 2880x1800 screen, and Qt, at the
 // device pixel ratio GNOME's Xft.dpi gives it, places windows on a 1440x900 one.
 // With `monitors` above one, the recorded dock stands again on each monitor to the right, as
@@ -204,15 +196,13 @@ std::optional<std::vector<DockItem>> readDashToDock(const Recording& recording, 
   }
   QStringList names;
   for (const Atspi::Button& button : buttons) names << button.name;
-  PresentedDock dock;
   std::vector<DashToDock::ScreenScale> screens;
   for (int monitor = 0; monitor < monitors; ++monitor)
     screens.push_back(
         {QRect(qRound(1440 * scale * monitor), 0, qRound(1440 * scale), qRound(900 * scale)),
          scale});
-  dock.present(DashToDock::presentedItems(
-      buttons, DesktopAppKeys::keysFor(names, favorites, entries), screens));
-  return DockReader::items(dock, DockReader::Lists::All);
+  return DashToDock::dockItems(buttons, DesktopAppKeys::keysFor(names, favorites, entries),
+                               screens);
 }
 
 enum class Host { Simulated, Plank, DashToDock };

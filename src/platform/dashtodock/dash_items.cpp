@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "dock/dock_source.h"
+
 namespace kestrelle::DashToDock {
 
 std::optional<QRect> iconAmong(const QRect& button,
@@ -42,10 +44,10 @@ QRectF iconFrame(const QRectF& button, const std::optional<QRectF>& icon, int ic
                 button.y() + (button.height() - side) / 2.0, side, side);
 }
 
-std::vector<PresentedDock::Item> presentedItems(
-    const std::vector<Atspi::DockClient::Button>& buttons, const QStringList& keys,
-    const std::vector<ScreenScale>& screens, int iconSize) {
-  std::vector<PresentedDock::Item> items;
+std::vector<DockItem> dockItems(const std::vector<Atspi::DockClient::Button>& buttons,
+                                const QStringList& keys, const std::vector<ScreenScale>& screens,
+                                int iconSize) {
+  std::vector<DockItem> items;
   items.reserve(buttons.size());
   for (std::size_t i = 0; i < buttons.size() && qsizetype(i) < keys.size(); ++i) {
     const Atspi::DockClient::Button& button = buttons[i];
@@ -59,12 +61,12 @@ std::vector<PresentedDock::Item> presentedItems(
           whole.topLeft() + QPointF(button.icon->topLeft() - button.extents.topLeft()) * ratio,
           QSizeF(button.icon->size()) * ratio);
     }
-    items.push_back(
-        {.title = button.name,
-         .subrole = {},
-         .url = key.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(key).toString() : QString(),
-         .frame = iconFrame(toPoints(button.extents, screens), icon, iconSize),
-         .dock = button.dock});
+    const QString url =
+        key.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(key).toString() : QString();
+    if (std::optional<DockItem> item = DockSources::item(
+            button.name, {}, url, iconFrame(toPoints(button.extents, screens), icon, iconSize),
+            button.dock))
+      items.push_back(std::move(*item));
   }
   return items;
 }

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "dock/dock_item.h"
 #include "platform/dashtodock/atspi_dock_client.h"
-#include "platform/presented_dock.h"
 
 namespace kestrelle::DashToDock {
 
@@ -39,18 +39,18 @@ struct ScreenScale {
 // the top-left of the screen that holds their centre (unchanged on no screen).
 QRectF toPoints(const QRect& pixels, const std::vector<ScreenScale>& screens);
 
-// The icon's square inside a button in points: what the Dock reader takes for an item's frame,
+// The icon's square inside a button in points: what is taken for an item's frame,
 // as every other Dock reports its icons. The measured icon where there is one; otherwise a
 // square of the dock's icon size (points, Dash-to-Dock's dash-max-icon-size) centred in the
 // button, no larger than its short side; with no size known, the short side less the padding.
 QRectF iconFrame(const QRectF& button, const std::optional<QRectF>& icon = std::nullopt,
                  int iconSize = 0);
 
-// The items the Dock reader is shown for one read: each button's title, its key's desktop file
-// as a file URL where the key is a path (none for a "title:" key, which the reader then makes
-// again from the title), and its icon's square in points. `keys` holds one key per button.
-std::vector<PresentedDock::Item> presentedItems(
-    const std::vector<Atspi::DockClient::Button>& buttons, const QStringList& keys,
-    const std::vector<ScreenScale>& screens = {}, int iconSize = 0);
+// The items of one read as Kestrelle draws on them: each button's title, keyed by its desktop
+// file where its key is a path (by its title for a "title:" key), its icon's square in points,
+// and the dock that shows it. `keys` holds one key per button.
+std::vector<DockItem> dockItems(const std::vector<Atspi::DockClient::Button>& buttons,
+                                const QStringList& keys,
+                                const std::vector<ScreenScale>& screens = {}, int iconSize = 0);
 
 }  // namespace kestrelle::DashToDock

@@ -57,22 +57,12 @@ const QStringList kEventMembers = {QStringLiteral("ChildrenChanged"),
 
 // The accessibility tree as the last complete read left it; asking for it starts a read when one
 // is due, and never waits for it.
-class Host::Tree : public ax::Client {
+class Host::Source : public DockSource {
  public:
-  explicit Tree(Host& host) : host_(host) {}
-  std::optional<ax::Element> dockApplication() override {
+  explicit Source(Host& host) : host_(host) {}
+  std::optional<std::vector<DockItem>> items() override {
     host_.readIfDue();
-    return host_.presented_.dockApplication();
-  }
-  std::optional<std::vector<ax::Element>> children(ax::Element element) override {
-    return host_.presented_.children(element);
-  }
-  std::optional<ax::Value> attribute(ax::Element element, const QString& name) override {
-    return host_.presented_.attribute(element, name);
-  }
-  std::optional<std::vector<ax::Value>> attributes(ax::Element element,
-                                                   const QStringList& names) override {
-    return host_.presented_.attributes(element, names);
+    return host_.shown_;
   }
 
  private:
@@ -83,7 +73,7 @@ Host::Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> sc
            const SlideSignalMaker& slideSignal)
     : session_(std::move(session)),
       screens_(std::move(screens)),
-      tree_(std::make_unique<Tree>(*this)),
+      source_(std::make_unique<Source>(*this)),
       scheduler_(pacing(), [this](int budgetMs) { return startRead(budgetMs); }) {
   connect(&settings_, &GnomeSettings::changed, this, &Host::heard);
   slide_.setInterval(kSlideProbeMs);
@@ -108,12 +98,12 @@ Host::Host(QDBusConnection session, std::function<std::vector<ScreenScale>()> sc
 
 Host::~Host() = default;
 
-ax::Client& Host::accessibility() {
-  return *tree_;
+DockSource& Host::source() {
+  return *source_;
 }
 
 bool Host::Grant::trusted() {
-  return host_.settings_.accessibilityOn() || host_.presented_.hasItems();
+  return host_.settings_.accessibilityOn() || host_.shown_.has_value();
 }
 
 bool Host::Grant::turnOn() {
@@ -149,9 +139,7 @@ DockTraits Host::traits() const {
   return {.window = {.windowClass = "gnome-shell"},
           .backdrop = 0xff2e2e2e,
           .pointer = DockTraits::Pointer::TakenByShell,
-          .space = DockTraits::Space::Desktop,
           .pacing = DockTraits::Pacing::Announced,
-          .dockPerMonitor = true,
           .words = ownWords(),
           .welcome = welcome};
 }
@@ -205,7 +193,7 @@ void Host::busConnected() {
 }
 
 void Host::loseBus() {
-  const bool had = client_ || presented_.hasItems();
+  const bool had = client_ || shown_.has_value();
   // From the event loop: this may run inside one of the client's own answers.
   if (client_) {
     client_->disconnect(this);
@@ -223,7 +211,7 @@ void Host::loseBus() {
   qCWarning(Atspi::lcAtspi) << "the accessibility bus is gone: waiting for it";
   busLost_ = true;
   // The lines leave as they leave a hidden dock; the panel says why.
-  presented_.present(std::nullopt);
+  shown_.reset();
   emit changed();
 }
 
@@ -309,16 +297,16 @@ void Host::finished(DockClient::ReadResult result) {
     scheduler_.finished(Outcome::OverBudget);
     return;
   }
-  std::optional<std::vector<PresentedDock::Item>> now;
+  std::optional<std::vector<DockItem>> now;
   if (result.kind == DockClient::ReadResult::Kind::Buttons) now = itemsOf(result.buttons);
-  bool differs = now.has_value() != presented_.hasItems() || (now && *now != presented_.items());
+  bool differs = now != shown_;
   const Outcome outcome = !now ? Outcome::Failed : differs ? Outcome::Changed : Outcome::Same;
   // The dock read on the new bus: the panel has nothing more to say about it.
   if (busLost_ && now) {
     busLost_ = false;
     differs = true;
   }
-  if (differs) presented_.present(now);
+  if (differs) shown_ = std::move(now);
   std::vector<std::optional<QRect>> firsts;
   for (std::size_t i = 0; i < result.buttons.size(); ++i)
     if (i == 0 || result.buttons[i].dock != result.buttons[i - 1].dock)
@@ -329,7 +317,7 @@ void Host::finished(DockClient::ReadResult result) {
   if (differs) emit changed();
 }
 
-std::vector<PresentedDock::Item> Host::itemsOf(const std::vector<DockClient::Button>& buttons) {
+std::vector<DockItem> Host::itemsOf(const std::vector<DockClient::Button>& buttons) {
   QStringList names;
   for (const DockClient::Button& button : buttons) names << button.name;
   const QStringList favorites = settings_.favoriteApps();
@@ -350,8 +338,8 @@ std::vector<PresentedDock::Item> Host::itemsOf(const std::vector<DockClient::But
   }
   unmapped_ = titled(keys);
 
-  return presentedItems(buttons, keys, screens_ ? screens_() : std::vector<ScreenScale>(),
-                        settings_.dockIconSize());
+  return dockItems(buttons, keys, screens_ ? screens_() : std::vector<ScreenScale>(),
+                   settings_.dockIconSize());
 }
 
 }  // namespace kestrelle::DashToDock

@@ -21,7 +21,6 @@
 #include "platform/dashtodock/gnome_settings.h"
 #include "platform/dock_host.h"
 #include "platform/favorites_arranger.h"
-#include "platform/presented_dock.h"
 #include "platform/read_scheduler.h"
 
 class QDBusMessage;
@@ -44,7 +43,7 @@ class SlideSignal {
 using SlideSignalMaker = std::function<std::unique_ptr<SlideSignal>(std::function<void()> slid)>;
 
 // GNOME Shell's Dash-to-Dock as the Dock, read over the accessibility bus. Reads run in the
-// background and the tree answers from the last complete one. The shell's events (children
+// background and its source answers from the last complete one. The shell's events (children
 // changed, showing changed) and the settings' change signals start reads that repeat until two
 // in a row agree, since the dock animates and a rewrite of the favourites shows old and new
 // buttons side by side for a moment; otherwise only a slow safety net reads. Frames are the
@@ -60,9 +59,8 @@ class Host : public DockHost {
   ~Host() override;
 
   QString name() const override { return QStringLiteral("dash-to-dock"); }
-  ax::Client& accessibility() override;
-  // Read in the desktop's space, a dock on every monitor where its multi-monitor setting says
-  // so, the shell's stage over its chrome taking the pointer; GNOME's words.
+  DockSource& source() override;
+  // Announcing its changes, the shell's stage over its chrome taking the pointer; GNOME's words.
   DockTraits traits() const override;
   // The desktop's accessibility switch, which the host turns on at the user's word.
   DockAccess* access() override { return &grant_; }
@@ -84,7 +82,7 @@ class Host : public DockHost {
   void onEvent(const QString& member, const QVariantList& arguments);
 
  private:
-  class Tree;
+  class Source;
   // The switch, or a dock read all the same (a screen reader turns the bus on by other means).
   class Grant : public DockAccess {
    public:
@@ -105,7 +103,7 @@ class Host : public DockHost {
   void readIfDue();
   bool startRead(int budgetMs);
   void finished(Atspi::DockClient::ReadResult result);
-  std::vector<PresentedDock::Item> itemsOf(const std::vector<Atspi::DockClient::Button>& buttons);
+  std::vector<DockItem> itemsOf(const std::vector<Atspi::DockClient::Button>& buttons);
   void heard();
   // A sign that the dock may have slid: its first button looked at now and once more soon.
   void slid();
@@ -124,8 +122,9 @@ class Host : public DockHost {
   Atspi::BusLink link_{session_};
   std::unique_ptr<Atspi::DockClient> client_;
   std::unique_ptr<Atspi::EventWatch> events_;
-  std::unique_ptr<Tree> tree_;
-  PresentedDock presented_;
+  std::unique_ptr<Source> source_;
+  // What the last complete read found; absent: no dock.
+  std::optional<std::vector<DockItem>> shown_;
   // The bus was lost, and no read has found the dock on the one after it yet.
   bool busLost_ = false;
   QElapsedTimer checkedAt_;  // the last whole read or look at the first button

@@ -25,42 +25,32 @@ ReadScheduler::Pacing pacing() {
 
 }  // namespace
 
-// The accessibility tree as the last complete read of Plank left it. Asking for it never waits on
-// Plank: when a read is due, it starts in the background and the tree answers as it was; once the
-// read is in and shows something else, `onNewLayout` runs (the host's changed()).
-class Host::Cached : public ax::Client {
+// Plank as the last complete read of it left it. Asking for it never waits on Plank: when a read
+// is due, it starts in the background and the answer is the items as they were; once the read is
+// in and shows something else, `onNewLayout` runs (the host's changed()).
+class Host::Cached : public DockSource {
  public:
-  Cached(AxClient& inner, std::function<void()> onNewLayout)
+  Cached(Client& inner, std::function<void()> onNewLayout)
       : inner_(inner),
         onNewLayout_(std::move(onNewLayout)),
         scheduler_(pacing(), [this](int budgetMs) {
           inner_.startRead(budgetMs,
-                           [this](AxClient::ReadResult result) { finished(std::move(result)); });
+                           [this](Client::ReadResult result) { finished(std::move(result)); });
           return true;
         }) {}
 
   void invalidate() { scheduler_.invalidate(); }
   void heard() { scheduler_.heard(); }
 
-  std::optional<ax::Element> dockApplication() override {
+  std::optional<std::vector<DockItem>> items() override {
     scheduler_.ask();
     if (!inner_.hasItems()) return std::nullopt;
-    return AxClient::kApplication;
-  }
-  std::optional<std::vector<ax::Element>> children(ax::Element element) override {
-    return inner_.children(element);
-  }
-  std::optional<ax::Value> attribute(ax::Element element, const QString& name) override {
-    return inner_.attribute(element, name);
-  }
-  std::optional<std::vector<ax::Value>> attributes(ax::Element element,
-                                                   const QStringList& names) override {
-    return inner_.attributes(element, names);
+    return inner_.shown();
   }
 
  private:
-  void finished(AxClient::ReadResult result) {
-    using Kind = AxClient::ReadResult::Kind;
+  void finished(Client::ReadResult result) {
+    using Kind = Client::ReadResult::Kind;
     using Outcome = ReadScheduler::Outcome;
     Outcome outcome = Outcome::OverBudget;
     bool differs = false;
@@ -79,14 +69,14 @@ class Host::Cached : public ax::Client {
     if (differs) onNewLayout_();
   }
 
-  AxClient& inner_;
+  Client& inner_;
   std::function<void()> onNewLayout_;
   ReadScheduler scheduler_;
 };
 
-Host::Host(QDBusConnection bus, std::function<QPoint()> primaryOrigin)
+Host::Host(QDBusConnection bus)
     : bus_(bus),
-      client_(bus, &settings_, std::move(primaryOrigin)),
+      client_(bus, &settings_),
       watcher_(bus, &settings_),
       cached_(std::make_unique<Cached>(client_, [this] { emit changed(); })),
       launchers_(bus),
@@ -96,7 +86,7 @@ Host::Host(QDBusConnection bus, std::function<QPoint()> primaryOrigin)
 
 Host::~Host() = default;
 
-ax::Client& Host::accessibility() {
+DockSource& Host::source() {
   return *cached_;
 }
 

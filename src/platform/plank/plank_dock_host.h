@@ -9,7 +9,7 @@
 
 #include "platform/dock_host.h"
 #include "platform/launcher_arranger.h"
-#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_client.h"
 #include "platform/plank/plank_launcher_store.h"
 #include "platform/plank/plank_settings.h"
 #include "platform/plank/plank_watcher.h"
@@ -25,12 +25,11 @@ namespace kestrelle::Plank {
 class Host : public DockHost {
   Q_OBJECT
  public:
-  // `primaryOrigin` tells where the primary screen's top-left lies in root-window pixels.
-  Host(QDBusConnection bus, std::function<QPoint()> primaryOrigin);
+  explicit Host(QDBusConnection bus);
   ~Host() override;
 
   QString name() const override { return QStringLiteral("plank"); }
-  ax::Client& accessibility() override;
+  DockSource& source() override;
   // Known by its window's class, telling of its changes, zooming as set (Plank zooms only with a
   // compositor, which the caller knows of). No grant to ask for: the welcome window's first step
   // only says the dock is found.
@@ -49,7 +48,7 @@ class Host : public DockHost {
 
   QDBusConnection bus_;
   Settings settings_;
-  AxClient client_;
+  Client client_;
   Watcher watcher_;
   std::unique_ptr<Cached> cached_;
   LauncherStore launchers_;

@@ -6,7 +6,6 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 
-#include "platform/dock_hosts_screens.h"
 #include "platform/plank/plank_dock_host.h"
 
 namespace kestrelle::Plank {
@@ -49,8 +48,7 @@ DockHostEntry entry() {
             return watch;
           },
           .make = []() -> std::unique_ptr<DockHost> {
-            return std::make_unique<Host>(QDBusConnection::sessionBus(),
-                                          HostScreens::primaryOrigin);
+            return std::make_unique<Host>(QDBusConnection::sessionBus());
           }};
 }
 

@@ -38,7 +38,7 @@ QRectF iconFrame(QPoint hover, Edge edge, const Look& look) {
       frame = QRectF(hover.x() + inner, hover.y() - half, size, size);
       break;
   }
-  return frame.translated(-look.primaryOrigin);
+  return frame;
 }
 
 std::vector<PlacedItem> layout(const std::vector<LayoutInput>& items, const Look& look) {

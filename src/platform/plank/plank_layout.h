@@ -28,14 +28,13 @@ struct LayoutInput {
 };
 
 struct Look {
-  int iconSize = 48;     // clamped to Plank's own range
-  int zoomPercent = 0;   // 0 or 100 and below: no zoom
-  QPoint primaryOrigin;  // the primary screen's top-left in root-window pixels
+  int iconSize = 48;    // clamped to Plank's own range
+  int zoomPercent = 0;  // 0 or 100 and below: no zoom
 };
 
 struct PlacedItem {
   QString uri;
-  QRectF frame;  // accessibility space: points, origin at the primary screen's top-left, y down
+  QRectF frame;  // the desktop's space: root-window pixels, y down
   bool operator==(const PlacedItem&) const = default;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2027 The Kestrelle developers
-#include "platform/plank/plank_ax_client.h"
+#include "platform/plank/plank_client.h"
+
+#include "dock/dock_source.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -26,21 +28,17 @@ QString subroleOf(const QString& uri) {
 
 }  // namespace
 
-AxClient::AxClient(QDBusConnection bus, const Settings* settings,
-                   std::function<QPoint()> primaryOrigin, int timeoutMs)
-    : bus_(std::move(bus)),
-      settings_(settings),
-      primaryOrigin_(std::move(primaryOrigin)),
-      timeoutMs_(timeoutMs > 0 ? timeoutMs : 1) {}
+Client::Client(QDBusConnection bus, const Settings* settings, int timeoutMs)
+    : bus_(std::move(bus)), settings_(settings), timeoutMs_(timeoutMs > 0 ? timeoutMs : 1) {}
 
-void AxClient::reportUndecodable(const QString& method, const QVariantList& arguments) {
+void Client::reportUndecodable(const QString& method, const QVariantList& arguments) {
   const QString what = describe(arguments);
   if (logged_.value(method) == what) return;
   logged_.insert(method, what);
   qCWarning(lcPlank).noquote() << "Plank's reply to" << method << "does not decode:" << what;
 }
 
-std::optional<QStringList> AxClient::uris() {
+std::optional<QStringList> Client::uris() {
   if (!bus_.isConnected()) return std::nullopt;
   // Both lists asked at once: one wait for the two replies, and one timeout at most for a Plank
   // that hangs.
@@ -77,7 +75,7 @@ std::optional<QStringList> AxClient::uris() {
   return found;
 }
 
-std::optional<std::vector<PlacedItem>> AxClient::read() {
+std::optional<std::vector<PlacedItem>> Client::read() {
   const std::optional<QStringList> listed = uris();
   readUris_ = listed.value_or(QStringList{});
   if (!listed) return std::nullopt;
@@ -117,42 +115,43 @@ std::optional<std::vector<PlacedItem>> AxClient::read() {
   return layout(inputs, look());
 }
 
-Look AxClient::look() const {
+Look Client::look() const {
   Look look;
   if (settings_) {
     const Settings::Values values = settings_->read();
     look.iconSize = values.iconSize;
     look.zoomPercent = values.zoomEnabled ? values.zoomPercent : 0;
   }
-  if (primaryOrigin_) look.primaryOrigin = primaryOrigin_();
   return look;
 }
 
-std::optional<ax::Element> AxClient::dockApplication() {
+std::optional<std::vector<DockItem>> Client::readItems() {
   std::optional<std::vector<PlacedItem>> items = read();
   adopt(std::move(items), readUris_);
   if (!hasItems_) return std::nullopt;
-  return kApplication;
+  return shown_;
 }
 
-void AxClient::adopt(std::optional<std::vector<PlacedItem>> items, const QStringList& uris) {
+void Client::adopt(std::optional<std::vector<PlacedItem>> items, const QStringList& uris) {
   hasItems_ = items.has_value();
   items_ = items ? std::move(*items) : std::vector<PlacedItem>{};
   readUris_ = hasItems_ ? uris : QStringList{};
-  std::vector<PresentedDock::Item> shown;
-  shown.reserve(items_.size());
-  for (const PlacedItem& item : items_)
-    shown.push_back({titleOf(item.uri), subroleOf(item.uri), item.uri, item.frame});
-  presented_.present(std::move(shown));
+  shown_.clear();
+  shown_.reserve(items_.size());
+  for (const PlacedItem& item : items_) {
+    if (std::optional<DockItem> shown =
+            DockSources::item(titleOf(item.uri), subroleOf(item.uri), item.uri, item.frame))
+      shown_.push_back(std::move(*shown));
+  }
 }
 
-QDBusMessage AxClient::methodCall(const QString& method) const {
+QDBusMessage Client::methodCall(const QString& method) const {
   return QDBusMessage::createMethodCall(QString::fromLatin1(kService),
                                         QString::fromLatin1(kDockPath),
                                         QString::fromLatin1(kInterface), method);
 }
 
-void AxClient::startRead(int budgetMs, std::function<void(ReadResult)> done) {
+void Client::startRead(int budgetMs, std::function<void(ReadResult)> done) {
   if (!read_.start(budgetMs, bus_.isConnected(), std::move(done),
                    {.kind = ReadResult::Kind::OverBudget, .items = {}, .uris = {}}))
     return;
@@ -198,7 +197,7 @@ void AxClient::startRead(int budgetMs, std::function<void(ReadResult)> done) {
   }
 }
 
-void AxClient::askHoverPositions(QStringList uris, int budgetMs) {
+void Client::askHoverPositions(QStringList uris, int budgetMs) {
   if (uris.isEmpty()) {
     read_.finish({.kind = ReadResult::Kind::Items, .items = layout({}, look()), .uris = uris});
     return;
@@ -245,19 +244,6 @@ void AxClient::askHoverPositions(QStringList uris, int budgetMs) {
   }
 }
 
-AxClient::~AxClient() = default;
-
-std::optional<std::vector<ax::Element>> AxClient::children(ax::Element element) {
-  return presented_.children(element);
-}
-
-std::optional<ax::Value> AxClient::attribute(ax::Element element, const QString& name) {
-  return presented_.attribute(element, name);
-}
-
-std::optional<std::vector<ax::Value>> AxClient::attributes(ax::Element element,
-                                                           const QStringList& names) {
-  return presented_.attributes(element, names);
-}
+Client::~Client() = default;
 
 }  // namespace kestrelle::Plank
