@@ -45,7 +45,8 @@ build_dir="${KESTRELLE_DEBIAN13_BUILD:-build/debian13}"
 jobs="${KESTRELLE_JOBS:-$(nproc)}"
 marker="$root/.kestrelle-root-complete"
 e2e="${KESTRELLE_DEBIAN_E2E:-^DashToDock(Wayland)?E2E\$}"
-extra_packages=$(echo ${KESTRELLE_DEBIAN13_PACKAGES:-})
+# One line of names, whatever spaces and newlines the caller wrote between them.
+extra_packages=$(tr -s '[:space:]' ' ' <<<"${KESTRELLE_DEBIAN13_PACKAGES:-}")
 seed="${KESTRELLE_DEBIAN13_SEED:-}"
 case "$step" in
   setup | build | test | e2e | run | shell) ;;
