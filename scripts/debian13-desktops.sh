@@ -29,7 +29,8 @@ export KESTRELLE_DEBIAN13_BUILD=build/debian13-desktops
 export KESTRELLE_DEBIAN_E2E="$suites"
 # Plasma 6: both of KWin's sessions, the shell and the desktop's applets (the Icons-only Task
 # Manager is plasma-desktop's); the accessibility bus it tells its tree on. Cinnamon 6.4 with its
-# window manager and applets.
+# window manager and applets, and the watcher through which its tray shows StatusNotifier items
+# (only recommended by the cinnamon package).
 export KESTRELLE_DEBIAN13_PACKAGES="kwin-x11 kwin-wayland plasma-workspace plasma-desktop
-  at-spi2-core breeze-icon-theme cinnamon"
+  at-spi2-core breeze-icon-theme cinnamon xapp-sn-watcher"
 exec bash scripts/debian13.sh "$step"
