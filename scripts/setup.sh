@@ -54,10 +54,12 @@ gnome_packages=(
   at-spi2-core dbus-daemon dconf-gsettings-backend libglib2.0-bin python3-pyatspi
   libgl1-mesa-dri gsettings-desktop-schemas
 )
-# KDE Plasma 5 as an X11 session on Xvfb for the Plasma end-to-end suite: kwin_x11, plasmashell
-# and the desktop's applets (the Icons-only Task Manager is plasma-desktop's), read over the
-# accessibility bus with pyatspi like GNOME's dock
-plasma_packages=(plasma-workspace kwin-x11 plasma-desktop at-spi2-core python3-pyatspi x11-utils)
+# KDE Plasma 5.27 (Debian 12) on Xvfb: plasmashell with its Icons-only Task Manager, kwin_x11,
+# and kquitapp5, with which Kestrelle restarts plasmashell to put its panels on the accessibility
+# bus; the end-to-end suite reads the panel with pyatspi like GNOME's dock, and sets the root
+# window's AT_SPI_BUS with xprop
+plasma_packages=(plasma-workspace plasma-desktop kwin-x11 libkf5dbusaddons-bin at-spi2-core
+  python3-pyatspi x11-utils)
 test_packages=(
   clang-format
   # tests and benchmarks; valgrind for scripts/profile-tick.sh
@@ -75,6 +77,9 @@ test_packages=(
   # Xorg's dummy driver for two monitors, and the tools that drive them
   xfwm4 xfce4-panel openbox tint2 mutter marco mate-settings-daemon-common
   xserver-xorg-video-dummy xserver-xorg-core wmctrl x11-xserver-utils
+  # Cinnamon's shell and panel on Xvfb: the pinned apps sorted through the shell's Eval, and its
+  # tray
+  cinnamon
 )
 
 case "$set_name" in
