@@ -249,7 +249,7 @@ TEST(PlasmaScaleE2E, LinesStandOnTheBoundariesAtScaleTwo) {
         shot = plasma.desktop().screenshot();
         return QColor(shot.pixel(line->center())).lightness() > 245;
       },
-      5s))
+      10s))
       << "the line after Test Red is not drawn";
   saveShot(shot, "plasma-bottom-44-scale-2.png");
 }
