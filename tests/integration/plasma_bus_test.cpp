@@ -298,6 +298,34 @@ TEST_F(PlasmaBus, APlasmashellThatHangsNeverHoldsTheEventLoop) {
   EXPECT_TRUE(until([&] { return keys().size() == 2; }, 40000)) << keys().join(',').toStdString();
 }
 
+// Every Plasma panel is plasmashell's: the window followed is one on an edge where the appletsrc
+// has a task manager, told as the host is made, before any read of the bus.
+TEST_F(PlasmaBus, ThePanelWindowFollowedIsTheTaskManagers) {
+  Plasma::Host::Options options;
+  options.appletsrc = appletsrc();
+  options.windowEdge = [](quint64 window) -> std::optional<Plasma::Edge> {
+    if (window == 1) return Plasma::Edge::Bottom;
+    if (window == 2) return Plasma::Edge::Top;
+    return std::nullopt;
+  };
+  const QDBusConnection session =
+      QDBusConnection::connectToBus(bus_.address(), QStringLiteral("host-session"));
+  {
+    Plasma::Host host(session, options);
+    const DockWindow window = host.traits().window;
+    EXPECT_EQ(window.windowClass, QByteArray("plasmashell"));
+    ASSERT_TRUE(window.accepts);
+    EXPECT_TRUE(window.accepts(1));
+    EXPECT_FALSE(window.accepts(2));
+    // A window the window system cannot place is not refused.
+    EXPECT_TRUE(window.accepts(3));
+  }
+  // With no task manager in the appletsrc, any panel will do.
+  QFile::remove(appletsrc());
+  Plasma::Host host(session, options);
+  EXPECT_TRUE(host.traits().window.accepts(2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
