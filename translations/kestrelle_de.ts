@@ -366,8 +366,8 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
         <translation>Ein Dock starten</translation>
     </message>
     <message>
-        <source>Kestrelle draws its lines on Plank, on GNOME’s Dash-to-Dock and on Ubuntu Dock. Start Plank from your applications, or turn on Dash-to-Dock or Ubuntu Dock in GNOME’s Extensions app. The lines appear as soon as the dock does.</source>
-        <translation>Kestrelle zeichnet seine Linien auf Plank, auf Dash-to-Dock der GNOME Shell und auf dem Ubuntu-Dock. Starten Sie Plank aus Ihren Anwendungen oder schalten Sie Dash-to-Dock oder das Ubuntu-Dock in der Erweiterungen-App von GNOME ein. Die Linien erscheinen, sobald das Dock da ist.</translation>
+        <source>Kestrelle draws its lines on Plank, on GNOME’s Dash-to-Dock and on Ubuntu Dock, and on the task manager of KDE Plasma’s panel and Cinnamon’s panel. Start Plank from your applications, or turn on Dash-to-Dock or Ubuntu Dock in GNOME’s Extensions app. The lines appear as soon as the dock does.</source>
+        <translation>Kestrelle zeichnet seine Linien auf Plank, auf Dash-to-Dock der GNOME Shell und auf dem Ubuntu-Dock sowie auf der Fensterleiste der Plasma-Leiste von KDE und auf der Leiste von Cinnamon. Starten Sie Plank aus Ihren Anwendungen oder schalten Sie Dash-to-Dock oder das Ubuntu-Dock in der Erweiterungen-App von GNOME ein. Die Linien erscheinen, sobald das Dock da ist.</translation>
     </message>
 </context>
 <context>

@@ -32,8 +32,8 @@ inline constexpr char accessibilityBusLost[] = QT_TRANSLATE_NOOP(
     "GNOME\u2019s accessibility bus has stopped, so Kestrelle can\u2019t see the dock. The "
     "lines come back by themselves when the bus runs again and GNOME Shell is on it (after the "
     "shell restarts, or at the next login).");
-// Where no dock Kestrelle can draw on runs (a Linux desktop: Plank, GNOME's Dash-to-Dock or
-// Ubuntu's dock may start later, and the lines come then by themselves). The panel's count, its
+// Where no dock Kestrelle can draw on runs (a Linux desktop: Plank, GNOME's Dash-to-Dock,
+// Ubuntu's dock, Plasma's or Cinnamon's panel may start later, and the lines come then by themselves). The panel's count, its
 // note, and the welcome window's first step.
 inline constexpr char noDockCount[] = QT_TRANSLATE_NOOP("PanelTexts", "No dock");
 inline constexpr char noDock[] =
@@ -41,8 +41,9 @@ inline constexpr char noDock[] =
 inline constexpr char noDockTitle[] = QT_TRANSLATE_NOOP("PanelTexts", "Start a Dock");
 inline constexpr char startDock[] = QT_TRANSLATE_NOOP(
     "PanelTexts",
-    "Kestrelle draws its lines on Plank, on GNOME\u2019s Dash-to-Dock and on Ubuntu Dock. "
-    "Start Plank from your applications, or turn on Dash-to-Dock or Ubuntu Dock in GNOME\u2019s "
-    "Extensions app. The lines appear as soon as the dock does.");
+    "Kestrelle draws its lines on Plank, on GNOME\u2019s Dash-to-Dock and on Ubuntu Dock, and on "
+    "the task manager of KDE Plasma\u2019s panel and Cinnamon\u2019s panel. Start Plank from your "
+    "applications, or turn on Dash-to-Dock or Ubuntu Dock in GNOME\u2019s Extensions app. The "
+    "lines appear as soon as the dock does.");
 
 }  // namespace kestrelle::PanelTexts

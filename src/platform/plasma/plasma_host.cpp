@@ -84,6 +84,11 @@ Host::Host(QDBusConnection session, Options options)
   });
   connect(&link_, &Atspi::BusLink::connected, this, &Host::busConnected);
   connect(&link_, &Atspi::BusLink::lost, this, &Host::loseBus);
+  // A plasmashell started again with the variable (or without it) is read at once.
+  connect(&access_, &Access::changed, this, [this] {
+    heard();
+    emit changed();
+  });
   link_.ask();
 }
 
@@ -154,6 +159,7 @@ void Host::loseBus() {
   scheduler_.reset();
   if (!had) return;
   items_.reset();
+  access_.setTreeShown(false);
   setReason(
       tr("The accessibility bus has stopped, so Kestrelle can\u2019t see Plasma\u2019s "
          "panel. The lines come back by themselves when it runs again."));
@@ -246,6 +252,7 @@ void Host::finished(ShellReader::Result result) {
                             << (now && !now->empty() ? now->front().frame : QRectF());
     items_ = now;
   }
+  access_.setTreeShown(items_.has_value());
   const bool reasonChanged = reason != reason_;
   reason_ = reason;
   scheduler_.finished(outcome);
@@ -263,13 +270,6 @@ QString Host::unreadableReason() const {
 // Every Plasma panel is plasmashell's window of the dock type: the one taken is one on an edge
 // where the appletsrc has a task manager, where the window system tells a window's place.
 DockTraits Host::traits() const {
-  Welcome::AccessTexts welcome;
-  welcome.stepTitle = tr("Let Plasma Share Its Panel");
-  welcome.stepDetail =
-      tr("Kestrelle reads where your panel\u2019s icons are over the accessibility bus.");
-  welcome.needed =
-      tr("Kestrelle needs Plasma\u2019s panel on the accessibility bus to see where your icons "
-         "are.");
   DockWindow window{.title = {}, .windowClass = "plasmashell", .accepts = {}};
   if (options_.windowEdge) {
     window.accepts = [this, edgeOf = options_.windowEdge](quint64 id) {
@@ -287,7 +287,7 @@ DockTraits Host::traits() const {
           .pointer = DockTraits::Pointer::ReachesZones,
           .pacing = DockTraits::Pacing::Announced,
           .words = ownWords(),
-          .welcome = welcome};
+          .welcome = Access::welcomeTexts()};
 }
 
 // Plasma's words: Alt over the panel, Kestrelle's item in the system tray, the panel's own

@@ -15,6 +15,9 @@
 #include "dock/dock_source.h"
 #include "platform/atspi/atspi_bus.h"
 #include "platform/dock_host.h"
+#include "platform/plasma/plasma_access.h"
+#include "platform/plasma/plasma_arranger.h"
+#include "platform/plasma/plasma_script.h"
 #include "platform/plasma/shell_reader.h"
 #include "platform/plasma/task_buttons.h"
 #include "platform/read_scheduler.h"
@@ -47,6 +50,10 @@ class Host : public DockHost, public DockSource {
   static HostWords ownWords();
   void windowMoved() override;
   QString unreadableReason() const override;
+  // plasmashell's tree on the accessibility bus, which the host sets up at the user's press.
+  DockAccess* access() override { return &access_; }
+  // Sorting rewrites every task manager's launchers through plasmashell; no spacer tiles.
+  DockArranger* arranger() override { return &arranger_; }
 
   // The last read's items, a read started when one is due; never waits.
   std::optional<std::vector<DockItem>> items() override;
@@ -76,6 +83,9 @@ class Host : public DockHost, public DockSource {
   QDBusConnection session_;
   Options options_;
   QString appletsrc_;
+  Script::Client script_{session_};
+  Arranger arranger_{Arranger::through(script_), appletsrc_};
+  Access access_{session_};
   Atspi::BusLink link_{session_};
   std::unique_ptr<ShellReader> reader_;
   std::unique_ptr<Atspi::EventWatch> events_;
