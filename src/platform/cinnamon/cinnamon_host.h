@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2027 The Kestrelle developers
+#pragma once
+
+#include <QDBusConnection>
+#include <QFileSystemWatcher>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "dock/dock_source.h"
+#include "platform/cinnamon/cinnamon_eval.h"
+#include "platform/cinnamon/cinnamon_settings.h"
+#include "platform/dashtodock/dash_items.h"
+#include "platform/dock_host.h"
+#include "platform/read_scheduler.h"
+
+namespace kestrelle::Cinnamon {
+
+// Starts hearing whatever may add or remove a running app's button (the window manager's list of
+// windows), calling the function given then; destroying what it returns stops it. The host is
+// handed it where a display is.
+using WindowsWatchMaker = std::function<std::unique_ptr<QObject>(std::function<void()> changed)>;
+
+// Cinnamon's panel as the Dock: the buttons of every grouped window list, read with one Eval of
+// a fixed script in the background and answered from the last read. Reads follow the applet's
+// settings files (a pin, an unpin or a drag rewrites its pinned apps), Cinnamon's panel settings,
+// the list of windows and the shell's name on the bus, each change read again until two reads
+// agree; otherwise only a slow safety net reads. Where this Cinnamon offers no Eval, or answers
+// it in a shape the host does not know, nothing is drawn and the welcome window and the panel
+// say that this Cinnamon is not supported.
+class Host : public DockHost {
+  Q_OBJECT
+ public:
+  explicit Host(QDBusConnection session,
+                std::function<std::vector<DashToDock::ScreenScale>()> screens = {},
+                const WindowsWatchMaker& windowsWatch = {});
+  ~Host() override;
+
+  QString name() const override { return QStringLiteral("cinnamon"); }
+  DockSource& source() override;
+  // The panel is drawn by the shell's stage, which takes the pointer over it; Cinnamon's words.
+  DockTraits traits() const override;
+  // Whether this Cinnamon can be read at all: not a grant, but the welcome window's first step
+  // and the panel's note say it where it cannot.
+  DockAccess* access() override { return &support_; }
+  static HostWords ownWords();
+  QString unreadableReason() const override;
+
+  // Whether Cinnamon runs on this session bus. Asks nothing that would start it.
+  static bool present(const QDBusConnection& session);
+
+ private:
+  class Source;
+  // "Access" on Cinnamon is its Eval answering as this host reads it; the button reads again.
+  class Support : public DockAccess {
+   public:
+    explicit Support(Host& host) : host_(host) {}
+    bool trusted() override { return !host_.unsupported_; }
+    Prompt prompt() const override;
+    bool turnOn() override;
+
+   private:
+    Host& host_;
+  };
+
+  void heard();
+  void readIfDue();
+  bool startRead(int budgetMs);
+  void finished(EvalClient::Result result);
+  void setUnsupported(bool unsupported);
+  static QString unsupportedText();
+  // The applet's settings files and their folder, as the panel settings name them now.
+  void watchFiles();
+
+  QDBusConnection session_;
+  std::function<std::vector<DashToDock::ScreenScale>()> screens_;
+  std::unique_ptr<Source> source_;
+  Support support_{*this};
+  EvalClient client_;
+  PanelSettings settings_;
+  QFileSystemWatcher files_;
+  std::unique_ptr<QObject> windows_;
+  ReadScheduler scheduler_;
+  // While this Cinnamon cannot be read the controller asks nothing: the host looks again itself,
+  // as slowly as the safety net.
+  QTimer retry_;
+  std::optional<std::vector<DockItem>> shown_;
+  bool unsupported_ = false;
+  // The last fault logged: each is logged once, until a read succeeds again.
+  QString logged_;
+};
+
+}  // namespace kestrelle::Cinnamon
