@@ -27,9 +27,4 @@ std::vector<DockItem> dockItems(const std::vector<WindowList>& lists,
                                 const DesktopFiles& desktopFile,
                                 const std::vector<DashToDock::ScreenScale>& screens = {});
 
-// Whether a panel on this side runs along the screen's width.
-inline bool horizontal(Side side) {
-  return side == Side::Top || side == Side::Bottom;
-}
-
 }  // namespace kestrelle::Cinnamon

@@ -17,6 +17,11 @@ namespace kestrelle::Cinnamon {
 // The edge a panel stands on, as Cinnamon's St.Side numbers it.
 enum class Side { Top = 0, Right = 1, Bottom = 2, Left = 3 };
 
+// Whether a panel on this side runs along the screen's width.
+inline bool horizontal(Side side) {
+  return side == Side::Top || side == Side::Bottom;
+}
+
 // One button of a grouped window list: a pinned app or a running one.
 struct Button {
   QString app;  // the applet's app id: a desktop id where the app has an entry
