@@ -14,12 +14,13 @@ namespace kestrelle::Cinnamon {
 namespace {
 
 // One Eval costs the shell about a millisecond: rereads after a change come quickly, until two
-// agree (a button added grows into place, a drag settles as the pointer is let go), and the
-// first goes at once, so that a pin moves the lines within a frame or two.
+// agree, and the first goes at once. The applet rewrites its file before it lays its buttons out
+// anew, so the first read after an unpin often finds them where they were; the second, a pause
+// later, finds them moved.
 ReadScheduler::Pacing pacing() {
   ReadScheduler::Pacing pacing;
   pacing.safetyNetMs = 30000;
-  pacing.settleMs = 60;
+  pacing.settleMs = 30;
   pacing.minSettleReads = 2;
   pacing.maxSettleReads = 30;
   pacing.firstReadSettles = false;
