@@ -204,8 +204,8 @@ DockTraits Host::traits() const {
   // Shown only while this Cinnamon cannot be read.
   welcome.stepDetail = unsupportedText();
   welcome.needed =
-      tr("This Cinnamon is not supported: Kestrelle cannot read where the panel\u2019s "
-         "app icons are.");
+      tr("Kestrelle draws on Cinnamon 5.6 and later while its Eval answers: System "
+         "Settings \u2192 System Info shows which Cinnamon runs here.");
   return {.window = {.windowClass = "cinnamon"},
           .backdrop = 0xff555555,
           .pointer = DockTraits::Pointer::TakenByShell,
