@@ -154,6 +154,27 @@ TEST_F(CinnamonE2E, LinesFollowPinsUnpinsAndDrags) {
   EXPECT_TRUE(Desktop::waitFor([&] { return c().pinnedInFile() == before; }, 5s));
 }
 
+// A window opened adds a running app's button after the pinned ones, which nothing but the
+// window manager's list of windows tells of: a gap opens after the last pinned app, and its line
+// shows there; closed, the button and the line go.
+TEST_F(CinnamonE2E, AWindowOpenedOrClosedIsFollowed) {
+  c().startKestrelle({"mail", "notes"});
+  QString why;
+  ASSERT_TRUE(centred({"mail"}, Desktop::appStart, &why)) << why.toStdString();
+  const QString notes = "kestrelle-line " + c().desktopFile("notes");
+  EXPECT_FALSE(d().windowGeometry(notes));
+  ASSERT_TRUE(c().openWindow());
+  EXPECT_GE(
+      follow(
+          "a window opened", {"mail", "notes"}, [&] { return c().buttons().size() > 5; }, &why),
+      0)
+      << why.toStdString();
+  c().closeWindow();
+  EXPECT_TRUE(Desktop::waitFor([&] { return c().buttons().size() == 5; }, 10s));
+  EXPECT_TRUE(Desktop::waitFor([&] { return !d().windowGeometry(notes); }, 5s))
+      << "the line after Notes stayed with no button after it";
+}
+
 // Cinnamon's stage takes the pointer over the panel: no X window there hears a click of its own,
 // and Kestrelle holds Alt's clicks for its zones while Alt is down.
 TEST_F(CinnamonE2E, AltAndAClickAddALineUnderTheDesktopFile) {

@@ -64,7 +64,7 @@ void end(QProcess& p) {
 
 bool CinnamonDesktop::available(QString* missing) {
   QStringList lacking;
-  for (const char* program : {"cinnamon", "dbus-daemon", "gsettings", "xdotool"})
+  for (const char* program : {"cinnamon", "dbus-daemon", "gsettings", "xdotool", "display"})
     if (QStandardPaths::findExecutable(program).isEmpty()) lacking << program;
   if (missing) *missing = lacking.join(", ");
   return lacking.isEmpty();
@@ -121,6 +121,7 @@ CinnamonDesktop::CinnamonDesktop(const QList<App>& apps) : desktop_(false), apps
 
 CinnamonDesktop::~CinnamonDesktop() {
   stopKestrelle();
+  closeWindow();
   stopShell();
   if (bus_) QDBusConnection::disconnectFromBus(bus_->name());
   // The services the session bus started (dconf and whatever the shell asked for) end with it.
@@ -248,6 +249,21 @@ void CinnamonDesktop::drag(const QString& id, const QString& ontoId) {
     desktop_.xdotool(QStringList{"mousemove"} + at(p) + QStringList{"sleep", "0.08"});
   }
   desktop_.xdotool({"sleep", "0.3", "mouseup", "1"});
+}
+
+bool CinnamonDesktop::openWindow() {
+  closeWindow();
+  window_ = std::make_unique<QProcess>();
+  window_->setProcessEnvironment(env_);
+  window_->setStandardOutputFile(QProcess::nullDevice());
+  window_->setStandardErrorFile(QProcess::nullDevice());
+  window_->start("display", {"-title", "kestrelle-e2e-window", "-size", "320x200", "xc:blue"});
+  return window_->waitForStarted(5000);
+}
+
+void CinnamonDesktop::closeWindow() {
+  if (window_) end(*window_);
+  window_.reset();
 }
 
 void CinnamonDesktop::startKestrelle(const QStringList& lineIds) {

@@ -66,6 +66,11 @@ class CinnamonDesktop {
   // a user would.
   void drag(const QString& id, const QString& ontoId);
 
+  // A plain window of a program with no desktop entry (ImageMagick's display), which the window
+  // list shows as a running app's button after the pinned ones; closed by its pid.
+  bool openWindow();
+  void closeWindow();
+
   // Kestrelle started past its welcome with lines after these apps' desktop files, on whatever
   // dock it finds (no --dock).
   void startKestrelle(const QStringList& lineIds);
@@ -92,6 +97,7 @@ class CinnamonDesktop {
   QString session_;
   QString system_;
   std::unique_ptr<QProcess> shell_;
+  std::unique_ptr<QProcess> window_;
   std::optional<QDBusConnection> bus_;
   qint64 lastStartMs_ = 0;
 };
