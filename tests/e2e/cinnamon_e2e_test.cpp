@@ -175,6 +175,30 @@ TEST_F(CinnamonE2E, AWindowOpenedOrClosedIsFollowed) {
       << "the line after Notes stayed with no button after it";
 }
 
+// A fullscreen window hides the panel (Cinnamon stops painting it, its buttons stay where they
+// were): the lines leave with it and come back when the window leaves fullscreen, told by the
+// chrome's input region.
+TEST_F(CinnamonE2E, AFullscreenWindowTakesTheLinesUntilItLeaves) {
+  c().startKestrelle({"mail"});
+  QString why;
+  ASSERT_TRUE(centred({"mail"}, Desktop::appStart, &why)) << why.toStdString();
+  const QString line = "kestrelle-line " + c().desktopFile("mail");
+  ASSERT_TRUE(c().openWindow());
+  ASSERT_TRUE(c().setFullscreen(true));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(Desktop::waitFor([&] { return !d().windowGeometry(line); }, 10s))
+      << "the line stayed over the fullscreen window";
+  std::printf("Cinnamon: the line left with the panel in %lld ms\n",
+              static_cast<long long>(clock.elapsed()));
+  ASSERT_TRUE(c().setFullscreen(false));
+  EXPECT_GE(follow(
+                "the panel shown again", {"mail"}, [&] { return c().buttons().size() >= 5; }, &why),
+            0)
+      << why.toStdString();
+  c().closeWindow();
+}
+
 // Cinnamon's stage takes the pointer over the panel: no X window there hears a click of its own,
 // and Kestrelle holds Alt's clicks for its zones while Alt is down.
 TEST_F(CinnamonE2E, AltAndAClickAddALineUnderTheDesktopFile) {

@@ -64,7 +64,8 @@ void end(QProcess& p) {
 
 bool CinnamonDesktop::available(QString* missing) {
   QStringList lacking;
-  for (const char* program : {"cinnamon", "dbus-daemon", "gsettings", "xdotool", "display"})
+  for (const char* program :
+       {"cinnamon", "dbus-daemon", "gsettings", "xdotool", "display", "wmctrl"})
     if (QStandardPaths::findExecutable(program).isEmpty()) lacking << program;
   if (missing) *missing = lacking.join(", ");
   return lacking.isEmpty();
@@ -259,6 +260,21 @@ bool CinnamonDesktop::openWindow() {
   window_->setStandardErrorFile(QProcess::nullDevice());
   window_->start("display", {"-title", "kestrelle-e2e-window", "-size", "320x200", "xc:blue"});
   return window_->waitForStarted(5000);
+}
+
+bool CinnamonDesktop::setFullscreen(bool on) {
+  QString id;
+  Desktop::waitFor(
+      [&] {
+        id = run("xdotool", {"search", "--onlyvisible", "--name", "^kestrelle-e2e-window$"})
+                 .section('\n', 0, 0);
+        return !id.isEmpty();
+      },
+      std::chrono::seconds(10));
+  if (id.isEmpty()) return false;
+  int code = -1;
+  run("wmctrl", {"-i", "-r", id, "-b", on ? "add,fullscreen" : "remove,fullscreen"}, &code);
+  return code == 0;
 }
 
 void CinnamonDesktop::closeWindow() {

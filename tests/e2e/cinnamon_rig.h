@@ -70,6 +70,8 @@ class CinnamonDesktop {
   // list shows as a running app's button after the pinned ones; closed by its pid.
   bool openWindow();
   void closeWindow();
+  // That window made fullscreen, or not, through the window manager.
+  bool setFullscreen(bool on);
 
   // Kestrelle started past its welcome with lines after these apps' desktop files, on whatever
   // dock it finds (no --dock).

@@ -9,17 +9,22 @@
 #include "platform/cinnamon/cinnamon_host.h"
 #include "platform/dock_hosts_screens.h"
 #include "platform/windowing/client_list_watch.h"
+#include "platform/windowing/shell_input_watch.h"
 
 namespace kestrelle::Cinnamon {
 namespace {
 
-// The list of windows as a QObject the host owns.
-class WindowsWatch : public QObject {
+// The list of windows, and the input region of the composite overlay window, which muffin gives
+// Cinnamon's chrome: a panel hidden under a fullscreen window, or sliding away, takes it with it.
+class X11DesktopWatch : public DesktopWatch {
  public:
-  explicit WindowsWatch(std::function<void()> changed) : watch_(std::move(changed)) {}
+  explicit X11DesktopWatch(const std::function<void()>& changed)
+      : windows_(changed), chrome_(changed) {}
+  void panelAt(const std::vector<QPoint>& points) override { chrome_.watch(points); }
 
  private:
-  windowing::ClientListWatch watch_;
+  windowing::ClientListWatch windows_;
+  windowing::ShellInputWatch chrome_;
 };
 
 }  // namespace
@@ -65,8 +70,8 @@ DockHostEntry entry() {
                     screens.push_back({s.pixels, s.ratio});
                   return screens;
                 },
-                [](std::function<void()> changed) -> std::unique_ptr<QObject> {
-                  return std::make_unique<WindowsWatch>(std::move(changed));
+                [](std::function<void()> changed) -> std::unique_ptr<DesktopWatch> {
+                  return std::make_unique<X11DesktopWatch>(changed);
                 });
           }};
 }

@@ -30,7 +30,8 @@ bool absent(const QString& error) {
 
 // The grouped window list keeps one list per workspace and shows the current one; each button is
 // an app group whose state names the app and whether it is pinned. Boxes are where the stage
-// draws the actors, in its pixels. None of this is an interface Cinnamon promises: the decoder
+// draws the actors, in its pixels. A panel under a fullscreen window stays mapped: Cinnamon only
+// stops painting it. None of this is an interface Cinnamon promises: the decoder
 // checks every field.
 QString readScript() {
   return QStringLiteral(
@@ -44,13 +45,16 @@ QString readScript() {
       "  .getRunningInstancesForUuid('grouped-window-list@cinnamon.org')"
       "  .map((applet) => {"
       "   const list = applet.getCurrentAppList();"
+      "   const ui = imports.ui.main.uiGroup;"
+      "   const hidden = !!applet.panel && typeof ui.get_skip_paint === 'function' &&"
+      "    ui.get_skip_paint(applet.panel.actor);"
       "   return {"
       "    panel: applet.panel ? applet.panel.panelId : -1,"
       "    side: applet._orientation,"
       "    buttons: list ? list.appList.map((g) => ({"
       "     app: g.groupState.appId,"
       "     pinned: g.groupState.isFavoriteApp === true,"
-      "     shown: g.actor.is_mapped(),"
+      "     shown: g.actor.is_mapped() && !hidden,"
       "     box: box(g.actor),"
       "     icon: box(g.iconBox)"
       "    })) : []"

@@ -48,7 +48,7 @@ class Host::Source : public DockSource {
 };
 
 Host::Host(QDBusConnection session, std::function<std::vector<DashToDock::ScreenScale>()> screens,
-           const WindowsWatchMaker& windowsWatch)
+           const DesktopWatchMaker& desktopWatch)
     : session_(std::move(session)),
       screens_(std::move(screens)),
       source_(std::make_unique<Source>(*this)),
@@ -68,7 +68,7 @@ Host::Host(QDBusConnection session, std::function<std::vector<DashToDock::Screen
     watchFiles();
     heard();
   });
-  if (windowsWatch) windows_ = windowsWatch([this] { heard(); });
+  if (desktopWatch) desktop_ = desktopWatch([this] { heard(); });
   // A shell that restarts takes its name again before its panels are there: the reads that
   // follow keep trying until they are.
   auto* shell = new QDBusServiceWatcher(QString::fromLatin1(kService), session_,
@@ -147,6 +147,16 @@ void Host::finished(EvalClient::Result result) {
         result.lists, [&dirs](const QString& app) { return DesktopId::resolve(app, dirs); },
         screens_ ? screens_() : std::vector<DashToDock::ScreenScale>());
     logged_.clear();
+    if (desktop_) {
+      std::vector<QPoint> points;
+      for (const WindowList& list : result.lists)
+        for (const Button& b : list.buttons)
+          if (b.shown) {
+            points.push_back(b.box.center().toPoint());
+            break;
+          }
+      desktop_->panelAt(points);
+    }
   } else if (logged_ != result.why) {
     // Logged once: the safety net asks again and again while it lasts.
     qCWarning(lcCinnamon) << "no panel read:" << result.why;

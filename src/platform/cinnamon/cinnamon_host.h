@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QFileSystemWatcher>
+#include <QPoint>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -20,15 +21,25 @@
 
 namespace kestrelle::Cinnamon {
 
-// Starts hearing whatever may add or remove a running app's button (the window manager's list of
-// windows), calling the function given then; destroying what it returns stops it. The host is
-// handed it where a display is.
-using WindowsWatchMaker = std::function<std::unique_ptr<QObject>(std::function<void()> changed)>;
+// What the window system tells of changes Cinnamon announces nowhere else: a window opened or
+// closed (a running app's button comes or goes) and the shell's chrome taking the pointer
+// elsewhere (a panel hidden under a fullscreen window, or sliding away). Made with the function to
+// call then; destroying it stops it. The host is handed one where a display is.
+class DesktopWatch {
+ public:
+  virtual ~DesktopWatch() = default;
+  // Where the panels' buttons stand now, in root pixels, after each read that found them: where
+  // the shell's chrome may be looked for.
+  virtual void panelAt(const std::vector<QPoint>& points) = 0;
+};
+using DesktopWatchMaker =
+    std::function<std::unique_ptr<DesktopWatch>(std::function<void()> changed)>;
 
 // Cinnamon's panel as the Dock: the buttons of every grouped window list, read with one Eval of
 // a fixed script in the background and answered from the last read. Reads follow the applet's
 // settings files (a pin, an unpin or a drag rewrites its pinned apps), Cinnamon's panel settings,
-// the list of windows and the shell's name on the bus, each change read again until two reads
+// the window system (windows opened and closed, the chrome's input region) and the shell's name on
+// the bus, each change read again until two reads
 // agree; otherwise only a slow safety net reads. Where this Cinnamon offers no Eval, or answers
 // it in a shape the host does not know, nothing is drawn and the welcome window and the panel
 // say that this Cinnamon is not supported.
@@ -37,7 +48,7 @@ class Host : public DockHost {
  public:
   explicit Host(QDBusConnection session,
                 std::function<std::vector<DashToDock::ScreenScale>()> screens = {},
-                const WindowsWatchMaker& windowsWatch = {});
+                const DesktopWatchMaker& desktopWatch = {});
   ~Host() override;
 
   QString name() const override { return QStringLiteral("cinnamon"); }
@@ -83,7 +94,7 @@ class Host : public DockHost {
   EvalClient client_;
   PanelSettings settings_;
   QFileSystemWatcher files_;
-  std::unique_ptr<QObject> windows_;
+  std::unique_ptr<DesktopWatch> desktop_;
   ReadScheduler scheduler_;
   // While this Cinnamon cannot be read the controller asks nothing: the host looks again itself,
   // as slowly as the safety net.
