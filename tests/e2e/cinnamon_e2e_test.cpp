@@ -177,13 +177,17 @@ TEST_F(CinnamonE2E, AWindowOpenedOrClosedIsFollowed) {
 
 // A fullscreen window hides the panel (Cinnamon stops painting it, its buttons stay where they
 // were): the lines leave with it and come back when the window leaves fullscreen, told by the
-// chrome's input region.
+// window system (muffin writes its list of windows anew, and the chrome's input region changes).
 TEST_F(CinnamonE2E, AFullscreenWindowTakesTheLinesUntilItLeaves) {
   c().startKestrelle({"mail"});
   QString why;
   ASSERT_TRUE(centred({"mail"}, Desktop::appStart, &why)) << why.toStdString();
   const QString line = "kestrelle-line " + c().desktopFile("mail");
   ASSERT_TRUE(c().openWindow());
+  // The window's button in the list and the reads it started over, so that only the fullscreen
+  // change is left to tell of.
+  ASSERT_TRUE(Desktop::waitFor([&] { return c().buttons().size() > 5; }, 10s));
+  QThread::msleep(1500);
   ASSERT_TRUE(c().setFullscreen(true));
   QElapsedTimer clock;
   clock.start();

@@ -56,28 +56,29 @@ Host::Host(QDBusConnection session, std::function<std::vector<DashToDock::Screen
       scheduler_(pacing(), [this](int budgetMs) { return startRead(budgetMs); }) {
   connect(&settings_, &PanelSettings::changed, this, [this] {
     watchFiles();
-    heard();
+    heard("the panel settings");
   });
   // Cinnamon writes a settings file anew (a new file renamed over the old): the folder tells of
   // that, the file of a write in place.
   connect(&files_, &QFileSystemWatcher::fileChanged, this, [this] {
     watchFiles();
-    heard();
+    heard("the applet's file");
   });
   connect(&files_, &QFileSystemWatcher::directoryChanged, this, [this] {
     watchFiles();
-    heard();
+    heard("the applet's folder");
   });
-  if (desktopWatch) desktop_ = desktopWatch([this] { heard(); });
+  if (desktopWatch) desktop_ = desktopWatch([this] { heard("the window system"); });
   // A shell that restarts takes its name again before its panels are there: the reads that
   // follow keep trying until they are.
   auto* shell = new QDBusServiceWatcher(QString::fromLatin1(kService), session_,
                                         QDBusServiceWatcher::WatchForOwnerChange, this);
-  connect(shell, &QDBusServiceWatcher::serviceOwnerChanged, this, &Host::heard);
+  connect(shell, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this] { heard("the shell's name"); });
   retry_.setInterval(int(pacing().safetyNetMs));
-  connect(&retry_, &QTimer::timeout, this, &Host::heard);
+  connect(&retry_, &QTimer::timeout, this, [this] { heard("the retry"); });
   watchFiles();
-  heard();
+  heard("the start");
 }
 
 Host::~Host() = default;
@@ -117,7 +118,8 @@ void Host::watchFiles() {
   if (!fresh.isEmpty()) files_.addPaths(fresh);
 }
 
-void Host::heard() {
+void Host::heard(const char* what) {
+  qCDebug(lcCinnamon) << "read after" << what;
   scheduler_.heard();
 }
 
@@ -200,7 +202,7 @@ DockAccess::Prompt Host::Support::prompt() const {
 }
 
 bool Host::Support::turnOn() {
-  host_.heard();
+  host_.heard("the user's word");
   return true;
 }
 

@@ -78,7 +78,8 @@ class Host : public DockHost {
     Host& host_;
   };
 
-  void heard();
+  // A change told by `what` (for the log): read until two reads agree.
+  void heard(const char* what);
   void readIfDue();
   bool startRead(int budgetMs);
   void finished(EvalClient::Result result);
