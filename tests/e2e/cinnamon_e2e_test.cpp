@@ -88,6 +88,8 @@ TEST_F(CinnamonE2E, StoredLinesStandInTheGapsAtEveryEdgeAndSize) {
   c().startKestrelle({"mail", "files"});
   QString why;
   ASSERT_TRUE(centred({"mail", "files"}, Desktop::appStart, &why)) << why.toStdString();
+  // The shell fades its panel in at its start.
+  QThread::msleep(500);
   saveShot(d().screenshot(), "cinnamon-bottom-40.png");
   const std::pair<const char*, int> panels[] = {{"bottom", 56}, {"left", 56}, {"left", 40}};
   for (const auto& [edge, size] : panels) {

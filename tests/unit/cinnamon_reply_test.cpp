@@ -28,6 +28,15 @@ const QByteArray kBottom40 = R"([{"panel":1,"side":2,"buttons":[
   "box":[92.00003051757812,859.9999389648438,37.99998474121094,40],
   "icon":[95.00006866455078,863.9999389648438,31.99999237060547,32]}]}])";
 
+// The same on a left panel 56 px wide: buttons 3 px apart, the icon flush with the button along.
+const QByteArray kLeft56 = R"([{"panel":1,"side":3,"buttons":[
+ {"app":"mail.desktop","pinned":true,"shown":true,
+  "box":[0.0000858306884765625,54,55.999977111816406,48],
+  "icon":[4.000053405761719,54,47.99995422363281,48]},
+ {"app":"web.desktop","pinned":true,"shown":true,
+  "box":[0.0000858306884765625,105,55.999977111816406,48],
+  "icon":[4.000053405761719,105,47.99995422363281,48]}]}])";
+
 QByteArray withButton(const QByteArray& button) {
   return R"([{"panel":1,"side":2,"buttons":[)" + button + "]}]";
 }
@@ -131,7 +140,7 @@ TEST(CinnamonReply, AnythingElseIsNoDock) {
   EXPECT_TRUE(decodeLists(withButton(kGoodButton)));
 }
 
-TEST(CinnamonItems, LinesStandInTheMiddleOfTheGapsOnTheIconsMiddle) {
+TEST(CinnamonItems, KeyedByDesktopFileAndFramedByTheButtonAlongAndTheIconAcross) {
   const auto lists = decodeLists(kBottom40);
   ASSERT_TRUE(lists);
   const auto file = [](const QString& app) -> std::optional<QString> {
@@ -145,12 +154,30 @@ TEST(CinnamonItems, LinesStandInTheMiddleOfTheGapsOnTheIconsMiddle) {
   EXPECT_EQ(items[1].key, "title:web.desktop");
   // Along the panel the button's extent, across it the icon's.
   EXPECT_EQ(items[0].frame, QRectF(52, 864, 38, 32));
-  const std::vector<Gap> gaps = Geometry::gaps(items, true);
-  ASSERT_EQ(gaps.size(), 1u);
-  // Buttons end at 90 and start at 92: the line stands at 91, across on the icon's middle.
-  EXPECT_DOUBLE_EQ(gaps[0].center, 91);
-  EXPECT_DOUBLE_EQ(gaps[0].crossMid(), 880);
-  EXPECT_DOUBLE_EQ(gaps[0].width, 2);
+}
+
+TEST(CinnamonItems, RecordedPanelsPutTheLineInTheGapsMiddle) {
+  struct Row {
+    const char* name;
+    QByteArray answer;
+    bool horizontal;
+    double along, across, gapWidth;
+  };
+  const Row rows[] = {
+      {"bottom 40", kBottom40, true, 91, 880, 2},
+      {"left 56", kLeft56, false, 103.5, 28, 3},
+  };
+  for (const Row& row : rows) {
+    const auto lists = decodeLists(row.answer);
+    ASSERT_TRUE(lists) << row.name;
+    const std::vector<DockItem> items = dockItems(*lists, {});
+    EXPECT_EQ(Geometry::isHorizontal(items), row.horizontal) << row.name;
+    const std::vector<Gap> gaps = Geometry::gaps(items, row.horizontal);
+    ASSERT_EQ(gaps.size(), 1u) << row.name;
+    EXPECT_DOUBLE_EQ(gaps[0].center, row.along) << row.name;
+    EXPECT_DOUBLE_EQ(gaps[0].crossMid(), row.across) << row.name;
+    EXPECT_DOUBLE_EQ(gaps[0].width, row.gapWidth) << row.name;
+  }
 }
 
 TEST(CinnamonItems, OrderShownDocksAndScale) {
