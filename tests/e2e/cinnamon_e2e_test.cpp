@@ -205,6 +205,23 @@ TEST_F(CinnamonE2E, AFullscreenWindowTakesTheLinesUntilItLeaves) {
   c().closeWindow();
 }
 
+// Cinnamon replaced by a new one (as `cinnamon --replace` or a crash and its restart do): the
+// lines leave with the old panel and stand in the gaps of the new one, without a poll.
+TEST_F(CinnamonE2E, LinesComeBackAfterCinnamonRestarts) {
+  c().startKestrelle({"mail"});
+  QString why;
+  ASSERT_TRUE(centred({"mail"}, Desktop::appStart, &why)) << why.toStdString();
+  c().stopShell();
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] { return !d().windowGeometry("kestrelle-line " + c().desktopFile("mail")); }, 10s))
+      << "the line stayed without a panel";
+  ASSERT_TRUE(c().startShell()) << c().shellLog().toStdString();
+  EXPECT_GE(follow(
+                "Cinnamon's restart", {"mail"}, [&] { return c().buttons().size() >= 5; }, &why),
+            0)
+      << why.toStdString();
+}
+
 // Cinnamon's stage takes the pointer over the panel: no X window there hears a click of its own,
 // and Kestrelle holds Alt's clicks for its zones while Alt is down.
 TEST_F(CinnamonE2E, AltAndAClickAddALineUnderTheDesktopFile) {

@@ -159,8 +159,10 @@ class CinnamonBus : public ::testing::Test {
     QDBusConnection::disconnectFromBus(QStringLiteral("client"));
   }
 
-  std::unique_ptr<Cinnamon::Host> makeHost() {
-    auto host = std::make_unique<Cinnamon::Host>(client_);
+  // `startGraceMs`: how long after the shell took its name an answer that does not fit counts as
+  // "not yet"; none unless a test is about it.
+  std::unique_ptr<Cinnamon::Host> makeHost(int startGraceMs = 0) {
+    auto host = std::make_unique<Cinnamon::Host>(client_, nullptr, nullptr, startGraceMs);
     QObject::connect(host.get(), &DockHost::changed, [this] { ++changes_; });
     return host;
   }
@@ -229,6 +231,19 @@ TEST_F(CinnamonBus, AnAnswerThatDoesNotFitIsNoDockSaidOnceUntilOneFits) {
     EXPECT_TRUE(host->access()->trusted());
     EXPECT_TRUE(host->unreadableReason().isEmpty());
   }
+}
+
+TEST_F(CinnamonBus, AShellJustStartedIsNotYetUnsupported) {
+  // As Cinnamon does between taking its name and exporting its object.
+  service_->cinnamon.mode = Mode::NoEval;
+  auto host = makeHost(800);
+  ASSERT_TRUE(until([&] { return service_->cinnamon.calls > 0; }, 5s));
+  QTest::qWait(300);
+  EXPECT_TRUE(host->access()->trusted());
+  EXPECT_TRUE(host->unreadableReason().isEmpty());
+  // Past the grace, the same answer is this Cinnamon's own: read again by itself, and said.
+  EXPECT_TRUE(until([&] { return !host->access()->trusted(); }, 5s));
+  EXPECT_FALSE(host->unreadableReason().isEmpty());
 }
 
 TEST_F(CinnamonBus, ASlowAnswerRunsOverItsBudgetWhileTheEventLoopGoesOn) {

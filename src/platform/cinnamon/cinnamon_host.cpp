@@ -48,12 +48,13 @@ class Host::Source : public DockSource {
 };
 
 Host::Host(QDBusConnection session, std::function<std::vector<DashToDock::ScreenScale>()> screens,
-           const DesktopWatchMaker& desktopWatch)
+           const DesktopWatchMaker& desktopWatch, int startGraceMs)
     : session_(std::move(session)),
       screens_(std::move(screens)),
       source_(std::make_unique<Source>(*this)),
       client_(session_),
-      scheduler_(pacing(), [this](int budgetMs) { return startRead(budgetMs); }) {
+      scheduler_(pacing(), [this](int budgetMs) { return startRead(budgetMs); }),
+      startGraceMs_(startGraceMs) {
   connect(&settings_, &PanelSettings::changed, this, [this] {
     watchFiles();
     heard("the panel settings");
@@ -73,8 +74,13 @@ Host::Host(QDBusConnection session, std::function<std::vector<DashToDock::Screen
   // follow keep trying until they are.
   auto* shell = new QDBusServiceWatcher(QString::fromLatin1(kService), session_,
                                         QDBusServiceWatcher::WatchForOwnerChange, this);
-  connect(shell, &QDBusServiceWatcher::serviceOwnerChanged, this,
-          [this] { heard("the shell's name"); });
+  connect(shell, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
+    shellChanged_.start();
+    heard("the shell's name");
+  });
+  shellChanged_.start();
+  grace_.setSingleShot(true);
+  connect(&grace_, &QTimer::timeout, this, [this] { heard("the shell's start"); });
   retry_.setInterval(int(pacing().safetyNetMs));
   connect(&retry_, &QTimer::timeout, this, [this] { heard("the retry"); });
   watchFiles();
@@ -163,6 +169,11 @@ void Host::finished(EvalClient::Result result) {
     // Logged once: the safety net asks again and again while it lasts.
     qCWarning(lcCinnamon) << "no panel read:" << result.why;
     logged_ = result.why;
+  }
+  if (result.kind == Kind::Unsupported && shellChanged_.elapsed() < startGraceMs_) {
+    // Read again once the shell has had its time; what it answers then counts.
+    result.kind = Kind::Failed;
+    if (!grace_.isActive()) grace_.start(int(startGraceMs_ - shellChanged_.elapsed()) + 1);
   }
   const bool wasUnsupported = unsupported_;
   // A shell not there just now (restarting, gone) says nothing of what it will answer.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QPoint>
 #include <QString>
@@ -48,7 +49,11 @@ class Host : public DockHost {
  public:
   explicit Host(QDBusConnection session,
                 std::function<std::vector<DashToDock::ScreenScale>()> screens = {},
-                const DesktopWatchMaker& desktopWatch = {});
+                const DesktopWatchMaker& desktopWatch = {}, int startGraceMs = kStartGraceMs);
+  // A shell that has just taken its name answers Eval before its object or its applets are
+  // there (UnknownMethod, a script that throws): for this long after the name changed hands, or
+  // after the host was made, such an answer means "not yet" rather than "not supported".
+  static constexpr int kStartGraceMs = 5000;
   ~Host() override;
 
   QString name() const override { return QStringLiteral("cinnamon"); }
@@ -100,6 +105,11 @@ class Host : public DockHost {
   // While this Cinnamon cannot be read the controller asks nothing: the host looks again itself,
   // as slowly as the safety net.
   QTimer retry_;
+  // Since the shell's name last changed hands (or the host was made), and the read due when that
+  // is long enough ago.
+  int startGraceMs_;
+  QElapsedTimer shellChanged_;
+  QTimer grace_;
   std::optional<std::vector<DockItem>> shown_;
   bool unsupported_ = false;
   // The last fault logged: each is logged once, until a read succeeds again.
