@@ -54,9 +54,6 @@ gnome_packages=(
   at-spi2-core dbus-daemon dconf-gsettings-backend libglib2.0-bin python3-pyatspi
   libgl1-mesa-dri gsettings-desktop-schemas
 )
-# Cinnamon (its shell on muffin) as a session on Xvfb for the end-to-end tests, on the same private
-# buses as GNOME's
-cinnamon_packages=(cinnamon muffin)
 test_packages=(
   clang-format
   # tests and benchmarks; valgrind for scripts/profile-tick.sh
@@ -74,6 +71,9 @@ test_packages=(
   # Xorg's dummy driver for two monitors, and the tools that drive them
   xfwm4 xfce4-panel openbox tint2 mutter marco mate-settings-daemon-common
   xserver-xorg-video-dummy xserver-xorg-core wmctrl x11-xserver-utils
+  # Cinnamon's shell (on muffin) and panel on Xvfb: lines in its grouped window list, the pinned
+  # apps sorted through the shell's Eval, and its tray
+  cinnamon muffin
 )
 
 case "$set_name" in
@@ -83,7 +83,7 @@ case "$set_name" in
   run-gnome) packages=("${run_packages[@]}" "${gnome_packages[@]}") ;;
   test | all)
     packages=("${run_packages[@]}" "${plank_packages[@]}" "${gnome_packages[@]}"
-      "${cinnamon_packages[@]}" "${package_packages[@]}" "${test_packages[@]}")
+      "${package_packages[@]}" "${test_packages[@]}")
     ;;
   *) echo "usage: $0 [run|run-plank|run-gnome|package|test]" >&2; exit 2 ;;
 esac
