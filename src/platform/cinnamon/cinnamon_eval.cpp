@@ -29,7 +29,8 @@ bool absent(const QString& error) {
 }  // namespace
 
 // The grouped window list keeps one list per workspace and shows the current one; each button is
-// an app group whose state names the app and whether it is pinned. Boxes are where the stage
+// an app group whose state names the app and whether it is pinned (the same in Cinnamon 5.6 and
+// 6.4 but for where the current workspace's groups are kept). Boxes are where the stage
 // draws the actors, in its pixels. A panel under a fullscreen window stays mapped: Cinnamon only
 // stops painting it. None of this is an interface Cinnamon promises: the decoder
 // checks every field.
@@ -44,14 +45,18 @@ QString readScript() {
       " return imports.ui.appletManager"
       "  .getRunningInstancesForUuid('grouped-window-list@cinnamon.org')"
       "  .map((applet) => {"
-      "   const list = applet.getCurrentAppList();"
+      // Cinnamon 6 keeps a workspace's buttons as appGroups of getCurrentWorkspace(), 5.x as
+      // appList of getCurrentAppList().
+      "   const current = typeof applet.getCurrentWorkspace === 'function' ?"
+      "    applet.getCurrentWorkspace() : applet.getCurrentAppList();"
+      "   const groups = current ? (current.appGroups || current.appList) : null;"
       "   const ui = imports.ui.main.uiGroup;"
       "   const hidden = !!applet.panel && typeof ui.get_skip_paint === 'function' &&"
       "    ui.get_skip_paint(applet.panel.actor);"
       "   return {"
       "    panel: applet.panel ? applet.panel.panelId : -1,"
       "    side: applet._orientation,"
-      "    buttons: list ? list.appList.map((g) => ({"
+      "    buttons: groups ? groups.map((g) => ({"
       "     app: g.groupState.appId,"
       "     pinned: g.groupState.isFavoriteApp === true,"
       "     shown: g.actor.is_mapped() && !hidden,"
