@@ -37,6 +37,15 @@ const QByteArray kLeft56 = R"([{"panel":1,"side":3,"buttons":[
   "box":[0.0000858306884765625,105,55.999977111816406,48],
   "icon":[4.000053405761719,105,47.99995422363281,48]}]}])";
 
+// Cinnamon 6.4.10's answer for a bottom panel 40 px high: the same shape, the buttons 6 px apart.
+const QByteArray kBottom40Cinnamon64 = R"([{"panel":1,"side":2,"buttons":[
+ {"app":"mail.desktop","pinned":true,"shown":true,
+  "box":[57.00007629394531,859.9999389648438,37.99999237060547,40],
+  "icon":[60.000030517578125,862.9999389648438,32,32]},
+ {"app":"web.desktop","pinned":true,"shown":true,
+  "box":[101.00006103515625,859.9999389648438,38,40],
+  "icon":[104.00001525878906,862.9999389648438,32.00004577636719,32]}]}])";
+
 QByteArray withButton(const QByteArray& button) {
   return R"([{"panel":1,"side":2,"buttons":[)" + button + "]}]";
 }
@@ -166,6 +175,7 @@ TEST(CinnamonItems, RecordedPanelsPutTheLineInTheGapsMiddle) {
   const Row rows[] = {
       {"bottom 40", kBottom40, true, 91, 880, 2},
       {"left 56", kLeft56, false, 103.5, 28, 3},
+      {"Cinnamon 6.4, bottom 40", kBottom40Cinnamon64, true, 98, 879, 6},
   };
   for (const Row& row : rows) {
     const auto lists = decodeLists(row.answer);
