@@ -6,6 +6,7 @@
 #include <QDBusServiceWatcher>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "dock/desktop_id.h"
 #include "platform/cinnamon/cinnamon_items.h"
@@ -17,6 +18,9 @@ namespace {
 // agree, and the first goes at once. The applet rewrites its file before it lays its buttons out
 // anew, so the first read after an unpin often finds them where they were; the second, a pause
 // later, finds them moved.
+// How often a shell that has just taken its name is looked at until it shows its buttons.
+constexpr qint64 kStartLookMs = 250;
+
 ReadScheduler::Pacing pacing() {
   ReadScheduler::Pacing pacing;
   pacing.safetyNetMs = 30000;
@@ -170,11 +174,16 @@ void Host::finished(EvalClient::Result result) {
     qCWarning(lcCinnamon) << "no panel read:" << result.why;
     logged_ = result.why;
   }
-  if (result.kind == Kind::Unsupported && shellChanged_.elapsed() < startGraceMs_) {
-    // Read again once the shell has had its time; what it answers then counts.
-    result.kind = Kind::Failed;
-    if (!grace_.isActive()) grace_.start(int(startGraceMs_ - shellChanged_.elapsed()) + 1);
-  }
+  const qint64 sinceChange = shellChanged_.elapsed();
+  const bool starting = sinceChange < startGraceMs_;
+  if (result.kind == Kind::Unsupported && starting) result.kind = Kind::Failed;
+  // A shell starting takes a second or two to load its applets, longer than rereads after a
+  // change go on, and tells of none of it: until it shows a button it is looked at a few times a
+  // second, and once more when its time is up.
+  const bool noButtons = std::none_of(result.lists.cbegin(), result.lists.cend(),
+                                      [](const WindowList& l) { return !l.buttons.empty(); });
+  if (starting && (result.kind == Kind::Failed || noButtons) && !grace_.isActive())
+    grace_.start(int(std::min<qint64>(kStartLookMs, startGraceMs_ - sinceChange + 1)));
   const bool wasUnsupported = unsupported_;
   // A shell not there just now (restarting, gone) says nothing of what it will answer.
   if (result.kind != Kind::Failed) setUnsupported(result.kind == Kind::Unsupported);
