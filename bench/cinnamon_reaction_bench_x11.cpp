@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
   }
   std::printf("Cinnamon up in %lld ms\n", c.lastStartMs());
 
-  // One Eval read, as the host makes it.
+  // One Eval read, as the host makes it, of a shell at rest (it fades its panel in and loads
+  // its applets' icons for a second or two after its start).
+  QThread::sleep(3);
   Figures reads;
   {
     kestrelle::Cinnamon::EvalClient client(
