@@ -36,14 +36,13 @@ class DesktopWatch {
 using DesktopWatchMaker =
     std::function<std::unique_ptr<DesktopWatch>(std::function<void()> changed)>;
 
-// Cinnamon's panel as the Dock: the buttons of every grouped window list, read with one Eval of
-// a fixed script in the background and answered from the last read. Reads follow the applet's
+// Cinnamon's panel as the Dock: the buttons of every grouped window list, read with one Eval of a
+// fixed script in the background and answered from the last read. Reads follow the applet's
 // settings files (a pin, an unpin or a drag rewrites its pinned apps), Cinnamon's panel settings,
 // the window system (windows opened and closed, the chrome's input region) and the shell's name on
-// the bus, each change read again until two reads
-// agree; otherwise only a slow safety net reads. Where this Cinnamon offers no Eval, or answers
-// it in a shape the host does not know, nothing is drawn and the welcome window and the panel
-// say that this Cinnamon is not supported.
+// the bus, each change read again until two reads agree; otherwise only a slow safety net reads.
+// Where this Cinnamon offers no Eval, or answers it in a shape the host does not know, nothing is
+// drawn and the welcome window and the panel say that this Cinnamon is not supported.
 class Host : public DockHost {
   Q_OBJECT
  public:
