@@ -27,6 +27,7 @@ src/platform/dock_hosts   hosts
 src/platform/plank        hosts
 src/platform/dashtodock   hosts
 src/platform/cinnamon     hosts
+src/platform/plasma       hosts
 src/app/main.cpp          programs
 simdock                   programs
 '

@@ -54,6 +54,10 @@ gnome_packages=(
   at-spi2-core dbus-daemon dconf-gsettings-backend libglib2.0-bin python3-pyatspi
   libgl1-mesa-dri gsettings-desktop-schemas
 )
+# KDE Plasma 5.27 (Debian 12) on Xvfb: plasmashell with its Icons-only Task Manager, kwin_x11,
+# and kquitapp5, with which Kestrelle restarts plasmashell to put its panels on the accessibility
+# bus
+plasma_packages=(plasma-workspace plasma-desktop kwin-x11 libkf5dbusaddons-bin at-spi2-core)
 test_packages=(
   clang-format
   # tests and benchmarks; valgrind for scripts/profile-tick.sh
@@ -83,7 +87,7 @@ case "$set_name" in
   run-gnome) packages=("${run_packages[@]}" "${gnome_packages[@]}") ;;
   test | all)
     packages=("${run_packages[@]}" "${plank_packages[@]}" "${gnome_packages[@]}"
-      "${package_packages[@]}" "${test_packages[@]}")
+      "${plasma_packages[@]}" "${package_packages[@]}" "${test_packages[@]}")
     ;;
   *) echo "usage: $0 [run|run-plank|run-gnome|package|test]" >&2; exit 2 ;;
 esac

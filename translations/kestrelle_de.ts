@@ -370,6 +370,17 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
     </message>
 </context>
 <context>
+    <name>PlasmaAccess</name>
+    <message>
+        <source>%1 cannot be made</source>
+        <translation>%1 lässt sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written (%2)</source>
+        <translation>%1 lässt sich nicht schreiben (%2)</translation>
+    </message>
+</context>
+<context>
     <name>Sort</name>
     <message>
         <source>Couldn&apos;t read GNOME Shell&apos;s favourites</source>
@@ -687,6 +698,106 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
         <source>holds no grouped window list that Cinnamon&apos;s panels show</source>
         <translation>enthält keine gruppierte Fensterliste, die Cinnamons Leisten zeigen</translation>
     </message>
+    <message>
+        <source>Plasma did not answer</source>
+        <translation>Plasma hat nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>plasmashell did not answer Kestrelle&apos;s request for the task manager&apos;s launchers in time; nothing was changed.</source>
+        <translation>plasmashell hat Kestrelles Anfrage nach den Startern der Fensterleiste nicht rechtzeitig beantwortet; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read Plasma&apos;s task manager</source>
+        <translation>Die Fensterleiste von Plasma konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>plasmashell refused Kestrelle&apos;s request for the task manager&apos;s launchers (is Plasma running?); nothing was changed.</source>
+        <translation>plasmashell hat Kestrelles Anfrage nach den Startern der Fensterleiste abgelehnt (läuft Plasma?); nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Plasma&apos;s panel settings are damaged</source>
+        <translation>Die Einstellungen der Plasma-Leisten sind beschädigt</translation>
+    </message>
+    <message>
+        <source>%1 is not a file, so Plasma could not keep a new order; nothing was changed.</source>
+        <translation>%1 ist keine Datei, daher könnte Plasma eine neue Reihenfolge nicht behalten; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Plasma can&apos;t save its panel settings</source>
+        <translation>Plasma kann die Einstellungen seiner Leisten nicht speichern</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written, so Plasma would lose a new order at the next login; nothing was changed.</source>
+        <translation>%1 lässt sich nicht schreiben, daher ginge eine neue Reihenfolge bei der nächsten Anmeldung verloren; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Plasma is slow to answer</source>
+        <translation>Plasma antwortet langsam</translation>
+    </message>
+    <message>
+        <source>The task manager&apos;s order from before the sort waits for plasmashell. Once it takes it, Kestrelle puts the lines back with it; if it refuses it, nothing changes.</source>
+        <translation>Die Reihenfolge der Fensterleiste von vor dem Sortieren wartet auf plasmashell. Sobald es sie übernimmt, setzt Kestrelle die Linien mit ihr zurück; lehnt es sie ab, ändert sich nichts.</translation>
+    </message>
+    <message>
+        <source>The sorted order of the task manager waits for plasmashell. Once it takes it, Kestrelle puts the lines between the groups and Undo becomes available; if it refuses it, nothing changes.</source>
+        <translation>Die sortierte Reihenfolge der Fensterleiste wartet auf plasmashell. Sobald es sie übernimmt, setzt Kestrelle die Linien zwischen die Gruppen, und Widerrufen wird möglich; lehnt es sie ab, ändert sich nichts.</translation>
+    </message>
+    <message>
+        <source>Plasma has not answered yet</source>
+        <translation>Plasma hat noch nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>The last change of the task manager still waits for plasmashell; try again once it is done.</source>
+        <translation>Die letzte Änderung der Fensterleiste wartet noch auf plasmashell; versuchen Sie es erneut, sobald sie erledigt ist.</translation>
+    </message>
+    <message>
+        <source>plasmashell&apos;s answer did not read as a list of launchers, or a launcher holds characters Kestrelle does not write back; nothing was changed.</source>
+        <translation>Die Antwort von plasmashell ließ sich nicht als Liste von Startern lesen, oder ein Starter enthält Zeichen, die Kestrelle nicht zurückschreibt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>No task manager found</source>
+        <translation>Keine Fensterleiste gefunden</translation>
+    </message>
+    <message>
+        <source>None of Plasma&apos;s panels holds a task manager with launchers; nothing was changed.</source>
+        <translation>Keine der Plasma-Leisten enthält eine Fensterleiste mit Startern; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t keep a backup of the task manager&apos;s launchers</source>
+        <translation>Von den Startern der Fensterleiste konnte keine Sicherung angelegt werden</translation>
+    </message>
+    <message>
+        <source>Plasma refused the order from before the sort</source>
+        <translation>Plasma hat die Reihenfolge von vor dem Sortieren abgelehnt</translation>
+    </message>
+    <message>
+        <source>plasmashell did not take the task manager&apos;s launchers (were they changed meanwhile?); nothing was changed.</source>
+        <translation>plasmashell hat die Starter der Fensterleiste nicht übernommen (wurden sie inzwischen geändert?); nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Plasma refused the new order</source>
+        <translation>Plasma hat die neue Reihenfolge abgelehnt</translation>
+    </message>
+    <message>
+        <source>plasmashell did not take the task manager&apos;s launchers, so they are as they were; but Kestrelle&apos;s settings could not be written back either, and Undo may now offer to put back an order that was never changed.</source>
+        <translation>plasmashell hat die Starter der Fensterleiste nicht übernommen, daher sind sie wie zuvor; aber auch Kestrelles Einstellungen konnten nicht zurückgeschrieben werden, und Widerrufen bietet womöglich an, eine nie geänderte Reihenfolge wiederherzustellen.</translation>
+    </message>
+    <message>
+        <source>Plasma did not confirm the new order</source>
+        <translation>Plasma hat die neue Reihenfolge nicht bestätigt</translation>
+    </message>
+    <message>
+        <source>plasmashell did not say in time that it took the task manager&apos;s launchers. The lines were left as they were; Undo puts back the order from before the sort.</source>
+        <translation>plasmashell hat nicht rechtzeitig gemeldet, dass es die Starter der Fensterleiste übernommen hat. Die Linien blieben, wie sie waren; Widerrufen stellt die Reihenfolge von vor dem Sortieren wieder her.</translation>
+    </message>
+    <message>
+        <source>The launchers are back in their order from before the sort, but Kestrelle&apos;s settings could not be written, so the lines are not all back.</source>
+        <translation>Die Starter sind wieder in ihrer Reihenfolge von vor dem Sortieren, aber Kestrelles Einstellungen konnten nicht geschrieben werden, daher sind nicht alle Linien zurück.</translation>
+    </message>
+    <message>
+        <source>The launchers are sorted, but Kestrelle&apos;s settings could not be written, so the lines between the groups are missing.</source>
+        <translation>Die Starter sind sortiert, aber Kestrelles Einstellungen konnten nicht geschrieben werden, daher fehlen die Linien zwischen den Gruppen.</translation>
+    </message>
 </context>
 <context>
     <name>TrustPrompt</name>
@@ -950,6 +1061,37 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
     <message>
         <source>Find Plank</source>
         <translation>Plank finden</translation>
+    </message>
+</context>
+<context>
+    <name>kestrelle::Plasma::Access</name>
+    <message>
+        <source>Plasma’s Panel Is Not on the Accessibility Bus</source>
+        <translation>Die Plasma-Leiste ist nicht auf dem Barrierefreiheitsbus</translation>
+    </message>
+    <message>
+        <source>Kestrelle reads where the Task Manager’s icons are through the accessibility bus, which Plasma’s panel does not use yet.</source>
+        <translation>Kestrelle liest über den Barrierefreiheitsbus, wo die Symbole der Fensterleiste sind, doch die Plasma-Leiste nutzt ihn noch nicht.</translation>
+    </message>
+    <message>
+        <source>Kestrelle can set this up for you: it adds an environment file for Plasma (~/.config/plasma-workspace/env/kestrelle-accessibility.sh, setting QT_LINUX_ACCESSIBILITY_ALWAYS_ON) and restarts the Plasma shell. Your panels and widgets come back as they were.</source>
+        <translation>Kestrelle kann das für Sie einrichten: Es legt eine Umgebungsdatei für Plasma an (~/.config/plasma-workspace/env/kestrelle-accessibility.sh, die QT_LINUX_ACCESSIBILITY_ALWAYS_ON setzt) und startet die Plasma-Arbeitsfläche neu. Ihre Leisten und Miniprogramme kommen so zurück, wie sie waren.</translation>
+    </message>
+    <message>
+        <source>Set Up and Restart Plasma Shell</source>
+        <translation>Einrichten und Plasma neu starten</translation>
+    </message>
+    <message>
+        <source>Let Kestrelle See the Task Manager</source>
+        <translation>Kestrelle die Fensterleiste sehen lassen</translation>
+    </message>
+    <message>
+        <source>Plasma’s panel is not on the accessibility bus yet. Kestrelle sets this up and restarts the Plasma shell to see where your Task Manager’s icons are.</source>
+        <translation>Die Plasma-Leiste ist noch nicht auf dem Barrierefreiheitsbus. Kestrelle richtet das ein und startet die Plasma-Arbeitsfläche neu, um zu sehen, wo die Symbole Ihrer Fensterleiste sind.</translation>
+    </message>
+    <message>
+        <source>Kestrelle needs Plasma’s panel on the accessibility bus to see where your Task Manager’s icons are.</source>
+        <translation>Kestrelle braucht die Plasma-Leiste auf dem Barrierefreiheitsbus, um zu sehen, wo die Symbole Ihrer Fensterleiste sind.</translation>
     </message>
 </context>
 <context>

@@ -78,6 +78,8 @@ QString PlankDesktop::sessionName(Session session) {
       return QStringLiteral("mutter");
     case Session::Marco:
       return QStringLiteral("marco");
+    case Session::Plasma:
+      return QStringLiteral("plasma");
   }
   return {};
 }
@@ -233,7 +235,11 @@ std::optional<QRect> PlankDesktop::panelBar() const {
   Desktop::waitFor(
       [&] {
         for (const Desktop::Window& w : desktop_.visibleWindows()) {
-          if (w.title == "xfce4-panel" && w.geometry.width() > 100) bar = w.geometry;
+          // Xfce's panel, or Plasma's (its desktop window is a "Plasma" too, as tall as the
+          // screen).
+          if ((w.title == "xfce4-panel" || (w.title == "Plasma" && w.geometry.height() < 100)) &&
+              w.geometry.width() > 100)
+            bar = w.geometry;
         }
         return bar.has_value();
       },
@@ -342,6 +348,14 @@ bool PlankDesktop::startSession(Session session) {
       wm = "marco";
       wmArgs = {"--replace", "--composite", "--sm-disable"};
       break;
+    case Session::Plasma:
+      wm = "kwin_x11";
+      wmArgs = {"--replace"};
+      panel = "plasmashell";
+      // plasmashell tells the splash screen of its progress; with no session around it, the bus
+      // would start a waiter for the splash's name that outlives the desktop by a minute.
+      bus().registerService(QStringLiteral("org.kde.KSplash"));
+      break;
   }
   wmLog_ = desktop_.env().root() + "/wm.log";
   // A program of the session that has not come up in time on a loaded machine (seen once in CI:
@@ -360,9 +374,16 @@ bool PlankDesktop::startSession(Session session) {
   // The window manager is in charge once it names itself on the root window.
   if (!bringUp(wm, wmArgs, wmLog_, [&] { return !run("wmctrl", {"-m"}).isEmpty(); })) return false;
   if (panel.isEmpty()) return true;
-  return bringUp(panel, {}, {}, [&] {
-    return !run("xdotool", {"search", "--onlyvisible", "--classname", panel}).isEmpty();
-  });
+  if (!bringUp(panel, {}, {}, [&] {
+        return !run("xdotool", {"search", "--onlyvisible", "--classname", panel}).isEmpty();
+      }))
+    return false;
+  // Plasma's session start has kded load its modules; the tray's watcher is one of them.
+  if (session == Session::Plasma)
+    return !run("dbus-send", {"--session", "--print-reply", "--dest=org.kde.kded5", "/kded",
+                              "org.kde.kded5.loadModule", "string:statusnotifierwatcher"})
+                .isEmpty();
+  return true;
 }
 
 qulonglong PlankDesktop::startPlainWindow() {

@@ -45,6 +45,7 @@ class PlankDesktop {
     Openbox,         // openbox with tint2 at the top, no compositor
     Mutter,          // mutter as an X11 window manager, compositing
     Marco,           // MATE's window manager with its compositor
+    Plasma,          // kwin_x11 with plasmashell's default panel at the bottom and its tray
   };
   static QString sessionName(Session session);
 
