@@ -20,6 +20,8 @@
 #                                        # favourites, 6 lines), fixed; the shell is the compositor,
 #                                        # so there is one row. With IDLE_AUTOHIDE=1 the dock may
 #                                        # slide away (auto-hide and intellihide on), measured shown
+#   IDLE_DOCK=cinnamon scripts/idle-cost.sh  # beside Cinnamon (20 pinned apps, 6 lines); the shell
+#                                        # is the compositor, so there is one row
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${IDLE_SECONDS:-30}"
@@ -27,7 +29,8 @@ case "${IDLE_DOCK:-simulated}" in
   simulated) ;;
   plank) [ "${IDLE_AUTOHIDE:-}" != 1 ] || { echo "IDLE_AUTOHIDE is not for Plank" >&2; exit 2; } ;;
   dash-to-dock) ;;
-  *) echo "IDLE_DOCK is simulated, plank or dash-to-dock" >&2; exit 2 ;;
+  cinnamon) [ "${IDLE_AUTOHIDE:-}" != 1 ] || { echo "IDLE_AUTOHIDE is not for Cinnamon" >&2; exit 2; } ;;
+  *) echo "IDLE_DOCK is simulated, plank, dash-to-dock or cinnamon" >&2; exit 2 ;;
 esac
 
 bash scripts/setup.sh >/dev/null
@@ -129,6 +132,23 @@ start_gnome() {
   app_pid=$desktop_last_pid
 }
 
+# start_cinnamon PREFS: Cinnamon with its panel at the bottom, 20 pinned apps and no window open,
+# on private session and system buses; kestrelle on it with lines after six of them.
+start_cinnamon() {
+  local prefs=$1 apps="$XDG_DATA_HOME/applications" i
+  desktop_bus_start
+  for i in $(seq 1 20); do desktop_gnome_app "idle$i" "Idle App $i" '#3584e4'; done
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<plist version="1.0"><dict><key>welcomeShown</key><true/><key>lineAfter</key><array>'
+    for i in 2 5 8 11 14 17; do echo "<string>$apps/idle$i.desktop</string>"; done
+    echo '</array></dict></plist>'
+  } >"$prefs/org.kestrelle.Kestrelle.plist"
+  desktop_cinnamon_start
+  desktop_spawn "$bin/kestrelle" --dock cinnamon >/dev/null 2>&1
+  app_pid=$desktop_last_pid
+}
+
 # measure COMPOSITOR: one line of figures on a display of its own, with xcompmgr when 1.
 measure() {
   local compositor=$1
@@ -136,7 +156,7 @@ measure() {
   unset KESTRELLE_FORCE_EDIT
   export QT_QPA_PLATFORM=xcb
   # GNOME Shell composites itself: no xcompmgr beside it.
-  if [ "$compositor" = 1 ] && [ "${IDLE_DOCK:-}" != dash-to-dock ]; then
+  if [ "$compositor" = 1 ] && [ "${IDLE_DOCK:-}" != dash-to-dock ] && [ "${IDLE_DOCK:-}" != cinnamon ]; then
     desktop_start --compositor
   else
     desktop_start
@@ -146,6 +166,7 @@ measure() {
   case "${IDLE_DOCK:-simulated}" in
     plank) start_plank "$prefs" ;;
     dash-to-dock) start_gnome "$prefs" ;;
+    cinnamon) start_cinnamon "$prefs" ;;
     *) start_simulated "$prefs" ;;
   esac
   desktop_spawn "$floor" >/dev/null 2>&1
@@ -178,8 +199,8 @@ measure() {
   # that takes the pointer), found by their parent's pid: their share is shown beside its own.
   local helpers helper0=0 helper1=0 helper_rss=0 h
   helpers=$(pgrep -P "$app" || true)
-  local dock_pid=${desktop_plank_pid:-$desktop_gnome_pid} dock_name
-  dock_name=$([ -n "$desktop_plank_pid" ] && echo plank || echo gnome-shell)
+  local dock_pid=${desktop_plank_pid:-${desktop_gnome_pid:-$desktop_cinnamon_pid}} dock_name
+  dock_name=$([ -n "$desktop_plank_pid" ] && echo plank || { [ -n "$desktop_gnome_pid" ] && echo gnome-shell || echo cinnamon; })
   for h in $helpers; do helper0=$((helper0 + $(cpu_ns "$h"))); done
   app0=$(cpu_ns "$app")
   appm0=$(main_ns "$app")
@@ -202,6 +223,7 @@ measure() {
   load=$(cut -d' ' -f1-3 /proc/loadavg)
   label=$([ "$compositor" = 1 ] && echo "xcompmgr" || echo "no compositor")
   [ -z "$desktop_plank_pid" ] || label="$label, plank"
+  [ -z "$desktop_cinnamon_pid" ] || label="cinnamon"
   if [ -n "$desktop_gnome_pid" ]; then
     label="gnome-shell, $([ "${IDLE_AUTOHIDE:-}" = 1 ] && echo "dock may hide" || echo "dock fixed")"
   fi
@@ -219,8 +241,9 @@ measure() {
   stop_all
 }
 
-# Dash-to-Dock runs inside the shell, which always composites: one row.
+# Dash-to-Dock runs inside the shell, which always composites, and so does Cinnamon: one row.
 [ "${IDLE_DOCK:-}" != dash-to-dock ] || IDLE_COMPOSITOR=1
+[ "${IDLE_DOCK:-}" != cinnamon ] || IDLE_COMPOSITOR=1
 case "${IDLE_COMPOSITOR:-both}" in
   1) measure 1 ;;
   0) measure 0 ;;

@@ -179,6 +179,21 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
     beitritt, wenn es mit QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 läuft.
 </translation>
     </message>
+    <message>
+        <source>Cinnamon&apos;s panel (its grouped window list), read through Cinnamon&apos;s Eval</source>
+        <translation>Die Leiste von Cinnamon (ihre gruppierte Fensterliste), über Cinnamons Eval gelesen</translation>
+    </message>
+    <message>
+        <source>    hold Alt over the panel&apos;s apps to add, move or remove lines, and hold Alt and right-click
+    a line to style it (the panel keeps a plain right-click); the item is in the panel. No
+    access to give: Kestrelle asks Cinnamon where the icons are.
+</source>
+        <translation>    Alt über den Apps der Leiste gedrückt halten, um Linien hinzuzufügen, zu verschieben oder zu
+    entfernen, und Alt mit Rechtsklick auf eine Linie, um sie zu gestalten (einen einfachen
+    Rechtsklick behält die Leiste); das Symbol ist in der Leiste. Kein Zugriff zu erteilen:
+    Kestrelle fragt Cinnamon, wo die Symbole sind.
+</translation>
+    </message>
 </context>
 <context>
     <name>HostWords</name>
@@ -848,6 +863,61 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
     <message>
         <source>Kestrelle needs Accessibility access to see where your Dock icons are.</source>
         <translation>Kestrelle braucht Zugriff auf die Bedienungshilfen, um zu sehen, wo Ihre Dock-Symbole sind.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrelle::Cinnamon::Host</name>
+    <message>
+        <source>This Cinnamon is not supported: Kestrelle reads the panel’s apps through Cinnamon’s Eval, which does not answer here as Cinnamon 5.6 does.</source>
+        <translation>Dieses Cinnamon wird nicht unterstützt: Kestrelle liest die Apps der Leiste über Cinnamons Eval, das hier nicht wie bei Cinnamon 5.6 antwortet.</translation>
+    </message>
+    <message>
+        <source>This Cinnamon Is Not Supported</source>
+        <translation>Dieses Cinnamon wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>System Settings → System Info shows which Cinnamon runs. Kestrelle draws on Cinnamon 5.6 and later as long as its Eval answers.</source>
+        <translation>Systemeinstellungen → Systeminformationen zeigt, welches Cinnamon läuft. Kestrelle zeichnet auf Cinnamon 5.6 und neuer, solange dessen Eval antwortet.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Read Cinnamon’s Panel</source>
+        <translation>Cinnamons Leiste lesen</translation>
+    </message>
+    <message>
+        <source>Kestrelle draws on Cinnamon 5.6 and later while its Eval answers: System Settings → System Info shows which Cinnamon runs here.</source>
+        <translation>Kestrelle zeichnet auf Cinnamon 5.6 und neuer, solange dessen Eval antwortet: Systemeinstellungen → Systeminformationen zeigt, welches Cinnamon hier läuft.</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>Hold Alt and click a dot between two app icons on the panel.</source>
+        <translation>Halten Sie Alt gedrückt und klicken Sie auf einen Punkt zwischen zwei App-Symbolen der Leiste.</translation>
+    </message>
+    <message>
+        <source>Click </source>
+        <translation>Klicken Sie auf </translation>
+    </message>
+    <message>
+        <source> in the panel for colors, thickness and height. Hold Alt and right-click a line on the panel to style just that one.</source>
+        <translation> in der Leiste für Farben, Stärke und Höhe. Halten Sie Alt und klicken Sie mit der rechten Maustaste auf eine Linie in der Leiste, um nur diese zu gestalten.</translation>
+    </message>
+    <message>
+        <source>Groups your pinned apps by category and puts a line between groups. Undo is in Kestrelle&apos;s settings.</source>
+        <translation>Gruppiert Ihre angehefteten Apps nach Kategorie und setzt eine Linie zwischen die Gruppen. Widerrufen können Sie in Kestrelles Einstellungen.</translation>
+    </message>
+    <message>
+        <source>Hold Alt over the panel&apos;s apps to add, move or remove lines. Hold Alt and right-click a line to change just that one.</source>
+        <translation>Halten Sie Alt über den Apps der Leiste gedrückt, um Linien hinzuzufügen, zu verschieben oder zu entfernen. Alt und Rechtsklick auf eine Linie ändert nur diese.</translation>
+    </message>
+    <message>
+        <source>Click Edit Lines… to add, move or remove lines, and Kestrelle&apos;s item when done. Hold Alt and right-click a line to change just that one.</source>
+        <translation>Klicken Sie auf „Linien bearbeiten …“, um Linien hinzuzufügen, zu verschieben oder zu entfernen, und danach auf Kestrelles Symbol. Alt und Rechtsklick auf eine Linie ändert nur diese.</translation>
     </message>
 </context>
 <context>

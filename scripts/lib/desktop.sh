@@ -18,6 +18,9 @@
 #   desktop_gnome_start --wayland        # the same on its headless Wayland session: no Xvfb,
 #                                        # DISPLAY and XAUTHORITY those of its XWayland
 #   desktop_gnome_screenshot "$png"      # the screen as the shell draws it
+#   desktop_gnome_app mail Mail '#e5a50a'; desktop_cinnamon_start
+#                                        # Cinnamon with those apps pinned to its panel, after
+#                                        # desktop_bus_start
 
 desktop_pids=()
 desktop_root=
@@ -25,6 +28,7 @@ desktop_plank_items=()
 desktop_plank_pid=
 desktop_gnome_apps=()
 desktop_gnome_pid=
+desktop_cinnamon_pid=
 
 desktop_cleanup() {
   local i
@@ -37,6 +41,7 @@ desktop_cleanup() {
   desktop_plank_pid=
   desktop_gnome_apps=()
   desktop_gnome_pid=
+  desktop_cinnamon_pid=
 }
 trap desktop_cleanup EXIT INT TERM
 
@@ -246,4 +251,34 @@ desktop_gnome_screenshot() {
 # shellcheck disable=SC2120
 desktop_gnome_buttons() {
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/dock_buttons.py" "$@" 2>/dev/null
+}
+
+# desktop_cinnamon_start: Cinnamon on its muffin as the display's window manager, after
+# desktop_bus_start, with a second private bus standing in for the system bus, the apps of
+# desktop_gnome_app pinned to its panel's grouped window list (its settings file written before
+# the first start: the applet fills in the rest from its schema) and the panel at the bottom, 40
+# px high. Returns once the panel answers Eval with its buttons.
+desktop_cinnamon_start() {
+  local busfd list="$XDG_CONFIG_HOME/cinnamon/spices/grouped-window-list@cinnamon.org" pinned _
+  exec {busfd}< <(exec dbus-daemon --session --print-address --nofork)
+  desktop_pids+=($!)
+  read -r -t 10 DBUS_SYSTEM_BUS_ADDRESS <&"$busfd" || { echo "no system bus" >&2; exit 1; }
+  export DBUS_SYSTEM_BUS_ADDRESS
+  pinned=$(IFS=,; echo "${desktop_gnome_apps[*]}")
+  mkdir -p "$list"
+  printf '{"pinned-apps": {"type": "generic", "default": [], "value": [%s]}}\n' \
+    "${pinned//\'/\"}" >"$list/2.json"
+  gsettings set org.cinnamon panels-enabled "['1:0:bottom']"
+  gsettings set org.cinnamon panels-height "['1:40']"
+  XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=X-Cinnamon desktop_spawn cinnamon --replace \
+    >"$desktop_root/cinnamon.log" 2>&1
+  desktop_cinnamon_pid=$desktop_last_pid
+  for _ in $(seq 120); do
+    gdbus call --session -d org.Cinnamon -o /org/Cinnamon -m org.Cinnamon.Eval \
+      "imports.ui.appletManager.getRunningInstancesForUuid('grouped-window-list@cinnamon.org')[0].getCurrentAppList().appList.length" \
+      2>/dev/null | grep -qv "'0'" && return 0
+    sleep 0.5
+  done
+  echo "Cinnamon's panel did not show (log: $desktop_root/cinnamon.log)" >&2
+  return 1
 }

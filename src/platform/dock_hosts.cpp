@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/cinnamon/cinnamon_entry.h"
 #include "platform/dashtodock/dash_to_dock_entry.h"
 #include "platform/dock_host_registry.h"
 #include "platform/dock_hosts_screens.h"
@@ -51,6 +52,7 @@ void registerDockHosts() {
   DockHosts::add(Plank::entry());
   DockHosts::add(DashToDock::entry());
   DockHosts::add(Plasma::entry());
+  DockHosts::add(Cinnamon::entry());
 }
 
 }  // namespace kestrelle
