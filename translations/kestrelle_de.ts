@@ -194,6 +194,34 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
     Kestrelle fragt Cinnamon, wo die Symbole sind.
 </translation>
     </message>
+    <message>
+        <source>  $XDG_DATA_HOME/Kestrelle/cinnamon-pinned-apps-before-sort.plist   a one-time backup of the
+                              panel&apos;s pinned apps, before their first sort
+  ~/.config/cinnamon/spices/grouped-window-list@cinnamon.org/*.json   the pinned apps,
+                              rewritten by Cinnamon when sorting
+</source>
+        <translation>  $XDG_DATA_HOME/Kestrelle/cinnamon-pinned-apps-before-sort.plist   eine einmalige Sicherung der
+                              angehefteten Apps der Leiste, vor ihrer ersten Sortierung
+  ~/.config/cinnamon/spices/grouped-window-list@cinnamon.org/*.json   die angehefteten Apps,
+                              von Cinnamon beim Sortieren neu geschrieben
+</translation>
+    </message>
+    <message>
+        <source>  $XDG_DATA_HOME/Kestrelle/plasma-launchers-before-sort.plist   a one-time backup of the
+                              task managers&apos; launchers, before their first sort
+  ~/.config/plasma-org.kde.plasma.desktop-appletsrc   the launchers, rewritten by plasmashell
+                              when sorting
+  ~/.config/plasma-workspace/env/kestrelle-accessibility.sh   written at your word, to put
+                              the panel on the accessibility bus
+</source>
+        <translation>  $XDG_DATA_HOME/Kestrelle/plasma-launchers-before-sort.plist   eine einmalige Sicherung der
+                              Starter der Fensterleisten, vor ihrer ersten Sortierung
+  ~/.config/plasma-org.kde.plasma.desktop-appletsrc   die Starter, von plasmashell beim
+                              Sortieren neu geschrieben
+  ~/.config/plasma-workspace/env/kestrelle-accessibility.sh   auf Ihr Wort geschrieben, um
+                              die Leiste auf den Barrierefreiheitsbus zu bringen
+</translation>
+    </message>
 </context>
 <context>
     <name>HostWords</name>
@@ -1080,6 +1108,37 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
     </message>
 </context>
 <context>
+    <name>kestrelle::Plasma::Access</name>
+    <message>
+        <source>Plasma’s Panel Is Not on the Accessibility Bus</source>
+        <translation>Die Plasma-Leiste ist nicht auf dem Barrierefreiheitsbus</translation>
+    </message>
+    <message>
+        <source>Kestrelle reads where the Task Manager’s icons are through the accessibility bus, which Plasma’s panel does not use yet.</source>
+        <translation>Kestrelle liest über den Barrierefreiheitsbus, wo die Symbole der Fensterleiste sind, doch die Plasma-Leiste nutzt ihn noch nicht.</translation>
+    </message>
+    <message>
+        <source>Kestrelle can set this up for you: it adds an environment file for Plasma (~/.config/plasma-workspace/env/kestrelle-accessibility.sh, setting QT_LINUX_ACCESSIBILITY_ALWAYS_ON) and restarts the Plasma shell. Your panels and widgets come back as they were.</source>
+        <translation>Kestrelle kann das für Sie einrichten: Es legt eine Umgebungsdatei für Plasma an (~/.config/plasma-workspace/env/kestrelle-accessibility.sh, die QT_LINUX_ACCESSIBILITY_ALWAYS_ON setzt) und startet die Plasma-Arbeitsfläche neu. Ihre Leisten und Miniprogramme kommen so zurück, wie sie waren.</translation>
+    </message>
+    <message>
+        <source>Set Up and Restart Plasma Shell</source>
+        <translation>Einrichten und Plasma neu starten</translation>
+    </message>
+    <message>
+        <source>Let Kestrelle See the Task Manager</source>
+        <translation>Kestrelle die Fensterleiste sehen lassen</translation>
+    </message>
+    <message>
+        <source>Plasma’s panel is not on the accessibility bus yet. Kestrelle sets this up and restarts the Plasma shell to see where your Task Manager’s icons are.</source>
+        <translation>Die Plasma-Leiste ist noch nicht auf dem Barrierefreiheitsbus. Kestrelle richtet das ein und startet die Plasma-Arbeitsfläche neu, um zu sehen, wo die Symbole Ihrer Fensterleiste sind.</translation>
+    </message>
+    <message>
+        <source>Kestrelle needs Plasma’s panel on the accessibility bus to see where your Task Manager’s icons are.</source>
+        <translation>Kestrelle braucht die Plasma-Leiste auf dem Barrierefreiheitsbus, um zu sehen, wo die Symbole Ihrer Fensterleiste sind.</translation>
+    </message>
+</context>
+<context>
     <name>kestrelle::Plasma::Host</name>
     <message>
         <source>The accessibility bus has stopped, so Kestrelle can’t see Plasma’s panel. The lines come back by themselves when it runs again.</source>
@@ -1096,18 +1155,6 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
     <message>
         <source>Plasma’s panel isn’t on the accessibility bus, so Kestrelle can’t see its icons. Plasma joins it once plasmashell runs with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 set: log out and back in after setting it.</source>
         <translation>Die Leiste von Plasma ist nicht am Barrierefreiheitsbus, daher sieht Kestrelle ihre Symbole nicht. Plasma tritt ihm bei, sobald plasmashell mit QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 läuft: Melden Sie sich danach ab und wieder an.</translation>
-    </message>
-    <message>
-        <source>Let Plasma Share Its Panel</source>
-        <translation>Plasmas Leiste freigeben</translation>
-    </message>
-    <message>
-        <source>Kestrelle reads where your panel’s icons are over the accessibility bus.</source>
-        <translation>Kestrelle liest über den Barrierefreiheitsbus, wo die Symbole Ihrer Leiste stehen.</translation>
-    </message>
-    <message>
-        <source>Kestrelle needs Plasma’s panel on the accessibility bus to see where your icons are.</source>
-        <translation>Kestrelle braucht die Leiste von Plasma am Barrierefreiheitsbus, um zu sehen, wo Ihre Symbole stehen.</translation>
     </message>
     <message>
         <source>Alt</source>
@@ -1144,37 +1191,6 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
     <message>
         <source>Open System Settings…</source>
         <translation>Systemeinstellungen öffnen …</translation>
-    </message>
-</context>
-<context>
-    <name>kestrelle::Plasma::Access</name>
-    <message>
-        <source>Plasma’s Panel Is Not on the Accessibility Bus</source>
-        <translation>Die Plasma-Leiste ist nicht auf dem Barrierefreiheitsbus</translation>
-    </message>
-    <message>
-        <source>Kestrelle reads where the Task Manager’s icons are through the accessibility bus, which Plasma’s panel does not use yet.</source>
-        <translation>Kestrelle liest über den Barrierefreiheitsbus, wo die Symbole der Fensterleiste sind, doch die Plasma-Leiste nutzt ihn noch nicht.</translation>
-    </message>
-    <message>
-        <source>Kestrelle can set this up for you: it adds an environment file for Plasma (~/.config/plasma-workspace/env/kestrelle-accessibility.sh, setting QT_LINUX_ACCESSIBILITY_ALWAYS_ON) and restarts the Plasma shell. Your panels and widgets come back as they were.</source>
-        <translation>Kestrelle kann das für Sie einrichten: Es legt eine Umgebungsdatei für Plasma an (~/.config/plasma-workspace/env/kestrelle-accessibility.sh, die QT_LINUX_ACCESSIBILITY_ALWAYS_ON setzt) und startet die Plasma-Arbeitsfläche neu. Ihre Leisten und Miniprogramme kommen so zurück, wie sie waren.</translation>
-    </message>
-    <message>
-        <source>Set Up and Restart Plasma Shell</source>
-        <translation>Einrichten und Plasma neu starten</translation>
-    </message>
-    <message>
-        <source>Let Kestrelle See the Task Manager</source>
-        <translation>Kestrelle die Fensterleiste sehen lassen</translation>
-    </message>
-    <message>
-        <source>Plasma’s panel is not on the accessibility bus yet. Kestrelle sets this up and restarts the Plasma shell to see where your Task Manager’s icons are.</source>
-        <translation>Die Plasma-Leiste ist noch nicht auf dem Barrierefreiheitsbus. Kestrelle richtet das ein und startet die Plasma-Arbeitsfläche neu, um zu sehen, wo die Symbole Ihrer Fensterleiste sind.</translation>
-    </message>
-    <message>
-        <source>Kestrelle needs Plasma’s panel on the accessibility bus to see where your Task Manager’s icons are.</source>
-        <translation>Kestrelle braucht die Plasma-Leiste auf dem Barrierefreiheitsbus, um zu sehen, wo die Symbole Ihrer Fensterleiste sind.</translation>
     </message>
 </context>
 <context>

@@ -35,7 +35,14 @@ DockHostEntry entry() {
   return {.name = QStringLiteral("cinnamon"),
           .description = QStringLiteral(QT_TRANSLATE_NOOP(
               "Help", "Cinnamon's panel (its grouped window list), read through Cinnamon's Eval")),
-          .files = {},
+          .files = QStringLiteral(QT_TRANSLATE_NOOP(
+              "Help",
+              "  $XDG_DATA_HOME/Kestrelle/cinnamon-pinned-apps-before-sort.plist   a one-time "
+              "backup of the\n"
+              "                              panel's pinned apps, before their first sort\n"
+              "  ~/.config/cinnamon/spices/grouped-window-list@cinnamon.org/*.json   the pinned "
+              "apps,\n"
+              "                              rewritten by Cinnamon when sorting\n")),
           .usage = QStringLiteral(QT_TRANSLATE_NOOP(
               "Help",
               "    hold Alt over the panel's apps to add, move or remove lines, and hold Alt "

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "dock/dock_source.h"
+#include "platform/cinnamon/cinnamon_arranger.h"
 #include "platform/cinnamon/cinnamon_eval.h"
+#include "platform/cinnamon/cinnamon_pinned_store.h"
 #include "platform/cinnamon/cinnamon_settings.h"
 #include "platform/dashtodock/dash_items.h"
 #include "platform/dock_host.h"
@@ -62,6 +64,9 @@ class Host : public DockHost {
   // Whether this Cinnamon can be read at all: not a grant, but the welcome window's first step
   // and the panel's note say it where it cannot.
   DockAccess* access() override { return &support_; }
+  // Sorting rewrites the pinned apps of the first grouped window list with one Eval; no spacer
+  // tiles.
+  DockArranger* arranger() override { return &arranger_; }
   static HostWords ownWords();
   QString unreadableReason() const override;
 
@@ -97,6 +102,8 @@ class Host : public DockHost {
   std::unique_ptr<Source> source_;
   Support support_{*this};
   EvalClient client_;
+  PinnedStore pinned_{session_};
+  Arranger arranger_{pinned_};
   PanelSettings settings_;
   QFileSystemWatcher files_;
   std::unique_ptr<DesktopWatch> desktop_;

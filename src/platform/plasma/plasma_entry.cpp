@@ -47,7 +47,17 @@ DockHostEntry entry() {
               "Help",
               "KDE Plasma's panel with its Icons-only Task Manager, read over the "
               "accessibility bus")),
-          .files = {},
+          .files = QStringLiteral(QT_TRANSLATE_NOOP(
+              "Help",
+              "  $XDG_DATA_HOME/Kestrelle/plasma-launchers-before-sort.plist   a one-time backup "
+              "of the\n"
+              "                              task managers' launchers, before their first sort\n"
+              "  ~/.config/plasma-org.kde.plasma.desktop-appletsrc   the launchers, rewritten by "
+              "plasmashell\n"
+              "                              when sorting\n"
+              "  ~/.config/plasma-workspace/env/kestrelle-accessibility.sh   written at your word, "
+              "to put\n"
+              "                              the panel on the accessibility bus\n")),
           .usage = QStringLiteral(QT_TRANSLATE_NOOP(
               "Help",
               "    hold Alt over the panel to add, move or remove lines, and hold Alt and "
