@@ -4,7 +4,7 @@
 # Builds and tests Kestrelle on Debian 13 (trixie) in a root of its own, made with debootstrap
 # from the mirror the machine's own apt sources name.
 #
-#   bash scripts/debian13.sh [setup|build|test|run|shell]
+#   bash scripts/debian13.sh [setup|build|test|e2e|run|shell]
 #
 #   setup  make the root if it is missing or half made, and install the test packages into it
 #          with the project's own scripts/setup.sh
@@ -12,6 +12,8 @@
 #   test   (default) build, then the unit, gui and integration tests, the Dash-to-Dock
 #          end-to-end tests on the root's GNOME Shell, X11 and the headless Wayland session, and
 #          scripts/run.sh up to its screenshot
+#   e2e    build, then only the end-to-end tests of KESTRELLE_DEBIAN_E2E; none of them in the
+#          checkout is said and is no failure (a suite that comes with another branch)
 #   run    setup, then scripts/run.sh inside the root (its own run preset, its screenshot)
 #   shell  setup, then a shell inside the root, the checkout at the same path
 #
@@ -25,7 +27,10 @@
 # so that several runs (and a run killed half way) leave nothing mounted on the machine.
 # KESTRELLE_DEBIAN_SUITE (default trixie) names another suite for the same steps and
 # KESTRELLE_DEBIAN_E2E the end-to-end tests to run (a ctest regular expression); see
-# scripts/debian-sid.sh.
+# scripts/debian-sid.sh. KESTRELLE_DEBIAN13_PACKAGES names packages installed on top of the test
+# set, and KESTRELLE_DEBIAN13_SEED a whole root of the same suite that a new root starts as a copy
+# of rather than a debootstrap (scripts/debian13-desktops.sh: the desktops beside CI's root, which
+# is never installed into).
 
 # All of it in one block: bash reads the whole before it runs any, so a checkout that changes
 # under a long run (a pull, an edit) cannot change what the run does next.
@@ -40,9 +45,12 @@ build_dir="${KESTRELLE_DEBIAN13_BUILD:-build/debian13}"
 jobs="${KESTRELLE_JOBS:-$(nproc)}"
 marker="$root/.kestrelle-root-complete"
 e2e="${KESTRELLE_DEBIAN_E2E:-^DashToDock(Wayland)?E2E\$}"
+# One line of names, whatever spaces and newlines the caller wrote between them.
+extra_packages=$(tr -s '[:space:]' ' ' <<<"${KESTRELLE_DEBIAN13_PACKAGES:-}")
+seed="${KESTRELLE_DEBIAN13_SEED:-}"
 case "$step" in
-  setup | build | test | run | shell) ;;
-  *) echo "usage: $0 [setup|build|test|run|shell]" >&2; exit 2 ;;
+  setup | build | test | e2e | run | shell) ;;
+  *) echo "usage: $0 [setup|build|test|e2e|run|shell]" >&2; exit 2 ;;
 esac
 if [ "$(id -u)" -ne 0 ]; then
   keep=$(compgen -e | grep -E '^(KESTRELLE_.*|CI)$' | paste -sd, || true)
@@ -61,6 +69,18 @@ host_mirror() {
     [ -f "$f" ] || continue
     awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z+]+:\/\//) { print $i; break } }' "$f"
   done
+}
+
+# A copy of a whole root, under the seed's own lock so that no install is half way in it.
+copy_seed() {
+  [ -n "$seed" ] && [ -f "$seed/.kestrelle-root-complete" ] || return 1
+  echo "debian13: making $root as a copy of $seed" >&2
+  (
+    flock 8
+    cp -a --reflink=auto --one-file-system "$seed" "$root.part"
+  ) 8>"$seed.lock"
+  mv "$root.part" "$root"
+  date -u +%FT%TZ >"$marker"
 }
 
 make_root() {
@@ -82,8 +102,9 @@ make_root() {
     echo "debian13: $root is not whole but has mounts in it; unmount them, then run this again" >&2
     exit 1
   fi
-  rm -rf --one-file-system "$root"
+  rm -rf --one-file-system "$root" "$root.part"
   mkdir -p "$(dirname "$root")"
+  copy_seed && return 0
   debootstrap --variant=minbase "$suite" "$root" "$mirror"
   date -u +%FT%TZ >"$marker"
 }
@@ -162,6 +183,9 @@ took() {
 }
 
 in_root "bash scripts/setup.sh test"
+if [ -n "$extra_packages" ]; then
+  in_root "apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $extra_packages >/dev/null"
+fi
 took "root and packages ready"
 # The lock is for making and installing only; building and testing may run side by side.
 flock -u 9
@@ -175,10 +199,16 @@ esac
 in_root "cmake --preset dev >/dev/null && cmake --build --preset dev -j $jobs"
 took "dev preset built"
 [ "$step" = build ] && exit 0
+if [ "$step" = e2e ] && ! in_root "ctest --preset dev -N -R '$e2e' | grep -q '^ *Test *#'"; then
+  echo "debian13: no end-to-end test in this checkout matches $e2e; nothing run" >&2
+  exit 0
+fi
 
 status=0
-in_root "ctest --preset dev -L 'unit|gui|integration' -j $jobs" || status=$?
-took "unit, gui and integration tests run"
+if [ "$step" = test ]; then
+  in_root "ctest --preset dev -L 'unit|gui|integration' -j $jobs" || status=$?
+  took "unit, gui and integration tests run"
+fi
 # On this release only the Dash-to-Dock suites, on its GNOME Shell: the rest of the end-to-end
 # tests drive the same code through window managers that the main run covers.
 # As in scripts/test.sh: a failed end-to-end test is run once more, and named when it then passes.
@@ -192,6 +222,7 @@ if ! in_root "ctest --preset dev -R '$e2e'"; then
   fi
 fi
 took "end-to-end tests run"
+[ "$step" = e2e ] && exit $status
 # What a new user does first: the run preset's build and its demo, up to the screenshot.
 in_root "KESTRELLE_RUN_SECONDS=1 bash scripts/run.sh" || status=$?
 took "scripts/run.sh run"
