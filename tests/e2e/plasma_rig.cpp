@@ -76,6 +76,10 @@ PlasmaDesktop::PlasmaDesktop(QSize screen) : desktop_(false, screen), apps_(defa
   env_.insert("XDG_CURRENT_DESKTOP", "KDE");
   env_.insert("KDE_FULL_SESSION", "true");
   env_.insert("KDE_SESSION_VERSION", "5");
+  // Plasma 6's KService reads the menu startplasma names (Debian 13 has plasma-applications.menu
+  // and no applications.menu): without it no launcher resolves to its entry's name.
+  if (QFile::exists("/etc/xdg/menus/plasma-applications.menu"))
+    env_.insert("XDG_MENU_PREFIX", "plasma-");
   sessionBus_.setProcessEnvironment(env_);
   sessionBus_.setChildProcessModifier(detach);
   sessionBus_.setStandardErrorFile(QProcess::nullDevice());
