@@ -18,6 +18,7 @@
 namespace {
 
 const char kPython[] = "/usr/bin/python3";
+const char kWaylandSocket[] = "kestrelle-wayland";
 
 QString buttonsScript() {
   return QStringLiteral(KESTRELLE_SCRIPTS_DIR) + "/lib/plasma_buttons.py";
@@ -41,9 +42,12 @@ void end(QProcess& p) {
 
 }  // namespace
 
-bool PlasmaDesktop::available(QString* missing) {
+bool PlasmaDesktop::available(QString* missing, Session session) {
   QStringList lacking;
-  for (const char* program : {"kwin_x11", "plasmashell", "dbus-daemon", "dbus-send", "xprop"})
+  QStringList programs = {"plasmashell", "dbus-daemon", "dbus-send", "xprop"};
+  programs << (session == Session::Wayland ? QStringList{"kwin_wayland", "Xwayland"}
+                                           : QStringList{"kwin_x11"});
+  for (const QString& program : programs)
     if (QStandardPaths::findExecutable(program).isEmpty()) lacking << program;
   if (lacking.isEmpty()) {
     QProcess p;
@@ -64,8 +68,10 @@ const QList<PlasmaDesktop::App>& PlasmaDesktop::defaultApps() {
   return apps;
 }
 
-PlasmaDesktop::PlasmaDesktop(QSize screen) : desktop_(false, screen), apps_(defaultApps()) {
+PlasmaDesktop::PlasmaDesktop(QSize screen, Session session)
+    : desktop_(false, screen), sessionType_(session), screen_(screen), apps_(defaultApps()) {
   if (!desktop_.ok()) return;
+  xvfb_ = desktop_.display();
   env_ = desktop_.environment();
   root_ = desktop_.env().root();
   QDir().mkpath(root_ + "/home/.cache");
@@ -76,6 +82,10 @@ PlasmaDesktop::PlasmaDesktop(QSize screen) : desktop_(false, screen), apps_(defa
   env_.insert("XDG_CURRENT_DESKTOP", "KDE");
   env_.insert("KDE_FULL_SESSION", "true");
   env_.insert("KDE_SESSION_VERSION", "5");
+  // Plasma 6's KService reads the menu startplasma names (Debian 13 has plasma-applications.menu
+  // and no applications.menu): without it no launcher resolves to its entry's name.
+  if (QFile::exists("/etc/xdg/menus/plasma-applications.menu"))
+    env_.insert("XDG_MENU_PREFIX", "plasma-");
   sessionBus_.setProcessEnvironment(env_);
   sessionBus_.setChildProcessModifier(detach);
   sessionBus_.setStandardErrorFile(QProcess::nullDevice());
@@ -170,16 +180,59 @@ void PlasmaDesktop::writeAppletsrc() {
                               rc.toUtf8());
 }
 
+// Under Wayland kwin starts XWayland and hands its display to the programs it starts: the one it
+// starts here writes it down for the rig.
+bool PlasmaDesktop::startKwin() {
+  kwin_ = std::make_unique<QProcess>();
+  kwin_->setProcessEnvironment(env_);
+  kwin_->setChildProcessModifier(detach);
+  kwin_->setStandardOutputFile(QProcess::nullDevice());
+  kwin_->setStandardErrorFile(root_ + "/kwin.log");
+  if (!wayland()) {
+    kwin_->start("kwin_x11", {"--replace"});
+    return kwin_->waitForStarted(5000);
+  }
+  const QString noted = root_ + "/xwayland-display";
+  const QString note = root_ + "/note-display.sh";
+  desktop_.env().writeRawFile(note,
+                              QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$DISPLAY\" >'%1.part' "
+                                             "&& mv '%1.part' '%1'\n")
+                                  .arg(noted)
+                                  .toUtf8());
+  QFile::setPermissions(note, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  kwin_->start("kwin_wayland", {"--x11-display", QStringLiteral(":%1").arg(xvfb_), "--width",
+                                QString::number(screen_.width()), "--height",
+                                QString::number(screen_.height()), "--xwayland", "--socket",
+                                kWaylandSocket, "--no-lockscreen", "--no-global-shortcuts", note});
+  if (!kwin_->waitForStarted(5000)) return false;
+  QString display;
+  Desktop::waitFor(
+      [&] {
+        QFile f(noted);
+        if (f.open(QIODevice::ReadOnly)) display = QString::fromUtf8(f.readAll()).trimmed();
+        return display.startsWith(':');
+      },
+      std::chrono::seconds(30));
+  bool number = false;
+  const int n = display.mid(1).toInt(&number);
+  if (!number) return false;
+  desktop_.useDisplay(n, QString());
+  env_.insert("WAYLAND_DISPLAY", kWaylandSocket);
+  env_.insert("XDG_SESSION_TYPE", "wayland");
+  return true;
+}
+
+QImage PlasmaDesktop::screenshot() const {
+  if (!wayland()) return desktop_.screenshot();
+  const QString path = root_ + "/session.png";
+  run("import", {"-display", QStringLiteral(":%1").arg(xvfb_), "-window", "root", path});
+  return QImage(path);
+}
+
 bool PlasmaDesktop::startShell(std::chrono::milliseconds timeout, double scale) {
   stopShell();
   if (!kwin_) {
-    kwin_ = std::make_unique<QProcess>();
-    kwin_->setProcessEnvironment(env_);
-    kwin_->setChildProcessModifier(detach);
-    kwin_->setStandardOutputFile(QProcess::nullDevice());
-    kwin_->setStandardErrorFile(root_ + "/kwin.log");
-    kwin_->start("kwin_x11", {"--replace"});
-    if (!kwin_->waitForStarted(5000)) return false;
+    if (!startKwin()) return false;
     // plasmashell exports its tree only where the root window names the accessibility bus,
     // which the bus's launcher (started by the first question) does not write without a session
     // manager.
@@ -213,6 +266,10 @@ bool PlasmaDesktop::startShell(std::chrono::milliseconds timeout, double scale) 
   scale_ = scale;
   QProcessEnvironment env = env_;
   env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  if (wayland()) {
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    env.insert("DISPLAY", QStringLiteral(":%1").arg(desktop_.display()));
+  }
   if (scale != 1) env.insert("QT_SCALE_FACTOR", QString::number(scale));
   // On a loaded machine plasmashell now and then draws its panels but never exports them on the
   // accessibility bus: it is started once more, with the other half of the time.
@@ -316,7 +373,15 @@ void PlasmaDesktop::startKestrelle(const QStringList& lineIds, const QStringList
   for (const QString& id : lineIds) keys << desktopFile(id);
   if (!keys.isEmpty()) prefs.insert("lineAfter", keys);
   desktop_.env().writeDomainFile(kestrelle::kBundleIdentifier, prefs);
-  desktop_.startApp(0, args, variables);
+  QProcessEnvironment env = variables;
+  if (wayland()) {
+    // What a Wayland session gives every program it starts: its type and the compositor's
+    // socket, and no platform chosen for Qt.
+    env.insert("XDG_SESSION_TYPE", "wayland");
+    env.insert("WAYLAND_DISPLAY", kWaylandSocket);
+    if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "");
+  }
+  desktop_.startApp(0, args, env);
 }
 
 void PlasmaDesktop::stopKestrelle() {

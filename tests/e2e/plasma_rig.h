@@ -25,8 +25,13 @@
 // ended by its pid.
 class PlasmaDesktop {
  public:
-  // Whether kwin_x11, plasmashell, dbus-daemon and the system's Python with pyatspi are there.
-  static bool available(QString* missing = nullptr);
+  // X11: kwin_x11 on the Desktop's Xvfb. Wayland: a nested kwin_wayland drawing into a window
+  // on that Xvfb (so that its screenshots show the session), with XWayland, which Kestrelle and
+  // xdotool reach; plasmashell a Wayland client.
+  enum class Session { X11, Wayland };
+  // Whether kwin (kwin_wayland and Xwayland for the Wayland session), plasmashell, dbus-daemon
+  // and the system's Python with pyatspi are there.
+  static bool available(QString* missing = nullptr, Session session = Session::X11);
 
   struct App {
     QString id;    // the desktop id without ".desktop"
@@ -36,12 +41,15 @@ class PlasmaDesktop {
   static const QList<App>& defaultApps();
 
   enum class Edge { Bottom, Left };
-  explicit PlasmaDesktop(QSize screen = QSize(1440, 900));
+  explicit PlasmaDesktop(QSize screen = QSize(1440, 900), Session session = Session::X11);
   ~PlasmaDesktop();
   PlasmaDesktop(const PlasmaDesktop&) = delete;
   PlasmaDesktop& operator=(const PlasmaDesktop&) = delete;
 
   bool ok() const { return desktop_.ok() && !session_.isEmpty(); }
+  bool wayland() const { return sessionType_ == Session::Wayland; }
+  // The screen as the session draws it (under Wayland the X root of XWayland holds none of it).
+  QImage screenshot() const;
   Desktop& desktop() { return desktop_; }
   QProcessEnvironment environment() const { return env_; }
   QString desktopFile(const QString& id) const;
@@ -86,9 +94,13 @@ class PlasmaDesktop {
   void writeApp(const App& app);
   void writeAppletsrc();
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) const;
+  bool startKwin();
   QString script(const QString& js, int* exitCode = nullptr) const;
 
   Desktop desktop_;
+  Session sessionType_ = Session::X11;
+  QSize screen_;
+  int xvfb_ = -1;  // the Xvfb that kwin_x11 manages, or that shows kwin_wayland's output
   QString root_;
   QList<App> apps_;
   QProcessEnvironment env_;
