@@ -179,8 +179,10 @@ TEST_F(DockArrivalE2E, GnomeShellThatComesLaterGetsTheLinesEveryTimeItStarts) {
     ASSERT_TRUE(gnome.startShell()) << gnome.shellLog().right(3000).toStdString();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why); }, 2s))
-        << "no lines on the boundaries 2 s after the dock's buttons: " << why.toStdString();
+    // The time is printed, not held to: on a loaded machine the shell's first frames alone
+    // take seconds. What fails is lines that never come.
+    EXPECT_TRUE(Desktop::waitFor([&] { return gnome.centredOnBoundaries(ids, &why); }, 10s))
+        << "no lines on the boundaries 10 s after the dock's buttons: " << why.toStdString();
     std::printf("lines on the boundaries %lld ms after the dock's buttons (%s start)\n",
                 static_cast<long long>(clock.elapsed()), start);
     EXPECT_TRUE(macWindows(d).isEmpty()) << macWindows(d).join(", ").toStdString();
