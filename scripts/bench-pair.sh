@@ -6,10 +6,11 @@
 # checked out the same way), and every figure is then measured for the two in turn, before, after,
 # before, after …, so that whatever else loads the machine falls on both alike. Prints one table:
 # each figure's median with its min–max over all runs (the reaction benches' rounds pooled), and
-# the change from before to after. Takes about 9 minutes a run with the defaults; not for CI.
+# the change from before to after (lower is better for every figure). About 6 minutes a run, half
+# an hour with the defaults; not for CI.
 #
 #   scripts/bench-pair.sh BEFORE [AFTER]   # AFTER: this checkout as it stands, uncommitted work too
-#   PAIR_RUNS=5 scripts/bench-pair.sh …    # runs of each figure for each build (default 3)
+#   PAIR_RUNS=5 scripts/bench-pair.sh …    # runs of each figure for each build (default 5)
 #   PAIR_FIGURES="tick plank" scripts/bench-pair.sh …   # some of: tick plank dash-to-dock
 #                                          # idle-plank idle-dash-to-dock (default all)
 #   IDLE_SECONDS=15 scripts/bench-pair.sh …    # each idle measurement (default 30, as idle-cost.sh)
@@ -33,7 +34,7 @@ cd "$(dirname "$0")/.."
 here=$(pwd)
 usage="usage: scripts/bench-pair.sh BEFORE [AFTER]"
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "$usage" >&2; exit 2; }
-runs="${PAIR_RUNS:-3}"
+runs="${PAIR_RUNS:-5}"
 figures="${PAIR_FIGURES:-tick plank dash-to-dock idle-plank idle-dash-to-dock}"
 plank_rounds="${PAIR_PLANK_ROUNDS:-15}"
 dtd_rounds="${PAIR_DTD_ROUNDS:-4}"
@@ -210,7 +211,8 @@ done
 echo
 echo "before: $before_label $(git log -1 --format=%s "$before_sha" | cut -c1-90)"
 echo "after:  $after_label $(git -C "$after_tree" log -1 --format=%s | cut -c1-90)"
-echo "$runs run(s) of each figure for each build, interleaved; reaction rounds pooled over runs"
+echo "$runs run(s) of each figure for each build, interleaved; reaction rounds pooled over runs;" \
+  "lower is better"
 /usr/bin/python3 - "$samples" <<'EOF'
 import statistics, sys
 order, figures = [], {}
