@@ -26,6 +26,7 @@ src/app                   ui
 src/platform/dock_hosts   hosts
 src/platform/plank        hosts
 src/platform/dashtodock   hosts
+src/platform/cinnamon     hosts
 src/app/main.cpp          programs
 simdock                   programs
 '

@@ -71,6 +71,9 @@ test_packages=(
   # Xorg's dummy driver for two monitors, and the tools that drive them
   xfwm4 xfce4-panel openbox tint2 mutter marco mate-settings-daemon-common
   xserver-xorg-video-dummy xserver-xorg-core wmctrl x11-xserver-utils
+  # Cinnamon's shell and panel on Xvfb: the pinned apps sorted through the shell's Eval, and its
+  # tray
+  cinnamon
 )
 
 case "$set_name" in

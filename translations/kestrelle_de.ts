@@ -580,6 +580,98 @@ Aufruf: kestrelle              starten (ein zweiter Start öffnet die Einstellun
         <source>Its &quot;dock-items&quot; setting did not take the new order, so the launchers are as they were; but Kestrelle&apos;s settings could not be written back either, and Undo may now offer to put back an order that was never changed.</source>
         <translation>Seine Einstellung „dock-items“ nahm die neue Reihenfolge nicht an, daher sind die Starter wie zuvor; aber auch Kestrelles Einstellungen konnten nicht zurückgeschrieben werden, und Widerrufen bietet womöglich an, eine nie geänderte Reihenfolge wiederherzustellen.</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t read Cinnamon&apos;s pinned apps</source>
+        <translation>Die angehefteten Apps von Cinnamon konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach Cinnamon</source>
+        <translation>Cinnamon war nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Cinnamon&apos;s shell did not take the new order of the pinned apps (is it running?); nothing was changed.</source>
+        <translation>Die Shell von Cinnamon hat die neue Reihenfolge der angehefteten Apps nicht angenommen (läuft sie?); nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The pinned apps changed while they were being sorted; nothing was changed. Try again.</source>
+        <translation>Die angehefteten Apps haben sich während des Sortierens geändert; nichts wurde geändert. Versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>%1 could not be written, so Cinnamon kept the pinned apps as they were; nothing was changed.</source>
+        <translation>%1 konnte nicht geschrieben werden, daher hat Cinnamon die angehefteten Apps belassen, wie sie waren; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The window list whose pinned apps were read no longer runs; nothing was changed.</source>
+        <translation>Die Fensterliste, deren angeheftete Apps gelesen wurden, läuft nicht mehr; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Cinnamon did not answer in time, and gives up a change it takes too late; nothing was changed.</source>
+        <translation>Cinnamon hat nicht rechtzeitig geantwortet und verwirft eine Änderung, die zu spät kommt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Cinnamon refused the new order of the pinned apps (this version may not be supported); nothing was changed.</source>
+        <translation>Cinnamon hat die neue Reihenfolge der angehefteten Apps abgelehnt (diese Version wird womöglich nicht unterstützt); nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Cinnamon has not answered yet</source>
+        <translation>Cinnamon hat noch nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>The last change of the pinned apps still waits for Cinnamon; try again once it is done.</source>
+        <translation>Die letzte Änderung der angehefteten Apps wartet noch auf Cinnamon; versuchen Sie es erneut, sobald sie fertig ist.</translation>
+    </message>
+    <message>
+        <source>All your pinned apps fall into one category</source>
+        <translation>Alle Ihre angehefteten Apps gehören zu einer Kategorie</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read a pinned app&apos;s desktop entry</source>
+        <translation>Der Desktop-Eintrag einer angehefteten App konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t keep a backup of Cinnamon&apos;s pinned apps</source>
+        <translation>Von den angehefteten Apps von Cinnamon konnte keine Sicherung angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cinnamon is slow to answer</source>
+        <translation>Cinnamon antwortet langsam</translation>
+    </message>
+    <message>
+        <source>The new order of the pinned apps was sent to Cinnamon and waits there. If Cinnamon takes it, Kestrelle puts the lines with it; if it does not answer in time, nothing changes.</source>
+        <translation>Die neue Reihenfolge der angehefteten Apps wurde an Cinnamon gesendet und wartet dort. Nimmt Cinnamon sie an, setzt Kestrelle die Linien dazu; antwortet es nicht rechtzeitig, ändert sich nichts.</translation>
+    </message>
+    <message>
+        <source>Kestrelle&apos;s settings could not be written back either, and Undo may now offer to put back an order that was never changed.</source>
+        <translation>Auch Kestrelles Einstellungen konnten nicht zurückgeschrieben werden, und Widerrufen bietet nun womöglich an, eine Reihenfolge wiederherzustellen, die nie geändert wurde.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t write Cinnamon&apos;s pinned apps</source>
+        <translation>Die angehefteten Apps von Cinnamon konnten nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The pinned apps are back in their order from before the sort, but Kestrelle&apos;s settings could not be written, so the lines are not all back.</source>
+        <translation>Die angehefteten Apps stehen wieder in ihrer Reihenfolge von vor dem Sortieren, aber Kestrelles Einstellungen konnten nicht geschrieben werden, daher sind nicht alle Linien zurück.</translation>
+    </message>
+    <message>
+        <source>The pinned apps are sorted, but Kestrelle&apos;s settings could not be written, so the lines between the groups are missing.</source>
+        <translation>Die angehefteten Apps sind sortiert, aber Kestrelles Einstellungen konnten nicht geschrieben werden, daher fehlen die Linien zwischen den Gruppen.</translation>
+    </message>
+    <message>
+        <source>is not a settings file that reads (damaged JSON)</source>
+        <translation>ist keine lesbare Einstellungsdatei (beschädigtes JSON)</translation>
+    </message>
+    <message>
+        <source>holds no list of pinned apps (&quot;pinned-apps&quot; with its &quot;value&quot;)</source>
+        <translation>enthält keine Liste angehefteter Apps („pinned-apps“ mit seinem „value“)</translation>
+    </message>
+    <message>
+        <source>lists a pinned app that is not a desktop id</source>
+        <translation>nennt eine angeheftete App, die keine Desktop-ID ist</translation>
+    </message>
+    <message>
+        <source>holds no grouped window list that Cinnamon&apos;s panels show</source>
+        <translation>enthält keine gruppierte Fensterliste, die Cinnamons Leisten zeigen</translation>
+    </message>
 </context>
 <context>
     <name>TrustPrompt</name>

@@ -114,13 +114,13 @@ std::optional<UndoPlan> planUndo(const QVariant& snapshot, const QList<Favorite>
   return out;
 }
 
-Writes sortWrites(const SortPlan& plan, const QStringList& listBefore,
-                  const QVariant& earlierUndo) {
-  const QString undo = WritePlan::settingTarget(QString::fromLatin1(undoKey));
+Writes sortWrites(const SortPlan& plan, const QStringList& listBefore, const QVariant& earlierUndo,
+                  const ListKeys& keys) {
+  const QString undo = WritePlan::settingTarget(QString::fromLatin1(keys.undoKey));
   const WritePlan::Write backup{
-      .target = QString::fromLatin1(backupTarget),
-      .value = QVariantMap{
-          {QStringLiteral("favorite-apps"), QVariantList(listBefore.cbegin(), listBefore.cend())}}};
+      .target = QString::fromLatin1(keys.backupTarget),
+      .value = QVariantMap{{QString::fromLatin1(keys.listName),
+                            QVariantList(listBefore.cbegin(), listBefore.cend())}}};
   // Stored before the list is sent: whenever the list is taken, Undo finds its way back.
   return {
       .before = {.steps = {{backup, std::nullopt},
@@ -131,7 +131,7 @@ Writes sortWrites(const SortPlan& plan, const QStringList& listBefore,
                 .then = {{QString::fromLatin1(WritePlan::linesTarget), sortedKeys(plan.lines)}}}};
 }
 
-Writes undoWrites(const UndoPlan& plan, const QVariantMap& stylesNow) {
+Writes undoWrites(const UndoPlan& plan, const QVariantMap& stylesNow, const ListKeys& keys) {
   Writes out{
       .before = {},
       .favorites = plan.favorites,
@@ -140,17 +140,17 @@ Writes undoWrites(const UndoPlan& plan, const QVariantMap& stylesNow) {
   if (plan.styles != stylesNow)
     out.after.then.append(
         {WritePlan::settingTarget(QString::fromLatin1(LineStyles::key)), plan.styles});
-  out.after.then.append({WritePlan::settingTarget(QString::fromLatin1(undoKey)), QVariant()});
+  out.after.then.append({WritePlan::settingTarget(QString::fromLatin1(keys.undoKey)), QVariant()});
   return out;
 }
 
-WritePlan::Plan partWay(const QVariant& storedUndo, const QStringList& now) {
+WritePlan::Plan partWay(const QVariant& storedUndo, const QStringList& now, const ListKeys& keys) {
   QVariantMap snapshot =
       storedUndo.typeId() == QMetaType::QVariantMap ? storedUndo.toMap() : QVariantMap{};
   snapshot.insert(QString::fromLatin1(sortedFavoritesField),
                   QVariantList(now.cbegin(), now.cend()));
   return {.steps = {},
-          .then = {{WritePlan::settingTarget(QString::fromLatin1(undoKey)), snapshot}}};
+          .then = {{WritePlan::settingTarget(QString::fromLatin1(keys.undoKey)), snapshot}}};
 }
 
 QList<QStringList> movesTo(const QStringList& from, const QStringList& to) {

@@ -88,6 +88,16 @@ std::optional<UndoPlan> planUndo(const QVariant& snapshot, const QList<Favorite>
 // (write_plan.h).
 inline constexpr char backupTarget[] = "gnome:favorites-backup";
 
+// Where the writes of one dock's list keep its undo snapshot and its backup, and the name the
+// backup keeps the list under: GNOME's favourites' by default. Another dock whose order is a
+// list of desktop ids (Cinnamon's pinned apps) sorts by the same plans under keys of its own, so
+// that one dock's snapshot is never written back to another's.
+struct ListKeys {
+  const char* undoKey = FavoritesSort::undoKey;
+  const char* backupTarget = FavoritesSort::backupTarget;
+  const char* listName = "favorite-apps";
+};
+
 // A sort or an undo as writes around the one write of the favourites, which the store may answer
 // later: `before` is applied first and then the list is sent; `after` follows once it is stored,
 // and a list that is refused takes `before` back.
@@ -99,15 +109,17 @@ struct Writes {
 
 // The backup of the list as it was and the undo snapshot before the sorted list (the snapshot's
 // way back is `earlierUndo`, invalid when there was none); the lines after it.
-Writes sortWrites(const SortPlan& plan, const QStringList& listBefore, const QVariant& earlierUndo);
+Writes sortWrites(const SortPlan& plan, const QStringList& listBefore, const QVariant& earlierUndo,
+                  const ListKeys& keys = {});
 // The list, then the lines, the styles only when they differ from `stylesNow` (an undo leaves no
 // settings behind that were not there before), and the snapshot removed.
-Writes undoWrites(const UndoPlan& plan, const QVariantMap& stylesNow);
+Writes undoWrites(const UndoPlan& plan, const QVariantMap& stylesNow, const ListKeys& keys = {});
 
 // After a reordering that stopped part way (one move a write, a later one refused): the stored
 // undo snapshot with the list as it is now as the one the sort wrote, so that Undo (again, after
 // an undo) finds the way back exactly. A snapshot that is not a dictionary starts afresh.
-WritePlan::Plan partWay(const QVariant& storedUndo, const QStringList& now);
+WritePlan::Plan partWay(const QVariant& storedUndo, const QStringList& now,
+                        const ListKeys& keys = {});
 
 // The lists from `from` to `to`, each one favourite moved further than the one before, the last
 // `to` itself: Dash-to-Dock (75, with the Trash shown) misplaces icons when several move in one

@@ -5,12 +5,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QStringDecoder>
 #include <utility>
 
-#include "dock/desktop_categories.h"
 #include "dock/desktop_id.h"
 #include "dock/dock_prefs.h"
+#include "platform/desktop_favorites.h"
 #include "platform/own_settings_write.h"
 #include "settings/line_set.h"
 #include "settings/line_settings.h"
@@ -25,9 +24,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcFavorites, "kestrelle.sort.favorites", QtInfoMsg)
 
 using FavoritesSort::Favorite;
-
-// A desktop entry is a few kilobytes; anything this large is not one.
-constexpr qint64 kMaxEntryBytes = 1 << 20;
 
 DockArranger::Outcome failed(const QString& message, const QString& detail) {
   qCWarning(lcFavorites).noquote() << message << "-" << detail;
@@ -68,42 +64,15 @@ struct Read {
   std::optional<DockArranger::Outcome> refusal;
 };
 
-// The favourites with their desktop files and categories. One whose file is not found, is too
-// large, cannot be opened or is not UTF-8 text keeps its place: GNOME Shell shows no such app
-// from it either. A FIFO, a folder or a device where an entry should be is never waited on; with
-// `refuseNonFiles` the sort is refused naming it, as Plank's sort does, and otherwise (an undo,
-// which needs no category) it keeps its place too.
 Read readFavorites(const QStringList& ids, const QStringList& dirs, bool refuseNonFiles) {
-  Read out;
-  for (const QString& id : ids) {
-    Favorite f{.id = id, .path = DesktopId::resolve(id, dirs), .group = {}};
-    if (f.path) {
-      RegularFile::Problem problem = RegularFile::Problem::none;
-      const std::optional<QByteArray> bytes =
-          RegularFile::read(*f.path, kMaxEntryBytes, 0, &problem);
-      if (refuseNonFiles &&
-          (problem == RegularFile::Problem::fifo || problem == RegularFile::Problem::folder ||
-           problem == RegularFile::Problem::special)) {
-        out.refusal =
-            failed(QCoreApplication::translate("Sort", "Couldn't read a favourite's desktop entry"),
-                   QCoreApplication::translate(
-                       "Sort", "%1 %2, so its category is unknown; nothing was changed.")
-                       .arg(*f.path, RegularFile::describe(problem)));
-        return out;
-      }
-      QStringDecoder utf8(QStringDecoder::Utf8);
-      const QString text = bytes ? utf8(*bytes) : QString();
-      if (!bytes || utf8.hasError()) {
-        qCInfo(lcFavorites).noquote()
-            << *f.path << "is not a readable desktop entry; it keeps its place";
-        f.path.reset();
-      } else {
-        f.group = DesktopCategories::groupFor(DesktopCategories::categoriesIn(*bytes));
-      }
-    }
-    out.favorites.append(std::move(f));
-  }
-  return out;
+  DesktopFavorites::Read read = DesktopFavorites::read(ids, dirs, refuseNonFiles);
+  if (!read.blockedPath) return {.favorites = std::move(read.favorites), .refusal = std::nullopt};
+  return {.favorites = {},
+          .refusal = failed(
+              QCoreApplication::translate("Sort", "Couldn't read a favourite's desktop entry"),
+              QCoreApplication::translate("Sort",
+                                          "%1 %2, so its category is unknown; nothing was changed.")
+                  .arg(*read.blockedPath, RegularFile::describe(read.blockedBy)))};
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ bool displayFree(int n) {
 
 }  // namespace
 
-bool Desktop::startServer(int n, QSize screen, int monitors) {
+bool Desktop::startServer(int n, QSize screen, int monitors, bool xorg) {
   auto server = std::make_unique<QProcess>();
   server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  if (monitors <= 1) {
+  if (!xorg) {
     server->start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0",
                            QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                            "-nolisten", "tcp"});
@@ -82,7 +82,7 @@ EndSection
   }
   processes_.push_back(std::move(server));
   display_ = n;
-  if (monitors <= 1) return true;
+  if (!xorg) return true;
   // The dummy driver has no mode of this size: one made for it (CVT timings of 1440x900 at 60 Hz
   // scaled to the size asked), given to each output, side by side, the first primary.
   const int w = screen.width();
@@ -110,12 +110,13 @@ bool Desktop::xrandr(const QStringList& args) const {
   return code == 0;
 }
 
-Desktop::Desktop(bool compositor, QSize screen, int monitors) {
+Desktop::Desktop(bool compositor, QSize screen, int monitors, bool dummyDriver) {
+  const bool xorg = monitors > 1 || dummyDriver;
   for (int n = 90 + static_cast<int>(::getpid() % 50); n < 400; ++n) {
     if (!displayFree(n)) continue;
-    if (startServer(n, screen, monitors)) break;
+    if (startServer(n, screen, monitors, xorg)) break;
     display_ = -1;
-    if (monitors > 1) return;
+    if (xorg) return;
   }
   if (!ok()) return;
   if (compositor) {
@@ -291,8 +292,16 @@ QRect Desktop::geometryOf(const QString& id) const {
 
 std::optional<QRect> Desktop::windowGeometry(const QString& title) const {
   const QString pattern = '^' + QRegularExpression::escape(title) + '$';
-  const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", pattern})
-                              .split('\n', Qt::SkipEmptyParts);
+  QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", pattern})
+                        .split('\n', Qt::SkipEmptyParts);
+  // mutter 44 and later frame a client in a window of mutter-x11-frames that carries the same
+  // title: the client's own is the one meant.
+  if (ids.size() > 1) {
+    const QStringList frames =
+        run("xdotool", {"search", "--onlyvisible", "--classname", "^mutter-x11-frames$"})
+            .split('\n', Qt::SkipEmptyParts);
+    ids.removeIf([&](const QString& id) { return frames.contains(id); });
+  }
   if (ids.size() != 1) return std::nullopt;
   return geometryOf(ids.first());
 }

@@ -26,7 +26,10 @@ class Desktop {
   // `screen` is the virtual screen's size in pixels. Two monitors: Xorg with its dummy video
   // driver and two outputs of that size side by side, the left one primary (Xvfb gives Qt one
   // screen whatever its size).
-  explicit Desktop(bool compositor, QSize screen = QSize(1440, 900), int monitors = 1);
+  // `dummyDriver`: Xorg's dummy driver for one monitor too, whose mode has a refresh rate (Xvfb's
+  // has none, and Cinnamon's window manager then takes no monitor configuration, nor its scale).
+  explicit Desktop(bool compositor, QSize screen = QSize(1440, 900), int monitors = 1,
+                   bool dummyDriver = false);
   // No X server of its own: the display comes later from a program that runs one (GNOME's
   // Wayland session starts XWayland), through useDisplay.
   struct NoServer {};
@@ -111,7 +114,7 @@ class Desktop {
   QProcess* launch(const QString& program, int fdLimit = 0, const QStringList& args = {},
                    const QProcessEnvironment& variables = {});
   // Starts the X server on display n: true once it listens.
-  bool startServer(int n, QSize screen, int monitors);
+  bool startServer(int n, QSize screen, int monitors, bool xorg);
   QRect geometryOf(const QString& windowId) const;
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
               int timeoutMs = 10000) const;
