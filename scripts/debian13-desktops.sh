@@ -27,6 +27,7 @@ export KESTRELLE_DEBIAN13_ROOT="${KESTRELLE_DEBIAN13_DESKTOPS_ROOT:-/var/cache/k
 export KESTRELLE_DEBIAN13_SEED="${KESTRELLE_DEBIAN13_SEED:-/var/cache/kestrelle/debian13}"
 export KESTRELLE_DEBIAN13_BUILD=build/debian13-desktops
 export KESTRELLE_DEBIAN_E2E="$suites"
+export KESTRELLE_DEBIAN13_SET=test
 # Plasma 6: both of KWin's sessions, the shell and the desktop's applets (the Icons-only Task
 # Manager is plasma-desktop's); the accessibility bus it tells its tree on. Cinnamon 6.4 with its
 # window manager and applets, and the watcher through which its tray shows StatusNotifier items

@@ -27,7 +27,9 @@
 # so that several runs (and a run killed half way) leave nothing mounted on the machine.
 # KESTRELLE_DEBIAN_SUITE (default trixie) names another suite for the same steps and
 # KESTRELLE_DEBIAN_E2E the end-to-end tests to run (a ctest regular expression); see
-# scripts/debian-sid.sh. KESTRELLE_DEBIAN13_PACKAGES names packages installed on top of the test
+# scripts/debian-sid.sh. KESTRELLE_DEBIAN13_SET is the set of scripts/setup.sh installed there
+# (default test-gnome: CI's stage runs GNOME's suites only); KESTRELLE_DEBIAN13_PACKAGES names
+# packages installed on top of the test
 # set, and KESTRELLE_DEBIAN13_SEED a whole root of the same suite that a new root starts as a copy
 # of rather than a debootstrap (scripts/debian13-desktops.sh: the desktops beside CI's root, which
 # is never installed into).
@@ -182,7 +184,7 @@ took() {
   said=$SECONDS
 }
 
-in_root "bash scripts/setup.sh test"
+in_root "bash scripts/setup.sh ${KESTRELLE_DEBIAN13_SET:-test-gnome}"
 if [ -n "$extra_packages" ]; then
   in_root "apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $extra_packages >/dev/null"
 fi

@@ -11,6 +11,7 @@
 #   scripts/setup.sh package    # building the Debian packages and checking them (package.sh):
 #                               # the build packages and Debian's tools, nothing of the tests
 #   scripts/setup.sh        # that, and everything the tests, benchmarks, fuzzing and tools need
+#   scripts/setup.sh test-gnome # the same without KDE Plasma and Cinnamon
 set -euo pipefail
 set_name="${1:-test}"
 
@@ -77,10 +78,10 @@ test_packages=(
   # Xorg's dummy driver for two monitors, and the tools that drive them
   xfwm4 xfce4-panel openbox tint2 mutter marco mate-settings-daemon-common
   xserver-xorg-video-dummy xserver-xorg-core wmctrl x11-xserver-utils
-  # Cinnamon's shell (on muffin) and panel on Xvfb: lines in its grouped window list, the pinned
-  # apps sorted through the shell's Eval, and its tray
-  cinnamon muffin
 )
+# Cinnamon's shell (on muffin) and panel on Xvfb: lines in its grouped window list, the pinned
+# apps sorted through the shell's Eval, and its tray
+cinnamon_packages=(cinnamon muffin)
 
 case "$set_name" in
   run) packages=("${run_packages[@]}") ;;
@@ -89,9 +90,16 @@ case "$set_name" in
   run-gnome) packages=("${run_packages[@]}" "${gnome_packages[@]}") ;;
   test | all)
     packages=("${run_packages[@]}" "${plank_packages[@]}" "${gnome_packages[@]}"
-      "${plasma_packages[@]}" "${package_packages[@]}" "${test_packages[@]}")
+      "${plasma_packages[@]}" "${cinnamon_packages[@]}" "${package_packages[@]}"
+      "${test_packages[@]}")
     ;;
-  *) echo "usage: $0 [run|run-plank|run-gnome|package|test]" >&2; exit 2 ;;
+  # The test set without Plasma and Cinnamon, a gigabyte of packages: for a run of GNOME's and the
+  # window managers' suites only (CI's Debian 13 stage).
+  test-gnome)
+    packages=("${run_packages[@]}" "${plank_packages[@]}" "${gnome_packages[@]}"
+      "${package_packages[@]}" "${test_packages[@]}")
+    ;;
+  *) echo "usage: $0 [run|run-plank|run-gnome|package|test|test-gnome]" >&2; exit 2 ;;
 esac
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
@@ -110,7 +118,7 @@ clang_runtimes() {
   [ -n "$major" ] && echo "libclang-rt-$major-dev"
 }
 needs_clang_runtimes=0
-case "$set_name" in test | all) needs_clang_runtimes=1 ;; esac
+case "$set_name" in test | test-gnome | all) needs_clang_runtimes=1 ;; esac
 if [ "$needs_clang_runtimes" = 1 ] && [ ${#missing[@]} -eq 0 ]; then
   runtimes=$(clang_runtimes) && installed "$runtimes" && exit 0
 elif [ ${#missing[@]} -eq 0 ]; then
