@@ -72,8 +72,11 @@ bool CinnamonDesktop::available(QString* missing) {
 }
 
 const QList<CinnamonDesktop::App>& CinnamonDesktop::defaultApps() {
-  static const QList<App> apps = {
-      {"mail", "Mail"}, {"web", "Web"}, {"files", "Files"}, {"term", "Term"}, {"notes", "Notes"}};
+  static const QList<App> apps = {{"mail", "Mail", "GTK;Network;Email;"},
+                                  {"web", "Web", "Network;WebBrowser;"},
+                                  {"files", "Files", "System;FileManager;"},
+                                  {"term", "Term", "System;TerminalEmulator;"},
+                                  {"notes", "Notes", "Utility;TextEditor;"}};
   return apps;
 }
 
@@ -109,7 +112,7 @@ CinnamonDesktop::CinnamonDesktop(const QList<App>& apps) : desktop_(false), apps
     desktop_.env().writeRawFile(
         desktopFile(app.id),
         ("[Desktop Entry]\nType=Application\nName=" + app.name + "\nExec=touch " + root_ +
-         "/launched-" + app.id + "\nIcon=" + icon + "\nCategories=Utility;\n")
+         "/launched-" + app.id + "\nIcon=" + icon + "\nCategories=" + app.categories + "\n")
             .toUtf8());
     pinned.append(app.id + ".desktop");
   }
@@ -203,6 +206,11 @@ std::vector<Button> CinnamonDesktop::buttons() const {
     return along ? a.box.x() < b.box.x() : a.box.y() < b.box.y();
   });
   return shown;
+}
+
+QByteArray CinnamonDesktop::settingsBytes() const {
+  QFile file(settingsFile());
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList CinnamonDesktop::pinnedInFile() const {
