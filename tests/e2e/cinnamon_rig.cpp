@@ -302,30 +302,7 @@ void CinnamonDesktop::startKestrelle(const QStringList& lineIds) {
 }
 
 void CinnamonDesktop::stopKestrelle() {
-  const qint64 pid = desktop_.appPid();
-  if (pid <= 1) return;
-  // A zombie leader is not yet the end: its other threads may still be exiting, with the
-  // instance's socket open, and the next Kestrelle would take it for a running one.
-  auto ended = [pid] {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 ||
-           (line.mid(close + 2, 1) == "Z" && QDir(QStringLiteral("/proc/%1/task").arg(pid))
-                                                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                                                     .size() <= 1);
-  };
-  if (ended()) return;
-  desktop_.signalApp(SIGTERM);
-  QElapsedTimer clock;
-  clock.start();
-  if (!Desktop::waitFor(ended, std::chrono::seconds(5))) {
-    desktop_.signalApp(SIGKILL);
-    Desktop::waitFor(ended, std::chrono::seconds(2));
-  }
-  if (clock.elapsed() > 1000)
-    std::printf("Kestrelle took %lld ms to end\n", static_cast<long long>(clock.elapsed()));
+  desktop_.stopApp();
 }
 
 bool CinnamonDesktop::centredInGaps(const QStringList& lineIds, QString* why) const {
