@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   }
   QList<CinnamonDesktop::App> apps;
   for (int i = 1; i <= kApps; ++i)
-    apps.append({QStringLiteral("app%1").arg(i), QStringLiteral("App %1").arg(i)});
+    apps.append({QStringLiteral("app%1").arg(i), QStringLiteral("App %1").arg(i), "Utility;"});
   CinnamonDesktop c(apps);
   if (!c.ok() || !c.setPanel("bottom", 40) || !c.startShell()) {
     std::fprintf(stderr, "Cinnamon did not come up:\n%s\n", qPrintable(c.shellLog()));

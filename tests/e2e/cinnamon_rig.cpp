@@ -72,8 +72,11 @@ bool CinnamonDesktop::available(QString* missing) {
 }
 
 const QList<CinnamonDesktop::App>& CinnamonDesktop::defaultApps() {
-  static const QList<App> apps = {
-      {"mail", "Mail"}, {"web", "Web"}, {"files", "Files"}, {"term", "Term"}, {"notes", "Notes"}};
+  static const QList<App> apps = {{"mail", "Mail", "GTK;Network;Email;"},
+                                  {"web", "Web", "Network;WebBrowser;"},
+                                  {"files", "Files", "System;FileManager;"},
+                                  {"term", "Term", "System;TerminalEmulator;"},
+                                  {"notes", "Notes", "Utility;TextEditor;"}};
   return apps;
 }
 
@@ -109,7 +112,7 @@ CinnamonDesktop::CinnamonDesktop(const QList<App>& apps) : desktop_(false), apps
     desktop_.env().writeRawFile(
         desktopFile(app.id),
         ("[Desktop Entry]\nType=Application\nName=" + app.name + "\nExec=touch " + root_ +
-         "/launched-" + app.id + "\nIcon=" + icon + "\nCategories=Utility;\n")
+         "/launched-" + app.id + "\nIcon=" + icon + "\nCategories=" + app.categories + "\n")
             .toUtf8());
     pinned.append(app.id + ".desktop");
   }
@@ -205,6 +208,11 @@ std::vector<Button> CinnamonDesktop::buttons() const {
   return shown;
 }
 
+QByteArray CinnamonDesktop::settingsBytes() const {
+  QFile file(settingsFile());
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList CinnamonDesktop::pinnedInFile() const {
   QFile file(settingsFile());
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -294,21 +302,7 @@ void CinnamonDesktop::startKestrelle(const QStringList& lineIds) {
 }
 
 void CinnamonDesktop::stopKestrelle() {
-  const qint64 pid = desktop_.appPid();
-  if (pid <= 1) return;
-  auto ended = [pid] {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) == "Z";
-  };
-  if (ended()) return;
-  desktop_.signalApp(SIGTERM);
-  if (!Desktop::waitFor(ended, std::chrono::seconds(5))) {
-    desktop_.signalApp(SIGKILL);
-    Desktop::waitFor(ended, std::chrono::seconds(2));
-  }
+  desktop_.stopApp();
 }
 
 bool CinnamonDesktop::centredInGaps(const QStringList& lineIds, QString* why) const {

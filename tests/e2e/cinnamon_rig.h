@@ -32,7 +32,9 @@ class CinnamonDesktop {
   struct App {
     QString id;  // the desktop file's name without ".desktop"
     QString name;
+    QString categories;  // the desktop entry's Categories=
   };
+  // Five apps of five kinds, pinned in an order the sort changes.
   static const QList<App>& defaultApps();
 
   explicit CinnamonDesktop(const QList<App>& apps = defaultApps());
@@ -57,8 +59,9 @@ class CinnamonDesktop {
   std::optional<std::vector<kestrelle::Cinnamon::WindowList>> lists() const;
   // The first list's shown buttons, in the panel's order.
   std::vector<kestrelle::Cinnamon::Button> buttons() const;
-  // The app ids pinned in the applet's settings file.
+  // The app ids pinned in the applet's settings file, and the file's bytes.
   QStringList pinnedInFile() const;
+  QByteArray settingsBytes() const;
   // Pins or unpins an app as the button's menu does (the applet's own functions).
   bool pin(const QString& id);
   bool unpin(const QString& id);

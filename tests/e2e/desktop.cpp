@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstdio>
 
 #include "platform/dock_process.h"
 #include "settings/paths.h"
@@ -206,6 +207,30 @@ bool Desktop::appRunning() const {
 
 qint64 Desktop::appPid() const {
   return appRunning() ? app_->processId() : 0;
+}
+
+void Desktop::stopApp() {
+  const qint64 pid = appPid();
+  if (pid <= 1) return;
+  // QProcess learns of the end only in an event loop, which none runs here: the process is gone
+  // once the kernel holds nothing of it but its exit status, in the leader's stat alone.
+  auto ended = [pid] {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 ||
+           (line.mid(close + 2, 1) == "Z" && QDir(QStringLiteral("/proc/%1/task").arg(pid))
+                                                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                                     .size() <= 1);
+  };
+  if (ended()) return;
+  signalApp(SIGTERM);
+  if (!waitFor(ended, std::chrono::seconds(5))) {
+    std::fprintf(stderr, "kestrelle did not end within 5 s of SIGTERM\n");
+    signalApp(SIGKILL);
+    waitFor(ended, std::chrono::seconds(2));
+  }
 }
 
 bool Desktop::signalApp(int signal) const {

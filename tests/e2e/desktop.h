@@ -51,6 +51,10 @@ class Desktop {
                 const QProcessEnvironment& variables = {});
   bool appRunning() const;
   bool signalApp(int signal) const;
+  // Ends the app by its pid (SIGTERM, SIGKILL after 5 s) and returns once every thread of it is
+  // gone: a zombie leader whose other threads still exit holds the instance's socket, which the
+  // next start would take for a running Kestrelle.
+  void stopApp();
   // The running kestrelle's pid; 0 when none runs.
   qint64 appPid() const;
 

@@ -441,24 +441,7 @@ void GnomeDesktop::startKestrelle(const QStringList& lineIds, bool nameTheDock,
 }
 
 void GnomeDesktop::stopKestrelle() {
-  const qint64 pid = desktop_.appPid();
-  if (pid <= 1) return;
-  // QProcess learns of the end only in an event loop, which none runs here: the process is gone
-  // once the kernel holds nothing of it but its exit status.
-  auto ended = [pid] {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) == "Z";
-  };
-  if (ended()) return;
-  desktop_.signalApp(SIGTERM);
-  if (!Desktop::waitFor(ended, std::chrono::seconds(5))) {
-    std::fprintf(stderr, "kestrelle did not end within 5 s of SIGTERM\n");
-    desktop_.signalApp(SIGKILL);
-    Desktop::waitFor(ended, std::chrono::seconds(2));
-  }
+  desktop_.stopApp();
 }
 
 bool GnomeDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why,

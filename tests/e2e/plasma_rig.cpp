@@ -385,21 +385,7 @@ void PlasmaDesktop::startKestrelle(const QStringList& lineIds, const QStringList
 }
 
 void PlasmaDesktop::stopKestrelle() {
-  const qint64 pid = desktop_.appPid();
-  if (pid <= 1) return;
-  auto ended = [pid] {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) == "Z";
-  };
-  if (ended()) return;
-  desktop_.signalApp(SIGTERM);
-  if (!Desktop::waitFor(ended, std::chrono::seconds(5))) {
-    desktop_.signalApp(SIGKILL);
-    Desktop::waitFor(ended, std::chrono::seconds(2));
-  }
+  desktop_.stopApp();
 }
 
 bool PlasmaDesktop::centredOnBoundaries(const QStringList& lineIds, QString* why) const {

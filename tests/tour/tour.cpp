@@ -23,9 +23,14 @@ void Tour::run() {
     dashToDockSteps();
     return;
   }
+  if (only == QLatin1String("cinnamon")) {
+    cinnamonSteps();
+    return;
+  }
   macSteps();
   plankSteps();
   dashToDockSteps();
+  cinnamonSteps();
 }
 
 void Tour::closeWindow(const QString& title) {

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The tour's shared machinery: the Tour class with its pictures (cropped to what a step shows),
 // captions and expectations; each Dock's steps live in a file of their own (mac_steps.cpp,
-// plank_steps.cpp, dash_to_dock_steps.cpp) and tour.cpp runs them in order.
+// plank_steps.cpp, dash_to_dock_steps.cpp, cinnamon_steps.cpp) and tour.cpp runs them in order.
 #pragma once
 
 #include <QColor>
@@ -24,6 +24,7 @@
 
 #include <csignal>
 
+#include "cinnamon_rig.h"
 #include "desktop.h"
 #include "gnome_rig.h"
 #include "overlay/geometry.h"
@@ -78,8 +79,8 @@ class Tour {
   QString current() const { return step_; }
   bool ok() const { return d_->ok(); }
 
-  // Every step in order; KESTRELLE_TOUR_STEPS=plank or =dash-to-dock runs that Dock's steps
-  // alone, for pictures at another scale or a quicker look.
+  // Every step in order; KESTRELLE_TOUR_STEPS=plank, =dash-to-dock or =cinnamon runs that Dock's
+  // steps alone, for pictures at another scale or a quicker look.
   void run();
 
  private:
@@ -121,6 +122,14 @@ class Tour {
   void dashToDockSort();
   QRect gnomeDockArea() const;
   void awayFromDock();
+
+  // ---- Cinnamon's panel (cinnamon_steps.cpp) -----------------------------------------------
+
+  void cinnamonSteps();
+  void cinnamonLines();
+  void cinnamonSort();
+  QRect cinnamonPanelArea() const;
+  std::optional<QRect> openCinnamonPanel();
 
   // ---- helpers ----------------------------------------------------------------------------
 
@@ -386,6 +395,8 @@ class Tour {
   std::unique_ptr<PlankReader> plankReader_;
   // GNOME Shell with Dash-to-Dock, with a Desktop of its own, once Plank has gone.
   std::unique_ptr<GnomeDesktop> gnome_;
+  // Cinnamon, with a Desktop of its own, once GNOME Shell has gone.
+  std::unique_ptr<CinnamonDesktop> cinnamon_;
   // Plank's steps at this many screen pixels to a logical one.
   const int scale_ = std::max(1, qEnvironmentVariableIntValue("KESTRELLE_TOUR_SCALE"));
   Desktop* d_;
