@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The tour's shared machinery: the Tour class with its pictures (cropped to what a step shows),
 // captions and expectations; each Dock's steps live in a file of their own (mac_steps.cpp,
-// plank_steps.cpp, dash_to_dock_steps.cpp) and tour.cpp runs them in order.
+// plank_steps.cpp, dash_to_dock_steps.cpp, plasma_steps.cpp) and tour.cpp runs them in order.
 #pragma once
 
 #include <QColor>
@@ -30,6 +30,7 @@
 #include "panel/welcome_rules.h"
 #include "plank_desktop.h"
 #include "plank_rig.h"
+#include "plasma_rig.h"
 
 namespace tour {
 
@@ -78,8 +79,8 @@ class Tour {
   QString current() const { return step_; }
   bool ok() const { return d_->ok(); }
 
-  // Every step in order; KESTRELLE_TOUR_STEPS=plank or =dash-to-dock runs that Dock's steps
-  // alone, for pictures at another scale or a quicker look.
+  // Every step in order; KESTRELLE_TOUR_STEPS=plank, =dash-to-dock or =plasma runs that Dock's
+  // steps alone, for pictures at another scale or a quicker look.
   void run();
 
  private:
@@ -121,6 +122,14 @@ class Tour {
   void dashToDockSort();
   QRect gnomeDockArea() const;
   void awayFromDock();
+
+  // ---- KDE Plasma's task manager (plasma_steps.cpp) ----------------------------------------
+
+  void plasmaSteps();
+  void plasmaLines();
+  void plasmaSort();
+  QRect plasmaArea() const;
+  std::optional<QRect> plasmaPanel();
 
   // ---- helpers ----------------------------------------------------------------------------
 
@@ -386,6 +395,8 @@ class Tour {
   std::unique_ptr<PlankReader> plankReader_;
   // GNOME Shell with Dash-to-Dock, with a Desktop of its own, once Plank has gone.
   std::unique_ptr<GnomeDesktop> gnome_;
+  // kwin_x11 and plasmashell, with a Desktop of their own, once GNOME Shell has gone.
+  std::unique_ptr<PlasmaDesktop> plasma_;
   // Plank's steps at this many screen pixels to a logical one.
   const int scale_ = std::max(1, qEnvironmentVariableIntValue("KESTRELLE_TOUR_SCALE"));
   Desktop* d_;
