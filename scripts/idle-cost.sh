@@ -58,6 +58,12 @@ trap stop_all EXIT INT TERM
 # along; Qt's threads here live as long as the program.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 main_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+# The dock's time from its process's own count, which keeps the time of threads that ended
+# (plasmashell's come and go while idle), in 10 ms ticks.
+dock_ns() {
+  awk -v hz="$(getconf CLK_TCK)" '{sub(/^.*\) /, ""); printf "%.0f\n", ($12 + $13) * 1e9 / hz}' \
+    "/proc/$1/stat"
+}
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
 # start_simulated PREFS: the simulated Dock with 20 apps, and kestrelle on it with lines after six
@@ -229,7 +235,7 @@ measure() {
   app0=$(cpu_ns "$app")
   appm0=$(main_ns "$app")
   base0=$(cpu_ns "$base")
-  [ -z "$dock_pid" ] || dock0=$(cpu_ns "$dock_pid")
+  [ -z "$dock_pid" ] || dock0=$(dock_ns "$dock_pid")
   t0=$(date +%s%N)
   sleep "$seconds"
   app1=$(cpu_ns "$app")
@@ -239,7 +245,7 @@ measure() {
     helper_rss=$((helper_rss + $(rss_kb "$h")))
   done
   base1=$(cpu_ns "$base")
-  [ -z "$dock_pid" ] || dock1=$(cpu_ns "$dock_pid")
+  [ -z "$dock_pid" ] || dock1=$(dock_ns "$dock_pid")
   t1=$(date +%s%N)
   local app_rss base_rss load label
   app_rss=$(rss_kb "$app")
