@@ -283,8 +283,8 @@ TEST_F(PlasmaE2E, PanelSortGroupsTheLaunchersByCategoryAndUndoBringsBackTheExact
       Desktop::waitFor([&] { return names() == mixedNames + QStringList{"Unpinned"}; }, 10s))
       << names().join(',').toStdString();
 
-  // The panel opened as a second launch opens it (plasmashell registers a tray host even where
-  // no panel shows a tray, so Kestrelle's item may be in none the test can click).
+  // The panel opened as a second launch opens it: a tray host is registered in this session
+  // though no panel shows a tray, so Kestrelle's item may be in none the test can click.
   const auto press = [&](QPoint button) {
     std::optional<QRect> panel = d().windowGeometry("kestrelle-panel");
     if (!panel) d().launchAppAgain(3000);

@@ -127,8 +127,8 @@ QRect Tour::plasmaArea() const {
   return area.adjusted(-12, -12, 12, 12) & screen();
 }
 
-// The panel, opened as a second launch opens it: plasmashell takes Kestrelle's item into its
-// tray's list even where no panel shows a tray.
+// The panel, opened as a second launch opens it: a tray host is registered in this session though
+// no panel shows a tray, so Kestrelle's item may be in none a click can reach.
 std::optional<QRect> Tour::plasmaPanel() {
   std::optional<QRect> panel = d_->windowGeometry("kestrelle-panel");
   if (!panel) d_->launchAppAgain(3000);
