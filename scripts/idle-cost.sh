@@ -22,6 +22,9 @@
 #                                        # slide away (auto-hide and intellihide on), measured shown
 #   IDLE_DOCK=cinnamon scripts/idle-cost.sh  # beside Cinnamon (20 pinned apps, 6 lines); the shell
 #                                        # is the compositor, so there is one row
+#   IDLE_DOCK=plasma scripts/idle-cost.sh    # beside kwin_x11 and plasmashell (a bottom panel's
+#                                        # task manager with 20 launchers, 6 lines); kwin is the
+#                                        # compositor, so there is one row
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${IDLE_SECONDS:-30}"
@@ -30,7 +33,8 @@ case "${IDLE_DOCK:-simulated}" in
   plank) [ "${IDLE_AUTOHIDE:-}" != 1 ] || { echo "IDLE_AUTOHIDE is not for Plank" >&2; exit 2; } ;;
   dash-to-dock) ;;
   cinnamon) [ "${IDLE_AUTOHIDE:-}" != 1 ] || { echo "IDLE_AUTOHIDE is not for Cinnamon" >&2; exit 2; } ;;
-  *) echo "IDLE_DOCK is simulated, plank, dash-to-dock or cinnamon" >&2; exit 2 ;;
+  plasma) [ "${IDLE_AUTOHIDE:-}" != 1 ] || { echo "IDLE_AUTOHIDE is not for Plasma" >&2; exit 2; } ;;
+  *) echo "IDLE_DOCK is simulated, plank, dash-to-dock, cinnamon or plasma" >&2; exit 2 ;;
 esac
 
 bash scripts/setup.sh >/dev/null
@@ -54,6 +58,12 @@ trap stop_all EXIT INT TERM
 # along; Qt's threads here live as long as the program.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 main_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+# The dock's time from its process's own count, which keeps the time of threads that ended
+# (plasmashell's come and go while idle), in 10 ms ticks.
+dock_ns() {
+  awk -v hz="$(getconf CLK_TCK)" '{sub(/^.*\) /, ""); printf "%.0f\n", ($12 + $13) * 1e9 / hz}' \
+    "/proc/$1/stat"
+}
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
 # start_simulated PREFS: the simulated Dock with 20 apps, and kestrelle on it with lines after six
@@ -149,6 +159,24 @@ start_cinnamon() {
   app_pid=$desktop_last_pid
 }
 
+# start_plasma PREFS: kwin_x11 and plasmashell, a bottom panel's task manager with 20 launchers and
+# no window open, on a private session bus with its accessibility bus; kestrelle on it with lines
+# after six of them.
+start_plasma() {
+  local prefs=$1 apps="$XDG_DATA_HOME/applications" i
+  desktop_bus_start
+  for i in $(seq 1 20); do desktop_gnome_app "idle$i" "Idle App $i" '#3584e4'; done
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<plist version="1.0"><dict><key>welcomeShown</key><true/><key>lineAfter</key><array>'
+    for i in 2 5 8 11 14 17; do echo "<string>$apps/idle$i.desktop</string>"; done
+    echo '</array></dict></plist>'
+  } >"$prefs/org.kestrelle.Kestrelle.plist"
+  desktop_plasma_start
+  desktop_spawn "$bin/kestrelle" --dock plasma >/dev/null 2>&1
+  app_pid=$desktop_last_pid
+}
+
 # measure COMPOSITOR: one line of figures on a display of its own, with xcompmgr when 1.
 measure() {
   local compositor=$1
@@ -156,7 +184,8 @@ measure() {
   unset KESTRELLE_FORCE_EDIT
   export QT_QPA_PLATFORM=xcb
   # GNOME Shell composites itself: no xcompmgr beside it.
-  if [ "$compositor" = 1 ] && [ "${IDLE_DOCK:-}" != dash-to-dock ] && [ "${IDLE_DOCK:-}" != cinnamon ]; then
+  if [ "$compositor" = 1 ] && [ "${IDLE_DOCK:-}" != dash-to-dock ] && [ "${IDLE_DOCK:-}" != cinnamon ] &&
+    [ "${IDLE_DOCK:-}" != plasma ]; then
     desktop_start --compositor
   else
     desktop_start
@@ -167,6 +196,7 @@ measure() {
     plank) start_plank "$prefs" ;;
     dash-to-dock) start_gnome "$prefs" ;;
     cinnamon) start_cinnamon "$prefs" ;;
+    plasma) start_plasma "$prefs" ;;
     *) start_simulated "$prefs" ;;
   esac
   desktop_spawn "$floor" >/dev/null 2>&1
@@ -199,13 +229,13 @@ measure() {
   # that takes the pointer), found by their parent's pid: their share is shown beside its own.
   local helpers helper0=0 helper1=0 helper_rss=0 h
   helpers=$(pgrep -P "$app" || true)
-  local dock_pid=${desktop_plank_pid:-${desktop_gnome_pid:-$desktop_cinnamon_pid}} dock_name
-  dock_name=$([ -n "$desktop_plank_pid" ] && echo plank || { [ -n "$desktop_gnome_pid" ] && echo gnome-shell || echo cinnamon; })
+  local dock_pid=${desktop_plank_pid:-${desktop_gnome_pid:-${desktop_cinnamon_pid:-$desktop_plasma_pid}}} dock_name
+  dock_name=$([ -n "$desktop_plank_pid" ] && echo plank || { [ -n "$desktop_gnome_pid" ] && echo gnome-shell || { [ -n "$desktop_cinnamon_pid" ] && echo cinnamon || echo plasmashell; }; })
   for h in $helpers; do helper0=$((helper0 + $(cpu_ns "$h"))); done
   app0=$(cpu_ns "$app")
   appm0=$(main_ns "$app")
   base0=$(cpu_ns "$base")
-  [ -z "$dock_pid" ] || dock0=$(cpu_ns "$dock_pid")
+  [ -z "$dock_pid" ] || dock0=$(dock_ns "$dock_pid")
   t0=$(date +%s%N)
   sleep "$seconds"
   app1=$(cpu_ns "$app")
@@ -215,7 +245,7 @@ measure() {
     helper_rss=$((helper_rss + $(rss_kb "$h")))
   done
   base1=$(cpu_ns "$base")
-  [ -z "$dock_pid" ] || dock1=$(cpu_ns "$dock_pid")
+  [ -z "$dock_pid" ] || dock1=$(dock_ns "$dock_pid")
   t1=$(date +%s%N)
   local app_rss base_rss load label
   app_rss=$(rss_kb "$app")
@@ -224,6 +254,7 @@ measure() {
   label=$([ "$compositor" = 1 ] && echo "xcompmgr" || echo "no compositor")
   [ -z "$desktop_plank_pid" ] || label="$label, plank"
   [ -z "$desktop_cinnamon_pid" ] || label="cinnamon"
+  [ -z "$desktop_plasma_pid" ] || label="kwin_x11, plasma"
   if [ -n "$desktop_gnome_pid" ]; then
     label="gnome-shell, $([ "${IDLE_AUTOHIDE:-}" = 1 ] && echo "dock may hide" || echo "dock fixed")"
   fi
@@ -241,9 +272,10 @@ measure() {
   stop_all
 }
 
-# Dash-to-Dock runs inside the shell, which always composites, and so does Cinnamon: one row.
+# Dash-to-Dock runs inside the shell, which always composites, and so do Cinnamon and kwin: one row.
 [ "${IDLE_DOCK:-}" != dash-to-dock ] || IDLE_COMPOSITOR=1
 [ "${IDLE_DOCK:-}" != cinnamon ] || IDLE_COMPOSITOR=1
+[ "${IDLE_DOCK:-}" != plasma ] || IDLE_COMPOSITOR=1
 case "${IDLE_COMPOSITOR:-both}" in
   1) measure 1 ;;
   0) measure 0 ;;

@@ -21,6 +21,9 @@
 #   desktop_gnome_app mail Mail '#e5a50a'; desktop_cinnamon_start
 #                                        # Cinnamon with those apps pinned to its panel, after
 #                                        # desktop_bus_start
+#   desktop_gnome_app mail Mail '#e5a50a'; desktop_plasma_start
+#                                        # kwin_x11 and plasmashell, those apps the launchers of a
+#                                        # bottom panel's task manager, after desktop_bus_start
 
 desktop_pids=()
 desktop_root=
@@ -29,6 +32,7 @@ desktop_plank_pid=
 desktop_gnome_apps=()
 desktop_gnome_pid=
 desktop_cinnamon_pid=
+desktop_plasma_pid=
 
 desktop_cleanup() {
   local i
@@ -42,6 +46,7 @@ desktop_cleanup() {
   desktop_gnome_apps=()
   desktop_gnome_pid=
   desktop_cinnamon_pid=
+  desktop_plasma_pid=
 }
 trap desktop_cleanup EXIT INT TERM
 
@@ -280,5 +285,48 @@ desktop_cinnamon_start() {
     sleep 0.5
   done
   echo "Cinnamon's panel did not show (log: $desktop_root/cinnamon.log)" >&2
+  return 1
+}
+
+# desktop_plasma_start [THICKNESS]: kwin_x11 as the display's window manager and plasmashell, after
+# desktop_bus_start, with one panel at the bottom (44 px unless given) holding an Icons-only Task
+# Manager whose launchers are the apps of desktop_gnome_app. plasmashell exports its tree only with
+# QT_LINUX_ACCESSIBILITY_ALWAYS_ON and the accessibility bus named on the root window, which a
+# session manager would write: both are given, and the accessibility bus is let start. Returns once
+# the task manager's buttons are on that bus. Its pid in desktop_plasma_pid.
+desktop_plasma_start() {
+  local thickness=${1:-44} launchers=() id address _
+  for id in "${desktop_gnome_apps[@]}"; do
+    id=${id//\'/}
+    launchers+=("applications:$id")
+  done
+  unset NO_AT_BRIDGE
+  export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+  printf '%s\n' "[Containments][1]" "activityId=" "formfactor=2" "immutability=1" "lastScreen=0" \
+    "location=4" "plugin=org.kde.panel" "" "[Containments][1][Applets][2]" "immutability=1" \
+    "plugin=org.kde.plasma.icontasks" "" "[Containments][1][Applets][2][Configuration][General]" \
+    "launchers=$(IFS=,; echo "${launchers[*]}")" "" "[Containments][1][General]" "AppletOrder=2" \
+    >"$XDG_CONFIG_HOME/plasma-org.kde.plasma.desktop-appletsrc"
+  printf '%s\n' "[PlasmaViews][Panel 1]" "floating=0" "" "[PlasmaViews][Panel 1][Defaults]" \
+    "thickness=$thickness" >"$XDG_CONFIG_HOME/plasmashellrc"
+  desktop_spawn kwin_x11 --replace >"$desktop_root/kwin.log" 2>&1
+  address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress) || { echo "no accessibility bus" >&2; return 1; }
+  xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "${address// /}"
+  # Both answering before plasmashell asks: it gives up its panels when the activity manager
+  # comes late.
+  dbus-send --bus="${address// /}" --print-reply --dest=org.a11y.atspi.Registry \
+    /org/a11y/atspi/accessible/root org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || true
+  dbus-send --session --print-reply --dest=org.kde.ActivityManager /ActivityManager \
+    org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || true
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 desktop_spawn plasmashell --no-respawn \
+    >"$desktop_root/plasmashell.log" 2>&1
+  desktop_plasma_pid=$desktop_last_pid
+  for _ in $(seq 120); do
+    [ "$(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/plasma_buttons.py" 2>/dev/null |
+      grep -c $'\tLaunch ')" -ge "${#launchers[@]}" ] && return 0
+    sleep 0.5
+  done
+  echo "plasmashell's task manager did not show (log: $desktop_root/plasmashell.log)" >&2
   return 1
 }

@@ -144,7 +144,9 @@ void AppController::applicationDidFinishLaunching() {
   // Every launch without access greets the user, and the first launch in any case. A launch
   // before any Dock runs (at login, beside the Dock's own start) waits for one to say so.
   const bool shown = Preferences::standard().boolForKey(QStringLiteral("welcomeShown"));
-  if (!shown || (traits_.isDock && !model_.trusted()))
+  if (shown && traits_.isDock && !model_.trusted() && access_ && !access_->known())
+    greetWhenAccessKnown_ = true;
+  else if (!shown || (traits_.isDock && !model_.trusted()))
     showWelcome();
   else if (!traits_.isDock)
     greetWhenDockComes_ = true;

@@ -183,6 +183,8 @@ class AppController : public QObject {
   bool launched_ = false;
   // A launch that found no Dock greets the user once one comes, where it would have at launch.
   bool greetWhenDockComes_ = false;
+  // Launched with access not yet known: greeted once the host knows it, only if not given.
+  bool greetWhenAccessKnown_ = false;
   DockSnapshot dock_;
   std::optional<QSet<QString>> syncedSpacers_;
   bool batchUpdating_ = false;

@@ -66,6 +66,10 @@ void AppController::refresh() {
     if (!refreshAgain_) break;
   }
   refreshing_ = false;
+  if (greetWhenAccessKnown_ && (!access_ || access_->known())) {
+    greetWhenAccessKnown_ = false;
+    if (!trusted()) showWelcome();
+  }
 }
 
 void AppController::settingsWritten() {

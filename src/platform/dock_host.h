@@ -85,6 +85,10 @@ class DockAccess {
 
   virtual ~DockAccess() = default;
   virtual bool trusted() = 0;
+  // Whether trusted() has its answer yet. A host that learns it from the desktop without waiting
+  // says false until the first answer, and tells of it with its changed(): the greeting at launch
+  // waits for it rather than taking "not yet known" for "not given".
+  virtual bool known() { return true; }
   // The Mac's accessibility grant unless a host says else.
   virtual Prompt prompt() const;
   // Where the host can give access itself at the user's word (a switch of the desktop's, such as

@@ -3,11 +3,12 @@
 // Kestrelle on the real KDE Plasma 5 (kwin_x11 and plasmashell) on a private Xvfb and a private
 // session bus: the stored lines centred on the boundaries between the task manager's launchers at
 // the bottom and the left, at two panel sizes; following a launcher added and removed and the
-// panel resized; added with Alt and a click and moved with a drag. plasmashell takes seconds of a
-// core to start, so the suite's tests share one session.
+// panel resized; added with Alt and a click and moved with a drag; sorted from the panel and
+// undone. plasmashell takes seconds of a core to start, so the suite's tests share one session.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <cstdio>
 
@@ -38,6 +39,11 @@ void drag(Desktop& d, QPoint from, QPoint to) {
         << "mouseup"
         << "1";
   d.xdotool(steps);
+}
+
+void click(Desktop& d, QPoint at) {
+  d.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1", "click",
+             "1"});
 }
 
 class PlasmaE2E : public ::testing::Test, protected WithCoreApp {
@@ -219,6 +225,103 @@ TEST_F(PlasmaE2E, AltAndAClickAddALineUnderTheDesktopFileAndADragMovesIt) {
   EXPECT_TRUE(Desktop::waitFor([&] { return plasma().storedLines() == expected; }, 5s))
       << "the drag did not move the line: " << plasma().storedLines().join(',').toStdString();
   EXPECT_TRUE(centred({"test-green", "test-blue"}, 5s, &why)) << why.toStdString();
+}
+
+// Sort from Kestrelle's panel as a user presses it, on launchers of four kinds in mixed order:
+// the task manager shows them grouped, launchers= reads back grouped through plasmashell, a line
+// stands centred after each group but the last, and Undo brings back the list plasmashell saved,
+// byte for byte, with no line left. A running app that is not pinned keeps its place after them.
+TEST_F(PlasmaE2E, PanelSortGroupsTheLaunchersByCategoryAndUndoBringsBackTheExactList) {
+  const QList<std::pair<QString, QString>> kinds = {{"test-red", "Network;WebBrowser;"},
+                                                    {"test-green", "Game;ArcadeGame;"},
+                                                    {"test-blue", "Network;WebBrowser;"},
+                                                    {"test-gold", "System;TerminalEmulator;"},
+                                                    {"test-plum", "GTK;Network;Email;"}};
+  QStringList mixed, mixedNames;
+  for (const auto& [id, categories] : kinds) {
+    plasma().setCategories(id, categories);
+    mixed << id;
+    mixedNames << plasma().nameOf(id);
+  }
+  const auto names = [&] {
+    QStringList out;
+    for (const PlasmaDesktop::Button& b : plasma().buttons()) out << b.name;
+    return out;
+  };
+  const auto urls = [](const QStringList& ids) {
+    QStringList out;
+    for (const QString& id : ids) out << "applications:" + id + ".desktop";
+    return out;
+  };
+  ASSERT_TRUE(plasma().reorderLaunchers(mixed));
+  ASSERT_TRUE(Desktop::waitFor([&] { return names() == mixedNames; }, 10s))
+      << names().join(',').toStdString();
+  // plasmashell saves its config a moment after a change.
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] { return plasma().savedLaunchers() == "launchers=" + urls(mixed).join(',').toUtf8(); },
+      15s))
+      << plasma().savedLaunchers().toStdString();
+  const QByteArray saved = plasma().savedLaunchers();
+  const QStringList read = plasma().launchers();
+  ASSERT_EQ(read, urls(mixed));
+
+  plasma().startKestrelle({});
+  // Its welcome is not shown: access is given, though not yet known as it starts.
+  QThread::msleep(1500);
+  ASSERT_TRUE(d().appRunning());
+  EXPECT_FALSE(d().windowGeometry("Kestrelle")) << "the welcome came up";
+  // An app that runs and is not pinned: its button comes after the launchers, and stays there.
+  QProcess running;
+  running.setProcessEnvironment(plasma().environment());
+  running.start("xmessage", {"-title", "Unpinned", "running"});
+  ASSERT_TRUE(running.waitForStarted(5000));
+  const auto ended = qScopeGuard([&] {
+    running.kill();
+    running.waitForFinished(2000);
+  });
+  ASSERT_TRUE(
+      Desktop::waitFor([&] { return names() == mixedNames + QStringList{"Unpinned"}; }, 10s))
+      << names().join(',').toStdString();
+
+  // The panel opened as a second launch opens it: a tray host is registered in this session
+  // though no panel shows a tray, so Kestrelle's item may be in none the test can click.
+  const auto press = [&](QPoint button) {
+    std::optional<QRect> panel = d().windowGeometry("kestrelle-panel");
+    if (!panel) d().launchAppAgain(3000);
+    ASSERT_TRUE(
+        Desktop::waitFor([&] { return bool(panel = d().windowGeometry("kestrelle-panel")); }, 3s));
+    click(d(), panel->topLeft() + button);
+  };
+  const QStringList grouped = {"test-red", "test-blue", "test-plum", "test-green", "test-gold"};
+  QStringList groupedNames;
+  for (const QString& id : grouped) groupedNames << plasma().nameOf(id);
+  press(QPoint(60, 255));
+  EXPECT_TRUE(Desktop::waitFor([&] { return plasma().launchers() == urls(grouped); }, 10s))
+      << plasma().launchers().join(',').toStdString();
+  EXPECT_TRUE(
+      Desktop::waitFor([&] { return names() == groupedNames + QStringList{"Unpinned"}; }, 10s))
+      << "the task manager shows " << names().join(',').toStdString();
+  const QStringList groupEnds = {"test-blue", "test-plum", "test-green"};
+  QStringList ends;
+  for (const QString& id : groupEnds) ends << plasma().desktopFile(id);
+  ends.sort();
+  EXPECT_TRUE(Desktop::waitFor([&] { return plasma().storedLines() == ends; }, 5s))
+      << plasma().storedLines().join(',').toStdString();
+  QString why;
+  EXPECT_TRUE(centred(groupEnds, 10s, &why)) << why.toStdString();
+  saveShot(d().screenshot(), "plasma-sorted.png");
+
+  press(QPoint(215, 255));
+  EXPECT_TRUE(Desktop::waitFor([&] { return plasma().launchers() == read; }, 10s))
+      << plasma().launchers().join(',').toStdString();
+  EXPECT_TRUE(
+      Desktop::waitFor([&] { return names() == mixedNames + QStringList{"Unpinned"}; }, 10s))
+      << "the task manager shows " << names().join(',').toStdString();
+  EXPECT_TRUE(Desktop::waitFor([&] { return plasma().savedLaunchers() == saved; }, 15s))
+      << plasma().savedLaunchers().toStdString();
+  EXPECT_TRUE(Desktop::waitFor([&] { return plasma().storedLines().isEmpty(); }, 5s))
+      << plasma().storedLines().join(',').toStdString();
+  EXPECT_TRUE(Desktop::waitFor([&] { return d().visibleTitles("kestrelle-line ").isEmpty(); }, 5s));
 }
 
 // At scale 2 (plasmashell and Kestrelle at QT_SCALE_FACTOR=2, as Plasma's scale setting gives

@@ -126,16 +126,21 @@ QString PlasmaDesktop::nameOf(const QString& id) const {
   return {};
 }
 
-void PlasmaDesktop::writeApp(const App& app) {
+void PlasmaDesktop::writeApp(const App& app, const QString& categories) {
   QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
   const QString icon = root_ + '/' + app.id + ".png";
   QImage square(128, 128, QImage::Format_RGB32);
   square.fill(QColor(app.colour));
   square.save(icon);
-  desktop_.env().writeRawFile(desktopFile(app.id),
-                              ("[Desktop Entry]\nType=Application\nName=" + app.name +
-                               "\nExec=sleep 600\nIcon=" + icon + "\nCategories=Utility;\n")
-                                  .toUtf8());
+  desktop_.env().writeRawFile(
+      desktopFile(app.id), ("[Desktop Entry]\nType=Application\nName=" + app.name +
+                            "\nExec=sleep 600\nIcon=" + icon + "\nCategories=" + categories + "\n")
+                               .toUtf8());
+}
+
+void PlasmaDesktop::setCategories(const QString& id, const QString& categories) {
+  for (const App& app : apps_)
+    if (app.id == id) writeApp(app, categories);
 }
 
 void PlasmaDesktop::setPanel(Edge edge, int thickness, const QStringList& launchers) {
@@ -337,6 +342,26 @@ bool PlasmaDesktop::setThickness(int pixels) const {
   int code = -1;
   script(QStringLiteral("panels()[0].height = %1;").arg(pixels), &code);
   return code == 0;
+}
+
+QStringList PlasmaDesktop::launchers() const {
+  int code = -1;
+  const QString out = script(
+      "var w = panels()[0].widgets('org.kde.plasma.icontasks')[0];"
+      "w.currentConfigGroup = ['General'];"
+      "print('[' + w.readConfig('launchers') + ']');",
+      &code);
+  const qsizetype open = out.indexOf('['), close = out.lastIndexOf(']');
+  if (code != 0 || open < 0 || close < open) return {"?"};
+  return out.mid(open + 1, close - open - 1).split(',', Qt::SkipEmptyParts);
+}
+
+QByteArray PlasmaDesktop::savedLaunchers() const {
+  QFile f(appletsrc());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("launchers=")) return line;
+  return {};
 }
 
 std::vector<PlasmaDesktop::Button> PlasmaDesktop::buttons() const {

@@ -55,6 +55,8 @@ class PlasmaDesktop {
   QString desktopFile(const QString& id) const;
   QString nameOf(const QString& id) const;
   QString appletsrc() const;
+  // The app's desktop entry written again with this Categories= value.
+  void setCategories(const QString& id, const QString& categories);
 
   // The panel as plasmashell starts with it next: its edge, its thickness and its launchers
   // (app ids).
@@ -70,6 +72,10 @@ class PlasmaDesktop {
   bool reorderLaunchers(const QStringList& ids) const;
   // The panel's thickness set live through the same script.
   bool setThickness(int pixels) const;
+  // The task manager's launchers= as plasmashell reads it back through its scripting, and the
+  // line plasmashell saved in the appletsrc, as it stands in the file (empty when there is none).
+  QStringList launchers() const;
+  QByteArray savedLaunchers() const;
 
   struct Button {
     QString name;
@@ -91,7 +97,7 @@ class PlasmaDesktop {
   QString shellLog() const;
 
  private:
-  void writeApp(const App& app);
+  void writeApp(const App& app, const QString& categories = "Utility;");
   void writeAppletsrc();
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) const;
   bool startKwin();

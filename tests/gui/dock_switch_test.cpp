@@ -139,6 +139,25 @@ TEST_F(DockSwitchTest, ALaunchWithoutADockGreetsWhenOneComesThatNeedsAccess) {
   }
 }
 
+// A host that learns of access after the launch (as Plasma's, from plasmashell's environment):
+// nobody is greeted while it is not known, and once it is, the welcome comes only where it is
+// missing.
+TEST_F(DockSwitchTest, ALaunchBeforeAccessIsKnownGreetsOnlyOnceItIsKnownMissing) {
+  for (const bool given : {true, false}) {
+    SCOPED_TRACE(given ? "given" : "missing");
+    Preferences::standard().setBool("welcomeShown", true);
+    bool known = false;
+    TestDockHost host(first_, [&] { return known && given; });
+    host.known = [&] { return known; };
+    AppController c(host, services(&opened_, &prompts_));
+    c.applicationDidFinishLaunching();
+    EXPECT_FALSE(c.welcomeWindow() && c.welcomeWindow()->isVisible());
+    known = true;
+    emit host.changed();
+    EXPECT_EQ(c.welcomeWindow() && c.welcomeWindow()->isVisible(), !given);
+  }
+}
+
 // A host the test can count: made and destroyed.
 struct Counted {
   int made = 0;

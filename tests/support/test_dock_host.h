@@ -31,6 +31,8 @@ class TestDockHost : public kestrelle::DockHost {
   QString unreadableReason() const override { return unreadable; }
 
   std::function<bool()> trusted;
+  // Whether the answer is known yet; always unless set.
+  std::function<bool()> known;
   bool grantNeeded = true;
   // Gives access itself when set (and says whether it could); the system's settings otherwise.
   std::function<bool()> turnOn;
@@ -48,6 +50,7 @@ class TestDockHost : public kestrelle::DockHost {
     bool trusted() override { return host_.trusted && host_.trusted(); }
     Prompt prompt() const override { return host_.prompt ? *host_.prompt : DockAccess::prompt(); }
     bool turnOn() override { return host_.turnOn && host_.turnOn(); }
+    bool known() override { return !host_.known || host_.known(); }
 
    private:
     TestDockHost& host_;

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // A guided tour of Kestrelle: the real kestrelle-dock and kestrelle on a private X display with a
 // compositor, driven with xdotool through everything a user meets, then kestrelle on the real
-// Plank and on GNOME Shell with Dash-to-Dock, each on a display and buses of its own; one cropped
-// picture and one caption per step.
+// Plank, on GNOME Shell with Dash-to-Dock and on KDE Plasma, each on a display and buses of its
+// own; one cropped picture and one caption per step.
 // Every step checks that the desktop shows what its picture claims (through the preference files,
 // the window list, the Dock's own item list and pixels) and the tour stops with the step's name at
 // the first one that does not, so it doubles as a smoke test.
@@ -27,10 +27,15 @@ void Tour::run() {
     cinnamonSteps();
     return;
   }
+  if (only == QLatin1String("plasma")) {
+    plasmaSteps();
+    return;
+  }
   macSteps();
   plankSteps();
   dashToDockSteps();
   cinnamonSteps();
+  plasmaSteps();
 }
 
 void Tour::closeWindow(const QString& title) {

@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2027 The Kestrelle developers
 // The tour's shared machinery: the Tour class with its pictures (cropped to what a step shows),
 // captions and expectations; each Dock's steps live in a file of their own (mac_steps.cpp,
-// plank_steps.cpp, dash_to_dock_steps.cpp, cinnamon_steps.cpp) and tour.cpp runs them in order.
+// plank_steps.cpp, dash_to_dock_steps.cpp, cinnamon_steps.cpp, plasma_steps.cpp) and tour.cpp runs
+// them in order.
 #pragma once
 
 #include <QColor>
@@ -31,6 +32,7 @@
 #include "panel/welcome_rules.h"
 #include "plank_desktop.h"
 #include "plank_rig.h"
+#include "plasma_rig.h"
 
 namespace tour {
 
@@ -79,8 +81,8 @@ class Tour {
   QString current() const { return step_; }
   bool ok() const { return d_->ok(); }
 
-  // Every step in order; KESTRELLE_TOUR_STEPS=plank, =dash-to-dock or =cinnamon runs that Dock's
-  // steps alone, for pictures at another scale or a quicker look.
+  // Every step in order; KESTRELLE_TOUR_STEPS=plank, =dash-to-dock, =cinnamon or =plasma runs that
+  // Dock's steps alone, for pictures at another scale or a quicker look.
   void run();
 
  private:
@@ -130,6 +132,14 @@ class Tour {
   void cinnamonSort();
   QRect cinnamonPanelArea() const;
   std::optional<QRect> openCinnamonPanel();
+
+  // ---- KDE Plasma's task manager (plasma_steps.cpp) ----------------------------------------
+
+  void plasmaSteps();
+  void plasmaLines();
+  void plasmaSort();
+  QRect plasmaArea() const;
+  std::optional<QRect> plasmaPanel();
 
   // ---- helpers ----------------------------------------------------------------------------
 
@@ -397,6 +407,9 @@ class Tour {
   std::unique_ptr<GnomeDesktop> gnome_;
   // Cinnamon, with a Desktop of its own, once GNOME Shell has gone.
   std::unique_ptr<CinnamonDesktop> cinnamon_;
+
+  // kwin_x11 and plasmashell, with a Desktop of their own, once GNOME Shell has gone.
+  std::unique_ptr<PlasmaDesktop> plasma_;
   // Plank's steps at this many screen pixels to a logical one.
   const int scale_ = std::max(1, qEnvironmentVariableIntValue("KESTRELLE_TOUR_SCALE"));
   Desktop* d_;

@@ -140,6 +140,10 @@ bool Access::trusted() {
   return treeShown_ || inEffect_;
 }
 
+bool Access::known() {
+  return treeShown_ || answered_;
+}
+
 void Access::setTreeShown(bool shown) {
   treeShown_ = shown;
 }
@@ -157,7 +161,8 @@ void Access::look() {
     const std::optional<QByteArray> env =
         reply.isValid() ? procFile(reply.value(), "environ") : std::nullopt;
     const bool now = env && environHasAccessibility(*env);
-    if (now != inEffect_) {
+    if (now != inEffect_ || !answered_) {
+      answered_ = true;
       inEffect_ = now;
       emit changed();
     }

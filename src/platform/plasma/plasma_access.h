@@ -60,6 +60,7 @@ class Access : public QObject, public DockAccess {
                   QString envFile = EnvFile::defaultPath(), QObject* parent = nullptr);
 
   bool trusted() override;
+  bool known() override;
   Prompt prompt() const override;
   bool turnOn() override;
 
@@ -84,6 +85,7 @@ class Access : public QObject, public DockAccess {
   QString envFile_;
   bool treeShown_ = false;
   bool inEffect_ = false;
+  bool answered_ = false;  // plasmashell's environment looked at once, or found gone
   bool restarting_ = false;
 };
 
