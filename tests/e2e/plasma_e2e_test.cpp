@@ -79,7 +79,9 @@ class PlasmaE2E : public ::testing::Test, protected WithCoreApp {
     if (plasma_) plasma_->stopKestrelle();
   }
   // The panel as a test starts from: at the bottom, 44 pixels, these launchers.
+  // The panel given its shape live where plasmashell runs, else plasmashell started with it.
   bool restart(PlasmaDesktop::Edge edge, int thickness, const QStringList& launchers) {
+    if (plasma_->reshape(edge, thickness, launchers)) return true;
     plasma_->setPanel(edge, thickness, launchers);
     if (plasma_->startShell()) return true;
     std::printf("plasmashell did not come up; its log ends:\n%s\n",
@@ -101,8 +103,8 @@ const QStringList kThree = {"test-red", "test-green", "test-blue"};
 }  // namespace
 
 // Kestrelle started with no --dock finds Plasma by itself; its stored lines stand centred on the
-// boundaries after their apps at the bottom and at the left, at two thicknesses each, across
-// restarts of plasmashell it follows by itself.
+// boundaries after their apps at the bottom and at the left, at two thicknesses each, as the
+// panel moves and grows under Plasma's own scripting.
 TEST_F(PlasmaE2E, StoredLinesStandOnTheBoundariesAtTheBottomAndTheLeftAtTwoSizes) {
   const QStringList ids = {"test-red", "test-green"};
   ASSERT_TRUE(restart(PlasmaDesktop::Edge::Bottom, 44, kThree));

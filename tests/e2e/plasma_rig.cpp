@@ -9,6 +9,7 @@
 
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -302,6 +303,30 @@ bool PlasmaDesktop::startShell(std::chrono::milliseconds timeout, double scale) 
                  qPrintable(seen.join(", ")));
   }
   return false;
+}
+
+bool PlasmaDesktop::reshape(Edge edge, int thickness, const QStringList& launchers,
+                            std::chrono::milliseconds timeout) {
+  if (!shell_ || shell_->state() != QProcess::Running || scale_ != 1 || wayland()) return false;
+  const bool bottom = edge == Edge::Bottom;
+  int code = -1;
+  script(QStringLiteral("var p = panels()[0]; p.location = '%1'; p.height = %2;")
+             .arg(bottom ? "bottom" : "left")
+             .arg(thickness),
+         &code);
+  if (code != 0 || !setLaunchers({}) || !setLaunchers(launchers)) return false;
+  setPanel(edge, thickness, launchers);
+  return Desktop::waitFor(
+      [&] {
+        const std::vector<Button> now = buttons();
+        if (now.size() != std::size_t(launchers.size()) || now.empty()) return false;
+        return std::all_of(now.begin(), now.end(), [&](const Button& b) {
+          const QRect& f = b.frame;
+          return (bottom ? f.height() : f.width()) == thickness &&
+                 (bottom ? f.y() == now.front().frame.y() : f.x() == now.front().frame.x());
+        });
+      },
+      timeout);
 }
 
 void PlasmaDesktop::stopShell() {

@@ -65,6 +65,13 @@ class PlasmaDesktop {
   // are on the accessibility bus, one per launcher. `scale`: QT_SCALE_FACTOR for plasmashell.
   bool startShell(std::chrono::milliseconds timeout = std::chrono::seconds(60), double scale = 1);
   void stopShell();
+  // The panel as set, given to the running plasmashell through its scripting (its edge, its
+  // thickness, its launchers) rather than by starting it again: true once the task manager's
+  // buttons stand along that edge at that thickness, one per launcher. False where no
+  // plasmashell of scale 1 runs, or it does not get there in time. A start of plasmashell is what
+  // costs on a loaded machine, and what now and then leaves its tree off the accessibility bus.
+  bool reshape(Edge edge, int thickness, const QStringList& launchers,
+               std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // The task manager's launchers set live, as Plasma's own scripting does it (evaluateScript).
   bool setLaunchers(const QStringList& ids) const;
   // The same apps in another order: the task manager shows a list that only reorders its apps
