@@ -49,12 +49,10 @@ void Tour::plasmaLines() {
   expect(plasma_->ok(), "no display or no buses for Plasma");
   d_ = &plasma_->desktop();
   QStringList ids;
-  for (const auto& [id, categories] : kPlasmaApps) {
-    plasma_->setCategories(id, categories);
-    ids << id;
-  }
+  for (const auto& [id, categories] : kPlasmaApps) ids << id;
   plasma_->setPanel(PlasmaDesktop::Edge::Bottom, 44, ids);
   expect(plasma_->startShell(), "plasmashell showed no task manager on the accessibility bus");
+  for (const auto& [id, categories] : kPlasmaApps) plasma_->setCategories(id, categories);
   // Started with no --dock: Kestrelle finds Plasma's task manager by itself.
   const QStringList lines{"test-red", "test-gold"};
   plasma_->startKestrelle(lines);
