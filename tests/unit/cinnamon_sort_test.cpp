@@ -175,11 +175,14 @@ TEST(CinnamonPinnedFile, ParsesTheAppletsListAndNamesWhatIsWrong) {
   ASSERT_TRUE(makeFifo(dir + "/fifo.json"));
   env.writeRawFile(dir + "/huge.json",
                    R"({"pinned-apps":{"value":[]},"pad":")" + QByteArray(2 << 20, 'x') + "\"}");
-  for (const auto& [name, says] :
+  for (const auto& row :
        std::vector<std::pair<QString, QString>>{{"folder.json", "is a folder"},
                                                 {"fifo.json", "is a FIFO"},
                                                 {"huge.json", "is too large"},
                                                 {"missing.json", "does not exist"}}) {
+    // Named copies, not a structured binding: clang 14 takes no binding into a lambda.
+    const QString& name = row.first;
+    const QString& says = row.second;
     PinnedFile::Read read;
     ASSERT_TRUE(returnsWithoutBlocking(dir + "/fifo.json",
                                        [&] { read = PinnedFile::read(dir + '/' + name); }));
