@@ -341,13 +341,7 @@ bool CinnamonDesktop::centredInGaps(const QStringList& lineIds, QString* why) co
 }
 
 QStringList CinnamonDesktop::storedLines() {
-  QStringList lines = desktop_.env()
-                          .readDomainFile(kestrelle::kBundleIdentifier)
-                          .toMap()
-                          .value("lineAfter")
-                          .toStringList();
-  lines.sort();
-  return lines;
+  return desktop_.storedLines();
 }
 
 QString CinnamonDesktop::shellLog() const {
@@ -356,15 +350,5 @@ QString CinnamonDesktop::shellLog() const {
 }
 
 QString CinnamonDesktop::run(const QString& program, const QStringList& args, int* exitCode) const {
-  QProcess p;
-  p.setProcessEnvironment(env_);
-  p.start(program, args);
-  if (!p.waitForFinished(20000)) {
-    p.kill();
-    p.waitForFinished(1000);
-    if (exitCode) *exitCode = -1;
-    return {};
-  }
-  if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  return QString::fromUtf8(p.readAllStandardOutput());
+  return Desktop::runIn(env_, program, args, exitCode);
 }

@@ -253,6 +253,28 @@ QString Desktop::run(const QString& program, const QStringList& args, int* exitC
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QString Desktop::runIn(const QProcessEnvironment& env, const QString& program,
+                       const QStringList& args, int* exitCode) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  if (!p.waitForFinished(20000)) {
+    p.kill();
+    p.waitForFinished(1000);
+    if (exitCode) *exitCode = -1;
+    return {};
+  }
+  if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList Desktop::storedLines() {
+  QStringList lines =
+      env_.readDomainFile(kestrelle::kBundleIdentifier).toMap().value("lineAfter").toStringList();
+  lines.sort();
+  return lines;
+}
+
 QString Desktop::dockCommand(const QStringList& args, int* exitCode) const {
   return run(KESTRELLE_DOCK_BIN, args, exitCode);
 }

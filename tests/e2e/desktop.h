@@ -123,6 +123,15 @@ class Desktop {
   QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
               int timeoutMs = 10000) const;
 
+ public:
+  // A program run in a desktop rig's own environment, at most 20 s: its standard output, and its
+  // exit code (-1 when it crashed or did not end in time).
+  static QString runIn(const QProcessEnvironment& env, const QString& program,
+                       const QStringList& args, int* exitCode = nullptr);
+  // The lines Kestrelle stored (the desktop files they follow), sorted.
+  QStringList storedLines();
+
+ private:
   TempEnv env_;
   int display_ = -1;
   QString xauthority_;
